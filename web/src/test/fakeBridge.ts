@@ -1,0 +1,95 @@
+// An in-memory stand-in for the host bridge, for UI tests without a host.
+import type { BridgeTransport, HostEvent } from "../core/bridge";
+
+type Handler = (args: Record<string, unknown>) => unknown;
+
+export interface Invocation {
+  cmd: string;
+  args: Record<string, unknown>;
+}
+
+export class FakeBridge implements BridgeTransport {
+  readonly invocations: Invocation[] = [];
+  /** Events sent to other windows through `plugin:event|emit_to`. */
+  readonly emitted: { target: string; event: string; payload: unknown }[] = [];
+  /** Store files by name: key → value, as saved. */
+  readonly files = new Map<string, Record<string, unknown>>();
+  private readonly handlers = new Map<string, Handler>();
+  private readonly listeners = new Map<string, Set<(e: HostEvent<unknown>) => void>>();
+  private readonly cache = new Map<string, Record<string, unknown>>();
+
+  constructor(readonly label = "settings") {
+    this.on("plugin:event|emit_to", ({ target, event, payload }) => {
+      this.emitted.push({ target: String(target), event: String(event), payload });
+      if (target === this.label) this.emit(String(event), payload);
+      return null;
+    });
+    const file = (a: Record<string, unknown>) => {
+      const name = String(a.name);
+      if (!this.cache.has(name)) this.cache.set(name, { ...(this.files.get(name) ?? {}) });
+      return this.cache.get(name)!;
+    };
+    this.on("plugin:store|load", (a) => (file(a), null));
+    this.on("plugin:store|get", (a) => file(a)[String(a.key)] ?? null);
+    this.on("plugin:store|has", (a) => String(a.key) in file(a));
+    this.on("plugin:store|set", (a) => ((file(a)[String(a.key)] = a.value), null));
+    this.on("plugin:store|delete", (a) => {
+      const f = file(a);
+      const had = String(a.key) in f;
+      delete f[String(a.key)];
+      return had;
+    });
+    this.on("plugin:store|keys", (a) => Object.keys(file(a)));
+    this.on("plugin:store|save", (a) => {
+      this.files.set(String(a.name), structuredClone(file(a)));
+      return null;
+    });
+  }
+
+  /** Answers a command with `handler`; a thrown error rejects the call with its message. */
+  on(cmd: string, handler: Handler): this {
+    this.handlers.set(cmd, handler);
+    return this;
+  }
+
+  /** Makes a command fail with the given error string. */
+  fail(cmd: string, error: string): this {
+    return this.on(cmd, () => {
+      throw error;
+    });
+  }
+
+  async invoke(cmd: string, args: Record<string, unknown>): Promise<unknown> {
+    this.invocations.push({ cmd, args });
+    const handler = this.handlers.get(cmd);
+    if (!handler) return null;
+    return handler(args);
+  }
+
+  listen(event: string, handler: (e: HostEvent<unknown>) => void): () => void {
+    let set = this.listeners.get(event);
+    if (!set) this.listeners.set(event, (set = new Set()));
+    set.add(handler);
+    return () => set!.delete(handler);
+  }
+
+  /** Delivers an event to this window's listeners, as the host would. */
+  emit(event: string, payload: unknown): void {
+    for (const h of [...(this.listeners.get(event) ?? [])]) h({ event, payload });
+  }
+
+  listenerCount(event: string): number {
+    return this.listeners.get(event)?.size ?? 0;
+  }
+
+  calls(cmd: string): Record<string, unknown>[] {
+    return this.invocations.filter((i) => i.cmd === cmd).map((i) => i.args);
+  }
+}
+
+/** Installs a fresh fake bridge as the page's host bridge and returns it. */
+export function installFakeBridge(label = "settings"): FakeBridge {
+  const bridge = new FakeBridge(label);
+  window.__ORVANE__ = bridge;
+  return bridge;
+}

@@ -8,6 +8,23 @@ export interface Invocation {
   args: Record<string, unknown>;
 }
 
+/** A request as the page hands it to `plugin:http|fetch`. */
+export interface FetchArgs {
+  requestId: number;
+  method: string;
+  url: string;
+  headers: Record<string, string>;
+  body: string | null;
+}
+
+/** What a fake service route answers; a thrown error fails the request. */
+export interface FakeAnswer {
+  status: number;
+  body?: unknown;
+}
+
+export const FAKE_SERVICE_URLS = { apiBaseUrl: "https://api.orvane.test", webBaseUrl: "https://orvane.test" };
+
 export class FakeBridge implements BridgeTransport {
   readonly invocations: Invocation[] = [];
   /** Events sent to other windows through `plugin:event|emit_to`. */
@@ -17,6 +34,7 @@ export class FakeBridge implements BridgeTransport {
   private readonly handlers = new Map<string, Handler>();
   private readonly listeners = new Map<string, Set<(e: HostEvent<unknown>) => void>>();
   private readonly cache = new Map<string, Record<string, unknown>>();
+  private readonly routes = new Map<string, (req: FetchArgs) => FakeAnswer | Promise<FakeAnswer>>();
 
   constructor(readonly label = "settings") {
     this.on("plugin:event|emit_to", ({ target, event, payload }) => {
@@ -40,6 +58,15 @@ export class FakeBridge implements BridgeTransport {
       return had;
     });
     this.on("plugin:store|keys", (a) => Object.keys(file(a)));
+    this.on("plugin:app|service_urls", () => ({ ...FAKE_SERVICE_URLS }));
+    this.on("plugin:http|fetch", async (a) => {
+      const req = a as unknown as FetchArgs;
+      const url = new URL(req.url);
+      const route = this.routes.get(`${req.method} ${url.pathname}${url.search}`);
+      if (url.origin !== FAKE_SERVICE_URLS.apiBaseUrl || !route) throw "connection refused";
+      const { status, body = null } = await route(req);
+      return { status, ok: status >= 200 && status < 300, body };
+    });
     this.on("plugin:store|save", (a) => {
       this.files.set(String(a.name), structuredClone(file(a)));
       return null;
@@ -50,6 +77,20 @@ export class FakeBridge implements BridgeTransport {
   on(cmd: string, handler: Handler): this {
     this.handlers.set(cmd, handler);
     return this;
+  }
+
+  /** Answers HTTP requests to the service for `"GET /api/v1/me"` and the like. */
+  route(methodAndPath: string, handler: (req: FetchArgs) => FakeAnswer | Promise<FakeAnswer>): this {
+    this.routes.set(methodAndPath, handler);
+    return this;
+  }
+
+  /** The HTTP requests made to one route, in order. */
+  requests(methodAndPath: string): FetchArgs[] {
+    return (this.calls("plugin:http|fetch") as unknown as FetchArgs[]).filter((r) => {
+      const url = new URL(r.url);
+      return `${r.method} ${url.pathname}${url.search}` === methodAndPath;
+    });
   }
 
   /** Makes a command fail with the given error string. */

@@ -1,0 +1,54 @@
+// HTTP requests made by the host's client on the page's behalf, with cancellation.
+import { invoke } from "../bridge";
+
+export interface HttpRequest {
+  method: "GET" | "POST";
+  url: string;
+  headers?: Record<string, string>;
+  body?: string | null;
+  signal?: AbortSignal;
+}
+
+export interface HttpResponse<T = unknown> {
+  status: number;
+  /** Status 200..299. */
+  ok: boolean;
+  /** The body parsed as JSON; null when empty. */
+  body: T;
+}
+
+let nextRequestId = 1;
+
+function abortError(): DOMException {
+  return new DOMException("request aborted", "AbortError");
+}
+
+/**
+ * Sends a request through the host. Aborting the signal rejects at once with an "AbortError"
+ * and tells the host to drop the request.
+ */
+export function httpFetch<T = unknown>(req: HttpRequest): Promise<HttpResponse<T>> {
+  const { signal } = req;
+  if (signal?.aborted) return Promise.reject(abortError());
+  const requestId = nextRequestId++;
+  const pending = invoke<HttpResponse<T>>("plugin:http|fetch", {
+    requestId,
+    method: req.method,
+    url: req.url,
+    headers: req.headers ?? {},
+    body: req.body ?? null,
+  });
+  if (!signal) return pending;
+  return new Promise((resolve, reject) => {
+    const onAbort = () => {
+      reject(abortError());
+      invoke("plugin:http|cancel", { requestId }).catch(() => {});
+    };
+    signal.addEventListener("abort", onAbort, { once: true });
+    pending.then(resolve, reject).finally(() => signal.removeEventListener("abort", onAbort));
+  });
+}
+
+export function isAbortError(error: unknown): boolean {
+  return error instanceof DOMException && error.name === "AbortError";
+}

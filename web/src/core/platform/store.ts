@@ -1,0 +1,23 @@
+// The host's persisted key-value store: one JSON file per name in the application's data folder.
+import { invoke } from "../bridge";
+
+export interface StoreFile {
+  /** The value under `key`, or null when absent. */
+  get<T>(key: string): Promise<T | null>;
+  set(key: string, value: unknown): Promise<void>;
+  /** Whether the key existed. */
+  delete(key: string): Promise<boolean>;
+  /** Writes the file; every change is followed by an explicit save. */
+  save(): Promise<void>;
+}
+
+/** Opens a store file by name, loading it if it exists. */
+export async function openStore(name: string): Promise<StoreFile> {
+  await invoke("plugin:store|load", { name });
+  return {
+    get: async <T>(key: string) => (await invoke<T | null>("plugin:store|get", { name, key })) ?? null,
+    set: async (key, value) => void (await invoke("plugin:store|set", { name, key, value })),
+    delete: (key) => invoke<boolean>("plugin:store|delete", { name, key }),
+    save: async () => void (await invoke("plugin:store|save", { name })),
+  };
+}

@@ -1,0 +1,7 @@
+// Focus changes of this page's window.
+import { listen, type UnlistenFn } from "../bridge";
+
+/** Calls `handler` with true when the window gains focus and false when it loses it. */
+export function onWindowFocus(handler: (focused: boolean) => void): UnlistenFn {
+  return listen<unknown>("orvane://window-focus", ({ payload }) => handler(payload === true));
+}

@@ -1,0 +1,71 @@
+// The service's HTTPS API, reached through the host's HTTP client.
+import { httpFetch, type HttpResponse } from "../platform/http";
+import { serviceUrls } from "../platform/app";
+
+export type ApiResponse<T = unknown> = HttpResponse<T>;
+
+export const RIDE_STREAM_PATH = "/api/v1/ride-stream";
+export const ACTIVE_RIDE_PATH = "/api/v1/active-ride";
+const ME_PATH = "/api/v1/me";
+const REFRESH_PATH = "/api/v1/auth/refresh";
+const GOOGLE_AUTH_PATH = "/api/v1/auth/google?platform=desktop";
+
+/** GET with the bearer token when one is given, and no other header. */
+export async function apiGet<T = unknown>(path: string, token?: string | null, signal?: AbortSignal): Promise<ApiResponse<T>> {
+  const { apiBaseUrl } = await serviceUrls();
+  const headers: Record<string, string> = token ? { Authorization: `Bearer ${token}` } : {};
+  return httpFetch<T>({ method: "GET", url: apiBaseUrl + path, headers, signal });
+}
+
+/** POST of a JSON body (or none) with no bearer token. */
+export async function apiPostJson<T = unknown>(path: string, body?: object): Promise<ApiResponse<T>> {
+  const { apiBaseUrl } = await serviceUrls();
+  return httpFetch<T>({
+    method: "POST",
+    url: apiBaseUrl + path,
+    headers: { "Content-Type": "application/json" },
+    body: body === undefined ? null : JSON.stringify(body),
+  });
+}
+
+export interface Me {
+  email?: string | null;
+}
+
+export async function fetchMe(accessToken: string): Promise<Me> {
+  const res = await apiGet<Me | null>(ME_PATH, accessToken);
+  if (!res.ok) throw new Error("Failed to fetch user");
+  return res.body ?? {};
+}
+
+/** Where the browser sign-in starts when no loopback receiver is available. */
+export async function getGoogleAuthUrl(): Promise<string> {
+  const res = await apiGet<{ url?: unknown } | null>(GOOGLE_AUTH_PATH);
+  const url = res.body?.url;
+  if (!res.ok || typeof url !== "string" || url === "") throw new Error(`Sign-in address unavailable (status ${res.status})`);
+  return url;
+}
+
+export type RefreshOutcome =
+  | { ok: true; accessToken: string; refreshToken: string }
+  | { ok: false; unauthorized: boolean };
+
+/**
+ * Exchanges a refresh token for a new pair. 401 and 403 mean the refresh token is no longer
+ * accepted; any other failure may go away on a later try. A success without both tokens throws.
+ */
+export async function refreshTokens(refreshToken: string): Promise<RefreshOutcome> {
+  let res: ApiResponse<{ accessToken?: unknown; refreshToken?: unknown } | null>;
+  try {
+    res = await apiPostJson(REFRESH_PATH, { refreshToken });
+  } catch {
+    return { ok: false, unauthorized: false };
+  }
+  if (res.status === 401 || res.status === 403) return { ok: false, unauthorized: true };
+  if (!res.ok) return { ok: false, unauthorized: false };
+  const { accessToken, refreshToken: next } = res.body ?? {};
+  if (typeof accessToken !== "string" || !accessToken || typeof next !== "string" || !next) {
+    throw new Error("refresh answer without tokens");
+  }
+  return { ok: true, accessToken, refreshToken: next };
+}

@@ -1,0 +1,138 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
+import { makeJwt, tokenExpiringIn } from "../../test/tokens";
+import { AUTH_FILE, getValidAccessToken, loadSession } from "./session";
+
+const NOW = Date.UTC(2026, 0, 10, 12, 0, 0);
+const REFRESH = "POST /api/v1/auth/refresh";
+const ME = "GET /api/v1/me";
+
+let host: FakeBridge;
+
+function storeSession(session: Record<string, unknown>) {
+  host.files.set(AUTH_FILE, session);
+}
+
+function answerRefresh(status: number, body: unknown = { accessToken: "new-access", refreshToken: "new-refresh" }) {
+  host.route(REFRESH, () => ({ status, body }));
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.setSystemTime(NOW);
+  host = installFakeBridge();
+  host.route(ME, () => ({ status: 200, body: { email: "rider@example.com" } }));
+});
+afterEach(() => vi.useRealTimers());
+
+/** A token whose payload segment, base64url-encoded, holds both "-" and "_". */
+function tokenWithUrlAlphabet(expSeconds: number): string {
+  for (let pad = 0; pad < 64; pad++) {
+    const token = makeJwt({ exp: expSeconds, note: "~~~???" + "x".repeat(pad) });
+    const payload = token.split(".")[1];
+    if (payload.includes("-") && payload.includes("_")) return token;
+  }
+  throw new Error("no such token");
+}
+
+describe("getValidAccessToken", () => {
+  it.each([
+    { name: "61 s before expiry: sent unchanged", token: () => tokenExpiringIn(61, NOW), refreshed: false },
+    { name: "59 s before expiry: refreshed", token: () => tokenExpiringIn(59, NOW), refreshed: true },
+    { name: "base64url payload, far from expiry", token: () => tokenWithUrlAlphabet(NOW / 1000 + 3600), refreshed: false },
+    { name: "base64url payload, expired", token: () => tokenWithUrlAlphabet(NOW / 1000 - 10), refreshed: true },
+    { name: "payload that does not decode", token: () => "head.%%%.sig", refreshed: true },
+    { name: "payload without exp", token: () => makeJwt({ sub: "rider" }), refreshed: true },
+    { name: "exp that is not a number", token: () => makeJwt({ exp: "soon" }), refreshed: true },
+    { name: "no payload segment", token: () => "opaque", refreshed: true },
+  ])("$name", async ({ token, refreshed }) => {
+    const access = token();
+    storeSession({ accessToken: access, refreshToken: "old-refresh", email: "old@example.com" });
+    answerRefresh(200);
+    await expect(getValidAccessToken()).resolves.toBe(refreshed ? "new-access" : access);
+    expect(host.requests(REFRESH)).toHaveLength(refreshed ? 1 : 0);
+  });
+
+  it("gives null without an access token, and without a refresh token for an expiring one", async () => {
+    storeSession({});
+    await expect(getValidAccessToken()).resolves.toBeNull();
+    storeSession({ accessToken: tokenExpiringIn(10, NOW), email: "" });
+    await expect(getValidAccessToken()).resolves.toBeNull();
+    expect(host.requests(REFRESH)).toHaveLength(0);
+  });
+
+  it("stores the new pair with the e-mail from the service, sending only the refresh token", async () => {
+    storeSession({ accessToken: tokenExpiringIn(0, NOW), refreshToken: "old-refresh", email: "old@example.com" });
+    answerRefresh(200);
+    await getValidAccessToken();
+    const [post] = host.requests(REFRESH);
+    expect(post.headers).toEqual({ "Content-Type": "application/json" });
+    expect(JSON.parse(post.body!)).toEqual({ refreshToken: "old-refresh" });
+    expect(host.requests(ME)[0].headers).toEqual({ Authorization: "Bearer new-access" });
+    expect(host.files.get(AUTH_FILE)).toEqual({
+      accessToken: "new-access",
+      refreshToken: "new-refresh",
+      email: "rider@example.com",
+    });
+  });
+
+  it.each([
+    { me: { status: 500 }, stored: "old@example.com", saved: "old@example.com" },
+    { me: { status: 200, body: {} }, stored: null, saved: "" },
+  ])("falls back to the stored e-mail, else empty, when /me gives none ($saved)", async ({ me, stored, saved }) => {
+    storeSession({ accessToken: tokenExpiringIn(0, NOW), refreshToken: "r", email: stored });
+    answerRefresh(200);
+    host.route(ME, () => me);
+    await expect(getValidAccessToken()).resolves.toBe("new-access");
+    expect(host.files.get(AUTH_FILE)?.email).toBe(saved);
+  });
+
+  it("sends one refresh for callers that ask while it runs, and all get its outcome", async () => {
+    storeSession({ accessToken: tokenExpiringIn(30, NOW), refreshToken: "old-refresh", email: "" });
+    let answer!: (a: { status: number; body: unknown }) => void;
+    host.route(REFRESH, () => new Promise((resolve) => (answer = resolve)));
+    const callers = [getValidAccessToken(), getValidAccessToken(), getValidAccessToken()];
+    await vi.waitFor(() => expect(host.requests(REFRESH)).toHaveLength(1));
+    answer({ status: 200, body: { accessToken: "new-access", refreshToken: "new-refresh" } });
+    await expect(Promise.all(callers)).resolves.toEqual(["new-access", "new-access", "new-access"]);
+    expect(host.requests(REFRESH)).toHaveLength(1);
+  });
+
+  it.each([
+    { status: 500, cleared: false },
+    { status: 404, cleared: false },
+    { status: 401, cleared: true },
+    { status: 403, cleared: true },
+  ])("refresh answered $status: cleared=$cleared", async ({ status, cleared }) => {
+    const before = { accessToken: tokenExpiringIn(0, NOW), refreshToken: "r", email: "old@example.com" };
+    storeSession(before);
+    answerRefresh(status, null);
+    await expect(getValidAccessToken()).resolves.toBeNull();
+    expect(host.files.get(AUTH_FILE)).toEqual(cleared ? {} : before);
+    expect(host.emitted).toEqual(cleared ? [{ target: "hud", event: "auth-signed-out", payload: {} }] : []);
+  });
+
+  it("keeps the session when the refresh cannot reach the service, and tries again on the next request", async () => {
+    const before = { accessToken: tokenExpiringIn(0, NOW), refreshToken: "r", email: "" };
+    storeSession(before);
+    await expect(getValidAccessToken()).resolves.toBeNull();
+    answerRefresh(200);
+    await expect(getValidAccessToken()).resolves.toBe("new-access");
+    expect(host.requests(REFRESH)).toHaveLength(2);
+  });
+
+  it("fails the token request, keeping the session, when a success carries no tokens", async () => {
+    const before = { accessToken: tokenExpiringIn(0, NOW), refreshToken: "r", email: "" };
+    storeSession(before);
+    answerRefresh(200, { unexpected: true });
+    await expect(getValidAccessToken()).rejects.toThrow();
+    expect(host.files.get(AUTH_FILE)).toEqual(before);
+  });
+});
+
+describe("loadSession", () => {
+  it("reads missing keys as null", async () => {
+    storeSession({ accessToken: "a" });
+    await expect(loadSession()).resolves.toEqual({ accessToken: "a", refreshToken: null, email: null });
+  });
+});

@@ -1,4 +1,50 @@
-/** The heads-up display of the live ride. */
+import { RideGraph } from "./graph/RideGraph";
+import { HudOverlay } from "./HudOverlay";
+import { hudRegion, showsElevationProfile, showsRideGraph } from "./layout";
+import { ElevationProfile } from "./route/ElevationProfile";
+import { SignedOutNotice } from "./SignedOutNotice";
+import { rememberedInterval, tileLayer } from "./tileLayer";
+import { useElapsedClock } from "./useElapsedClock";
+import { useHudState } from "./useHudState";
+import { useMessageFeed } from "./useMessageFeed";
+import { usePanelVisibility } from "./usePanelVisibility";
+import { usePreStartCountdown } from "./usePreStartCountdown";
+import { useRemainingClock } from "./useRemainingClock";
+
+/** The heads-up display of the live ride: a transparent layer with the ride drawn near its edges. */
 export function HudView() {
-  return <div data-view="hud" />;
+  const state = useHudState();
+  const visibility = usePanelVisibility();
+  const layer = tileLayer(state);
+  const { trainerData: td, interval } = state.snapshot;
+
+  const rideElapsed = useElapsedClock(layer.running, td?.elapsedSeconds);
+  const intervalElapsed = useElapsedClock(layer.running, td?.intervalElapsedSeconds, interval?.intervalElapsedSeconds);
+  const remaining = useRemainingClock(layer.running, td?.intervalRemainingSeconds);
+  const countdown = usePreStartCountdown(td?.countdownSeconds, td?.countdownNextLabel);
+  const messages = useMessageFeed(layer.events);
+
+  const remembered = rememberedInterval(state);
+  const graph = showsRideGraph(visibility, layer, remembered);
+  const profile = showsElevationProfile(visibility, layer);
+
+  return (
+    <div data-view="hud" className="w-screen h-screen overflow-hidden bg-transparent pointer-events-none">
+      <HudOverlay
+        layer={layer}
+        visibility={visibility}
+        clocks={{ rideElapsed, intervalElapsed, remaining, countdown }}
+        messages={messages}
+      />
+      {(graph || profile) && (
+        <div className={hudRegion.bottomBand}>
+          {graph && remembered && (
+            <RideGraph snapshot={state.snapshot} interval={remembered} ftp={state.ftp} fthr={state.fthr} />
+          )}
+          {profile && <ElevationProfile routePlan={layer.routePlan} trainerData={td} />}
+        </div>
+      )}
+      {state.signedOut && <SignedOutNotice />}
+    </div>
+  );
 }

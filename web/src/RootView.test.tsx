@@ -1,8 +1,13 @@
 import { render } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { RootView } from "./RootView";
+import { installFakeBridge } from "./test/fakeBridge";
 
 describe("RootView", () => {
+  beforeEach(() => {
+    installFakeBridge();
+  });
+
   it.each([
     ["/hud", "hud"],
     ["/settings", "settings"],

@@ -1,0 +1,138 @@
+// The ride session engine's driver: wires the host's events to the pure transitions and carries
+// out their effects (commands, events to the HUD, the poll timer, LAN discovery, logs).
+import { invoke, listen, type UnlistenFn } from "../bridge";
+import { errorText } from "../errorText";
+import { fire, HUD_WINDOW, POLL_TICK, RECHECK_UPDATE, RIDE_DATA, SETTINGS_WINDOW, sendQuietly } from "../events";
+import { isAbortError } from "../platform/http";
+import type { RideStreamResponse } from "../records";
+import { apiGet, RIDE_STREAM_PATH } from "../session/api";
+import { getValidAccessToken } from "../session/session";
+import { IDLE_POLL_INTERVAL_MS, RIDE_STREAM_TIMEOUT_MS } from "./constants";
+import { createLanFeed } from "./lanFeed";
+import { handleWsMessage, handleWsState } from "./lanMessages";
+import { applyRideStream, recheckUpdateIfDue } from "./poll";
+import { begin, initialEngineState, restartedState, teardownLan, type Effect, type EngineState, type Step } from "./state";
+
+export interface EngineDeps {
+  now(): number;
+  getAccessToken(): Promise<string | null>;
+  apiGet: typeof apiGet;
+}
+
+export interface RideEngine {
+  startEngine(): void;
+  stopEngine(): void;
+  pollOnce(): Promise<void>;
+  setPollInterval(intervalMs: number): void;
+  /** The engine's current state, for the settings page and tests. */
+  state(): EngineState;
+}
+
+const defaultDeps: EngineDeps = { now: () => Date.now(), getAccessToken: getValidAccessToken, apiGet };
+
+export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
+  let state = initialEngineState(deps.now());
+  let pollInFlight = false;
+  let pollTickListener: UnlistenFn | null = null;
+  // Bumped by every start and stop, so that a poll begun before them changes nothing.
+  let generation = 0;
+
+  const lan = createLanFeed({
+    getAccessToken: deps.getAccessToken,
+    apiGet: (path, token) => deps.apiGet(path, token),
+    wantsRetry: () => state.rideActive && !state.wsConnected,
+    onMessage: (payload) => apply(handleWsMessage(state, payload, deps.now())),
+    onLinkState: (linkState) => apply(handleWsState(state, linkState)),
+  });
+
+  function setPollInterval(intervalMs: number): void {
+    invoke("start_poll_timer", { intervalMs }).catch((error: unknown) =>
+      console.error("[ride] failed to start poll timer:", errorText(error)),
+    );
+  }
+
+  function run(effect: Effect): void {
+    switch (effect.kind) {
+      case "command":
+        return fire(effect.cmd);
+      case "pollInterval":
+        return setPollInterval(effect.ms);
+      case "publish":
+        return sendQuietly(HUD_WINDOW, RIDE_DATA, effect.snapshot);
+      case "recheckUpdate":
+        return sendQuietly(SETTINGS_WINDOW, RECHECK_UPDATE);
+      case "discoverLan":
+        return void lan.tryConnectWs();
+      case "scheduleReconnect":
+        return lan.scheduleReconnect();
+      case "cancelReconnect":
+        return lan.cancelReconnect();
+      case "warn":
+        return console.warn(effect.line);
+    }
+  }
+
+  function apply(step: Step): void {
+    state = step.state;
+    step.effects.forEach(run);
+  }
+
+  /** The ride-stream body, or null when the service answered with an error status. */
+  async function fetchRideStream(token: string): Promise<RideStreamResponse | null> {
+    const abort = new AbortController();
+    const timer = setTimeout(() => abort.abort(), RIDE_STREAM_TIMEOUT_MS);
+    try {
+      const res = await deps.apiGet<unknown>(RIDE_STREAM_PATH, token, abort.signal);
+      if (!res.ok) return null;
+      if (typeof res.body !== "object" || res.body === null) throw new Error("ride-stream body is not an object");
+      return res.body as RideStreamResponse;
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  async function pollOnce(): Promise<void> {
+    if (pollInFlight) return;
+    pollInFlight = true;
+    const started = generation;
+    try {
+      apply(recheckUpdateIfDue(state, deps.now()));
+      const token = await deps.getAccessToken();
+      if (!token || started !== generation) return;
+      const body = await fetchRideStream(token);
+      if (body && started === generation) apply(applyRideStream(state, body, deps.now()));
+    } catch (error) {
+      if (!isAbortError(error)) console.error("[ride] poll error:", errorText(error));
+    } finally {
+      if (started === generation) pollInFlight = false;
+    }
+  }
+
+  function startEngine(): void {
+    generation++;
+    pollInFlight = false;
+    state = restartedState(state);
+    lan.attachLanListeners();
+    pollTickListener ??= listen(POLL_TICK, () => void pollOnce());
+    void pollOnce();
+    setPollInterval(IDLE_POLL_INTERVAL_MS);
+  }
+
+  function stopEngine(): void {
+    generation++;
+    pollInFlight = false;
+    fire("stop_poll_timer");
+    fire("allow_sleep");
+    const step = begin(state);
+    teardownLan(step);
+    apply(step);
+    lan.detachLanListeners();
+    pollTickListener?.();
+    pollTickListener = null;
+  }
+
+  return { startEngine, stopEngine, pollOnce, setPollInterval, state: () => state };
+}
+
+/** The settings page's one engine; its update spacing counts from the page's load. */
+export const rideEngine = createRideEngine();

@@ -1,0 +1,113 @@
+// The LAN feed's effects: discovery of the trainer application through the service, the single
+// reconnect timer, and the listeners for the host link's messages and states.
+import { invoke, listen, type UnlistenFn } from "../bridge";
+import { errorText } from "../errorText";
+import { WS_MESSAGE, WS_STATE } from "../events";
+import type { ActiveRideResponse } from "../records";
+import { ACTIVE_RIDE_PATH, type ApiResponse } from "../session/api";
+import { LAN_RECONNECT_DELAY_MS } from "./constants";
+
+export interface LanFeedDeps {
+  getAccessToken(): Promise<string | null>;
+  apiGet<T>(path: string, token: string): Promise<ApiResponse<T>>;
+  /** Whether a retry still makes sense: a ride is taken up and the LAN feed is not live. */
+  wantsRetry(): boolean;
+  onMessage(payload: unknown): void;
+  onLinkState(state: unknown): void;
+}
+
+export interface LanFeed {
+  tryConnectWs(): Promise<void>;
+  scheduleReconnect(): void;
+  cancelReconnect(): void;
+  attachLanListeners(): void;
+  detachLanListeners(): void;
+}
+
+const log = (...parts: unknown[]) => console.warn(...parts);
+
+function nonEmpty(value: unknown): value is string {
+  return typeof value === "string" && value !== "";
+}
+
+function isPort(value: unknown): value is number {
+  return typeof value === "number" && Number.isInteger(value) && value > 0 && value <= 65535;
+}
+
+export function createLanFeed(deps: LanFeedDeps): LanFeed {
+  let reconnectTimer: ReturnType<typeof setTimeout> | null = null;
+  let lanListeners: UnlistenFn[] = [];
+
+  function scheduleReconnect(): void {
+    if (reconnectTimer !== null) return;
+    reconnectTimer = setTimeout(() => {
+      reconnectTimer = null;
+      if (deps.wantsRetry()) void tryConnectWs();
+    }, LAN_RECONNECT_DELAY_MS);
+  }
+
+  function cancelReconnect(): void {
+    if (reconnectTimer !== null) clearTimeout(reconnectTimer);
+    reconnectTimer = null;
+  }
+
+  async function connect(ride: ActiveRideResponse & { wsHost: string; wsPort: number; pairingCode: string }): Promise<void> {
+    log("[tryConnectWs] invoking connect_ws");
+    try {
+      await invoke("connect_ws", { ip: ride.wsHost, port: ride.wsPort, code: ride.pairingCode });
+      log("[tryConnectWs] connect_ws invoke resolved");
+    } catch (error) {
+      log("[tryConnectWs] connect_ws invoke threw:", errorText(error));
+      scheduleReconnect();
+    }
+  }
+
+  /** One discovery attempt; every failed step schedules a retry. */
+  async function tryConnectWs(): Promise<void> {
+    log("[tryConnectWs] entry");
+    try {
+      const token = await deps.getAccessToken();
+      if (!token) {
+        log("[tryConnectWs] no token, scheduling reconnect");
+        scheduleReconnect();
+        return;
+      }
+      const res = await deps.apiGet<ActiveRideResponse | null>(ACTIVE_RIDE_PATH, token);
+      if (!res.ok) {
+        log(`[tryConnectWs] active-ride status ${res.status}, scheduling reconnect`);
+        scheduleReconnect();
+        return;
+      }
+      if (typeof res.body !== "object" || res.body === null) throw new Error("active-ride body is not an object");
+      const { active, wsHost, wsPort, pairingCode } = res.body;
+      const code = nonEmpty(pairingCode) ? "present" : "absent";
+      log(`[tryConnectWs] discovery active=${active} wsHost=${wsHost} wsPort=${wsPort} pairingCode=${code}`);
+      if (active === true && nonEmpty(wsHost) && isPort(wsPort) && nonEmpty(pairingCode)) {
+        await connect({ active, wsHost, wsPort, pairingCode });
+        return;
+      }
+      log("[tryConnectWs] discovery incomplete, scheduling reconnect");
+      scheduleReconnect();
+    } catch (error) {
+      log("[tryConnectWs] outer throw:", errorText(error));
+      scheduleReconnect();
+    }
+  }
+
+  return {
+    tryConnectWs,
+    scheduleReconnect,
+    cancelReconnect,
+    attachLanListeners() {
+      if (lanListeners.length > 0) return;
+      lanListeners = [
+        listen<unknown>(WS_MESSAGE, ({ payload }) => deps.onMessage(payload)),
+        listen<unknown>(WS_STATE, ({ payload }) => deps.onLinkState((payload as { state?: unknown } | null)?.state)),
+      ];
+    },
+    detachLanListeners() {
+      lanListeners.forEach((remove) => remove());
+      lanListeners = [];
+    },
+  };
+}

@@ -1,0 +1,50 @@
+// What a message or a state change of the LAN link does to the engine's state.
+import type { CurrentInterval, TrainerSample, WorkoutPlan } from "../records";
+import { takeTrainerSample } from "./poll";
+import { begin, clearStaleHold, endRide, publish, teardownLan, update, updateSnapshot, type EngineState, type Step } from "./state";
+
+/** Applies one "ws-message" payload; anything that is not a known message is ignored. */
+export function handleWsMessage(state: EngineState, payload: unknown, now: number): Step {
+  const step = begin(state);
+  if (typeof payload !== "object" || payload === null) return step;
+  const message = payload as Record<string, unknown>;
+  switch (message.type) {
+    case "auth_result":
+      if (message.success === false) teardownLan(step);
+      break;
+    case "trainer_data":
+      takeTrainerSample(step, message as unknown as TrainerSample, now);
+      update(step, { wsConnected: true, transport: "lan" });
+      clearStaleHold(step);
+      publish(step);
+      break;
+    case "interval_change":
+      updateSnapshot(step, { interval: message as unknown as CurrentInterval });
+      publish(step);
+      break;
+    case "workout_plan":
+      updateSnapshot(step, { workoutPlan: message as unknown as WorkoutPlan });
+      publish(step);
+      break;
+    case "ride_state": {
+      const rideState = typeof message.state === "string" ? message.state : null;
+      if (rideState === "stopped" && state.rideActive) {
+        endRide(step, now);
+      } else {
+        updateSnapshot(step, { rideState });
+        publish(step);
+      }
+      break;
+    }
+  }
+  return step;
+}
+
+/** A closed link hands the samples back to the cloud feed and, during a ride, retries later. */
+export function handleWsState(state: EngineState, linkState: unknown): Step {
+  const step = begin(state);
+  if (linkState !== "closed") return step;
+  update(step, { wsConnected: false, transport: "server" });
+  if (state.rideActive) step.effects.push({ kind: "scheduleReconnect" });
+  return step;
+}

@@ -1,0 +1,47 @@
+// The ride's per-second history for the ride graph: one point per whole second of ride time,
+// power as a moving average in percent of a reference FTP fixed at the first sample that gives one.
+import type { SparklinePoint, TrainerSample } from "../records";
+import { SPARKLINE_SMOOTHING_SAMPLES } from "./constants";
+
+export interface Sparkline {
+  points: SparklinePoint[];
+  referenceFtp: number | null;
+  lastSecond: number;
+  /** The last (up to) five power percentages. */
+  powerWindow: number[];
+}
+
+export function emptySparkline(): Sparkline {
+  return { points: [], referenceFtp: null, lastSecond: -1, powerWindow: [] };
+}
+
+function isNumber(value: unknown): value is number {
+  return typeof value === "number" && Number.isFinite(value);
+}
+
+/** The rider's FTP from a sample: its own `ftp`, else the target power over the target percentage. */
+function ftpOf(sample: TrainerSample): number | null {
+  if (isNumber(sample.ftp) && sample.ftp > 0) return sample.ftp;
+  if (isNumber(sample.targetPower) && isNumber(sample.targetPct) && sample.targetPct > 0) {
+    return sample.targetPower / (sample.targetPct / 100);
+  }
+  return null;
+}
+
+/** Adds a point for the sample's whole second; a second earlier than the last starts over. */
+export function addSparklineSample(line: Sparkline, sample: TrainerSample): Sparkline {
+  if (!isNumber(sample.elapsedSeconds)) return line;
+  const second = Math.floor(sample.elapsedSeconds);
+  if (line.points.length > 0 && second < line.lastSecond) line = emptySparkline();
+  if (second <= line.lastSecond) return line;
+
+  const referenceFtp = line.referenceFtp ?? ftpOf(sample);
+  let powerWindow = line.powerWindow;
+  let powerPct: number | null = null;
+  if (isNumber(sample.power) && referenceFtp !== null && referenceFtp > 0) {
+    powerWindow = [...powerWindow, (sample.power / referenceFtp) * 100].slice(-SPARKLINE_SMOOTHING_SAMPLES);
+    powerPct = powerWindow.reduce((sum, pct) => sum + pct, 0) / powerWindow.length;
+  }
+  const point: SparklinePoint = { elapsed: second, powerPct, heartRate: sample.heartRate ?? null };
+  return { points: [...line.points, point], referenceFtp, lastSecond: second, powerWindow };
+}

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
 import { emptyRideSnapshot, type RideStreamResponse, type WorkoutPlan } from "../records";
 import { RIDE_STREAM, rideHarness, type RideHarness } from "../../test/rideHarness";
 
@@ -8,8 +8,8 @@ const paused: RideStreamResponse = { active: false, state: { state: "paused" } }
 const stopped: RideStreamResponse = { active: false, state: { state: "stopped" } };
 
 let h: RideHarness;
-let warn: ReturnType<typeof vi.spyOn>;
-let error: ReturnType<typeof vi.spyOn>;
+let warn: MockInstance<typeof console.warn>;
+let error: MockInstance<typeof console.error>;
 
 function at(msAfterStart: number) {
   vi.setSystemTime(T0 + msAfterStart);

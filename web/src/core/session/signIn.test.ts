@@ -1,0 +1,168 @@
+import { beforeEach, describe, expect, it, vi, type Mock } from "vitest";
+import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
+import { AUTH_FILE } from "./session";
+import { createSignInFlow, NOT_A_CALLBACK_LINK, signOut, WAITLIST_MESSAGE, type SignInFlow } from "./signIn";
+
+const GOOGLE = "GET /api/v1/auth/google?platform=desktop";
+const ME = "GET /api/v1/me";
+const link = (query: string) => `orvane://auth/callback?${query}`;
+
+let host: FakeBridge;
+let flow: SignInFlow;
+let onSignedIn: Mock<() => void>;
+
+const flush = async () => {
+  for (let i = 0; i < 30; i++) await Promise.resolve();
+};
+
+beforeEach(() => {
+  host = installFakeBridge();
+  host.route(ME, () => ({ status: 200, body: { email: "me@example.com" } }));
+  onSignedIn = vi.fn<() => void>();
+  flow = createSignInFlow({ onSignedIn });
+});
+
+function expectSignedIn(tokens: { accessToken: string; refreshToken: string; email: string }) {
+  expect(host.files.get(AUTH_FILE)).toEqual(tokens);
+  expect(onSignedIn).toHaveBeenCalledTimes(1);
+  expect(host.emitted).toEqual([{ target: "hud", event: "auth-restored", payload: {} }]);
+  expect(flow.state()).toEqual({ waiting: false, pasteOffered: false, pasteText: "", error: null });
+}
+
+describe("startSignIn", () => {
+  it("opens the web sign-in page with the loopback port and waits without the paste field", async () => {
+    host.on("start_oauth_loopback", () => 51234);
+    await flow.startSignIn();
+    expect(host.calls("plugin:opener|open_url")).toEqual([{ url: "https://orvane.test/login?desktop=51234" }]);
+    expect(flow.state()).toMatchObject({ waiting: true, pasteOffered: false, error: null });
+    expect(host.requests(GOOGLE)).toEqual([]);
+  });
+
+  it("without a loopback port opens the service's sign-in address and offers the paste field", async () => {
+    host.fail("start_oauth_loopback", "address in use");
+    host.route(GOOGLE, () => ({ status: 200, body: { url: "https://accounts.example/auth?x=1" } }));
+    await flow.startSignIn();
+    expect(host.requests(GOOGLE)[0].headers).toEqual({});
+    expect(host.calls("plugin:opener|open_url")).toEqual([{ url: "https://accounts.example/auth?x=1" }]);
+    expect(flow.state()).toMatchObject({ waiting: true, pasteOffered: true });
+  });
+
+  it.each([
+    { name: "the browser cannot be opened", setup: () => host.on("start_oauth_loopback", () => 1).fail("plugin:opener|open_url", "no browser"), error: "no browser" },
+    { name: "the sign-in address cannot be fetched", setup: () => host.fail("start_oauth_loopback", "x"), error: "connection refused" },
+  ])("shows the failure when $name", async ({ setup, error }) => {
+    setup();
+    await flow.startSignIn();
+    expect(flow.state()).toMatchObject({ waiting: false, error });
+  });
+});
+
+describe("the sign-in roads", () => {
+  it("a pasted link with spaces around it completes the sign-in", async () => {
+    flow.setPasteText(`  ${link("accessToken=a1&refreshToken=r1&email=hint%40example.com")}  `);
+    await flow.submitPastedLink();
+    expect(host.requests(ME)[0].headers).toEqual({ Authorization: "Bearer a1" });
+    expectSignedIn({ accessToken: "a1", refreshToken: "r1", email: "me@example.com" });
+  });
+
+  it.each([
+    { text: "hello", error: NOT_A_CALLBACK_LINK },
+    { text: "https://orvane.test/auth/callback?accessToken=a", error: NOT_A_CALLBACK_LINK },
+    { text: "   ", error: null },
+  ])("a pasted $text is refused", async ({ text, error }) => {
+    flow.setPasteText(text);
+    await flow.submitPastedLink();
+    expect(flow.state().error).toBe(error);
+    expect(host.files.has(AUTH_FILE)).toBe(false);
+  });
+
+  it("a waitlist answer shows its message and stores nothing, even with tokens", async () => {
+    await flow.handleCallbackUrl(link("error=waitlist&accessToken=a&refreshToken=r"));
+    expect(flow.state()).toMatchObject({ error: WAITLIST_MESSAGE, waiting: false });
+    expect(host.files.has(AUTH_FILE)).toBe(false);
+  });
+
+  it.each([
+    { url: "orvane://auth/callback?error=denied", error: "Auth error: denied" },
+    { url: "orvane://auth/callback?accessToken=a", error: "Auth error: the link carries no sign-in tokens" },
+  ])("a link that signs nobody in shows an error: $url", async ({ url, error }) => {
+    await flow.handleCallbackUrl(url);
+    expect(flow.state().error).toBe(error);
+    expect(host.files.has(AUTH_FILE)).toBe(false);
+  });
+
+  it("uses the e-mail hint, else empty, when the service does not say who signed in", async () => {
+    host.route(ME, () => ({ status: 401 }));
+    await flow.handleCallbackUrl(link("accessToken=a&refreshToken=r&email=hint%40example.com"));
+    expect(host.files.get(AUTH_FILE)?.email).toBe("hint@example.com");
+    await flow.handleCallbackUrl(link("accessToken=a&refreshToken=r"));
+    expect(host.files.get(AUTH_FILE)?.email).toBe("");
+  });
+
+  it("shows the failure when the session cannot be stored", async () => {
+    host.fail("plugin:store|save", "disk full");
+    await flow.handleCallbackUrl(link("accessToken=a&refreshToken=r"));
+    expect(flow.state().error).toBe("Auth error: disk full");
+    expect(host.emitted).toEqual([]);
+  });
+
+  describe("while attached", () => {
+    let detach: () => void;
+    beforeEach(() => {
+      detach = flow.attachRoads();
+    });
+
+    it("tokens from the loopback receiver complete the sign-in even after Cancel", async () => {
+      host.on("start_oauth_loopback", () => 4000);
+      await flow.startSignIn();
+      flow.cancel();
+      host.emit("oauth-tokens", { accessToken: "a", refreshToken: "r", email: "" });
+      await flush();
+      expectSignedIn({ accessToken: "a", refreshToken: "r", email: "me@example.com" });
+      detach();
+    });
+
+    it.each([
+      { accessToken: "a", refreshToken: "", email: "x" },
+      { accessToken: "", refreshToken: "r", email: "x" },
+      null,
+    ])("loopback tokens %j are ignored", async (payload) => {
+      host.emit("oauth-tokens", payload);
+      await flush();
+      expect(host.files.has(AUTH_FILE)).toBe(false);
+      detach();
+    });
+
+    it("handles callback links from the deep-link notification and the second launch, and nothing else", async () => {
+      host.emit("orvane://deep-link", ["https://example.com/", link("accessToken=a1&refreshToken=r1")]);
+      await flush();
+      expect(host.files.get(AUTH_FILE)?.accessToken).toBe("a1");
+      window.__handleDeepLink?.("orvane://settings/open?accessToken=x&refreshToken=y");
+      await flush();
+      expect(host.files.get(AUTH_FILE)?.accessToken).toBe("a1");
+      window.__handleDeepLink?.(link("accessToken=a2&refreshToken=r2"));
+      await flush();
+      expect(host.files.get(AUTH_FILE)?.accessToken).toBe("a2");
+      detach();
+    });
+
+    it("removes every road when detached", () => {
+      detach();
+      expect(window.__handleDeepLink).toBeUndefined();
+      expect(host.listenerCount("oauth-tokens")).toBe(0);
+      expect(host.listenerCount("orvane://deep-link")).toBe(0);
+    });
+  });
+});
+
+describe("signOut", () => {
+  it("stops the engine and clears the session without telling the service or the HUD", async () => {
+    host.files.set(AUTH_FILE, { accessToken: "a", refreshToken: "r", email: "e" });
+    const stopEngine = vi.fn();
+    await signOut(stopEngine);
+    expect(stopEngine).toHaveBeenCalledTimes(1);
+    expect(host.files.get(AUTH_FILE)).toEqual({});
+    expect(host.calls("plugin:http|fetch")).toEqual([]);
+    expect(host.emitted).toEqual([]);
+  });
+});

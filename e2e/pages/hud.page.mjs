@@ -1,0 +1,225 @@
+// Page test of the HUD in headless Chromium: loads the built page at /hud with a stand-in host
+// bridge, feeds recorded snapshots, checks the layout against the design (corners, offsets,
+// type sizes, colours, transparency) and saves screenshots of what a rider would see.
+//
+//   node e2e/pages/hud.page.mjs [screenshot folder]    (default: artifacts/hud)
+//
+// ORVANE_DIST may name an existing build of web/; otherwise the page is built into a temp folder.
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createServer } from "node:http";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { extname, join, normalize, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { snapshots } from "./hudSnapshots.mjs";
+
+const root = resolve(fileURLToPath(new URL("../..", import.meta.url)));
+const web = join(root, "web");
+const { chromium } = createRequire(join(web, "package.json"))("playwright-core");
+const shots = resolve(process.argv[2] ?? join(root, "artifacts", "hud"));
+const VIEWPORT = { width: 1280, height: 800 };
+
+function buildPage() {
+  if (process.env.ORVANE_DIST) return { dist: resolve(process.env.ORVANE_DIST), cleanup() {} };
+  const dist = mkdtempSync(join(tmpdir(), "orvane-hud-"));
+  execFileSync("npx", ["vite", "build", "--logLevel", "error", "--outDir", dist, "--emptyOutDir"], {
+    cwd: web,
+    stdio: "inherit",
+  });
+  return { dist, cleanup: () => rmSync(dist, { recursive: true, force: true }) };
+}
+
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".woff2": "font/woff2", ".svg": "image/svg+xml" };
+
+/** Serves the build on loopback; every path without a file gets the page (as /hud does). */
+function serve(dist) {
+  const server = createServer((req, res) => {
+    const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^(\.\.[/\\])+/, "");
+    let file = join(dist, path);
+    if (!file.startsWith(dist) || !existsSync(file) || path.endsWith("/") || !extname(file)) file = join(dist, "index.html");
+    res.writeHead(200, { "content-type": TYPES[extname(file)] ?? "application/octet-stream" });
+    res.end(readFileSync(file));
+  });
+  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
+}
+
+/** The host bridge as the page sees it: an in-memory store and events fed by the test. */
+function fakeHost() {
+  const files = {};
+  const listeners = {};
+  window.__ORVANE__ = {
+    label: "hud",
+    async invoke(cmd, args) {
+      const file = (files[args?.name] ??= {});
+      if (cmd === "plugin:store|get") return file[args.key] ?? null;
+      if (cmd === "plugin:store|set") file[args.key] = args.value;
+      return null;
+    },
+    listen(event, handler) {
+      (listeners[event] ??= new Set()).add(handler);
+      return () => listeners[event].delete(handler);
+    },
+  };
+  window.__feed = (event, payload) => listeners[event]?.forEach((h) => h({ event, payload }));
+}
+
+/** A desktop behind the transparent page: a dark video-like frame, or a light document. */
+function backdrop(kind) {
+  const el = document.getElementById("desktop") ?? document.body.appendChild(document.createElement("div"));
+  el.id = "desktop";
+  el.style.cssText = "position:fixed;inset:0;z-index:-1;";
+  el.style.background =
+    kind === "light"
+      ? "repeating-linear-gradient(0deg,#fafafa 0 22px,#e6e9ef 22px 23px)"
+      : "radial-gradient(circle at 30% 40%,#4a6b52 0,#1f3326 45%,#0b120e 100%)";
+}
+
+const failures = [];
+function check(name, actual, expected) {
+  const ok = typeof expected === "function" ? expected(actual) : actual === expected;
+  if (!ok) failures.push(`${name}: got ${JSON.stringify(actual)}, expected ${typeof expected === "function" ? "a match" : JSON.stringify(expected)}`);
+}
+
+/** Geometry and style of the element holding `text`, climbing `up` parents. */
+async function probe(page, text, up = 0) {
+  return page.evaluate(
+    ([text, up]) => {
+      const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+      let el = null;
+      while (walker.nextNode()) if (walker.currentNode.nodeValue === text) { el = walker.currentNode.parentElement; break; }
+      if (!el) return null;
+      const textStyle = getComputedStyle(el);
+      for (let i = 0; i < up; i++) el = el.parentElement;
+      const r = el.getBoundingClientRect();
+      const s = getComputedStyle(el);
+      return {
+        left: r.left, top: r.top, right: innerWidth - r.right, bottom: innerHeight - r.bottom,
+        fontSize: textStyle.fontSize, fontFamily: textStyle.fontFamily, color: textStyle.color,
+        background: s.backgroundColor, radius: s.borderRadius, pointerEvents: s.pointerEvents,
+      };
+    },
+    [text, up],
+  );
+}
+
+/** A fresh page over a desktop backdrop, showing one recorded snapshot. */
+async function scene(page, name, kind = "dark") {
+  await page.reload();
+  await page.waitForSelector('[data-view="hud"]');
+  await page.evaluate(() => document.fonts.ready);
+  await page.evaluate(backdrop, kind);
+  await page.evaluate(([s]) => window.__feed("ride-data", s), [snapshots[name]]);
+}
+
+async function main() {
+  const { dist, cleanup } = buildPage();
+  const server = await serve(dist);
+  const browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  });
+  try {
+    mkdirSync(shots, { recursive: true });
+    const page = await browser.newPage({ viewport: VIEWPORT });
+    page.on("pageerror", (e) => failures.push(`page error: ${e.message}`));
+    await page.addInitScript(fakeHost);
+    await page.goto(`http://127.0.0.1:${server.address().port}/hud`);
+    await page.waitForSelector('[data-view="hud"]');
+    await page.evaluate(() => document.fonts.ready);
+
+    // The page itself draws nothing outside its tiles.
+    const backgrounds = await page.evaluate(() =>
+      [document.documentElement, document.body, document.getElementById("root")].map((e) => getComputedStyle(e).backgroundColor),
+    );
+    check("html, body and root are transparent", backgrounds.join(), "rgba(0, 0, 0, 0),rgba(0, 0, 0, 0),rgba(0, 0, 0, 0)");
+    const bare = await page.screenshot({ omitBackground: true, path: join(shots, "before-first-snapshot.png") });
+    check("the middle of the window is see-through", await alphaAt(page, bare, 640, 400), 0);
+
+    // A workout ride over a dark video.
+    await scene(page, "workout");
+    await page.waitForFunction(() => document.body.textContent.includes("Time Elapsed"));
+    const power = await probe(page, "207", 2);
+    check("power tile 32 px from the top", power?.top, 32);
+    check("target tile 32 px from the right", (await probe(page, "200", 2))?.right, 32);
+    check("power number 48 px", (await probe(page, "207"))?.fontSize, "48px");
+    check("numbers in the mono stand-in", power?.fontFamily, (f) => f.includes("Geist Mono"));
+    check("tiles are paper", power?.background, "rgb(242, 241, 245)");
+    check("tiles have 3 px corners", power?.radius, "3px");
+    check("tiles ignore the pointer", power?.pointerEvents, "none");
+    check("bolt drifts yellow at 207 W against 200 W", await glyphColor(page, "bolt"), "rgb(249, 218, 97)");
+    const interval = await probe(page, "Build", 1);
+    check("interval tile 32 px from the left", interval?.left, 32);
+    check("interval tile 32 px from the top", interval?.top, 32);
+    check("interval title 17 px sans", (await probe(page, "Build"))?.fontFamily, (f) => f.startsWith('"Familjen Grotesk"'));
+    check("elapsed tile 32 px from the right", (await probe(page, "Time Elapsed", 1))?.right, 32);
+    check("elapsed tile 160 px above the bottom", (await probe(page, "Time Elapsed", 1))?.bottom, 160);
+    check("bottom-left column 32 px from the left", (await probe(page, "Cadence", 1))?.left, 32);
+    check("bottom-left column ends 160 px above the bottom", (await probe(page, "Cadence", 1))?.bottom, 160);
+    check("captions 13 px", (await probe(page, "Cadence"))?.fontSize, "13px");
+    const message = await probe(page, "Hold it steady, smooth pedal strokes", 2);
+    check("messages 160 px above the bottom", message?.bottom, 160);
+    check("messages centred", Math.abs((message?.left ?? 0) - (message?.right ?? 0)) <= 1, true);
+    await page.screenshot({ path: join(shots, "workout-ride.png") });
+
+    await page.evaluate(backdrop, "light");
+    await page.screenshot({ path: join(shots, "workout-ride-light.png") });
+
+    // A heart-rate interval.
+    await scene(page, "heartRate");
+    await page.waitForFunction(() => document.body.textContent.includes("Target"));
+    check("heart drifts red at 166 BPM against 140–150", await glyphColor(page, "heart"), "rgb(184, 49, 0)");
+    await page.screenshot({ path: join(shots, "heart-rate-interval.png") });
+
+    // The pre-start countdown, caught early in its animation.
+    await scene(page, "countdown");
+    await page.waitForSelector(".rush-in");
+    check("a quiet feed dims the indicator", (await page.getByRole("img", { name: "Reconnecting, feed quiet" }).evaluate((e) => getComputedStyle(e).color)), "rgba(37, 68, 113, 0.6)");
+    await page.evaluate(() =>
+      document.getAnimations().filter((a) => a.animationName === "rush-in").forEach((a) => ((a.currentTime = 80), a.pause())),
+    );
+    check("countdown digits 200 px", await page.locator(".rush-in").evaluate((e) => getComputedStyle(e).fontSize), "200px");
+    check("countdown label", (await probe(page, "Build · 200W"))?.color, "rgba(255, 255, 255, 0.7)");
+    await page.screenshot({ path: join(shots, "countdown.png") });
+
+    // The signed-out notice.
+    await page.evaluate(() => window.__feed("auth-signed-out", {}));
+    const notice = await probe(page, "Signed out", 2);
+    check("notice centred", Math.abs((notice?.left ?? 0) - (notice?.right ?? 1)) <= 1, true);
+    await page.screenshot({ path: join(shots, "signed-out.png") });
+  } finally {
+    await browser.close();
+    server.close();
+    cleanup();
+  }
+  if (failures.length) {
+    console.error(`[hud page] ${failures.length} check(s) failed:\n  ${failures.join("\n  ")}`);
+    process.exit(1);
+  }
+  console.log(`[hud page] all checks passed; screenshots in ${shots}`);
+}
+
+function glyphColor(page, glyph) {
+  return page.evaluate((g) => {
+    const el = document.querySelector(`[data-glyph="${g}"]`);
+    return el && getComputedStyle(el).color;
+  }, glyph);
+}
+
+/** Alpha of one pixel of a PNG screenshot, decoded by the browser itself. */
+function alphaAt(page, png, x, y) {
+  return page.evaluate(
+    async ([b64, x, y]) => {
+      const img = new Image();
+      img.src = `data:image/png;base64,${b64}`;
+      await img.decode();
+      const canvas = new OffscreenCanvas(img.width, img.height);
+      const ctx = canvas.getContext("2d");
+      ctx.drawImage(img, 0, 0);
+      return ctx.getImageData(x, y, 1, 1).data[3];
+    },
+    [png.toString("base64"), x, y],
+  );
+}
+
+await main();

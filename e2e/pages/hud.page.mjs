@@ -136,6 +136,20 @@ async function main() {
     const bare = await page.screenshot({ omitBackground: true, path: join(shots, "before-first-snapshot.png") });
     check("the middle of the window is see-through", await alphaAt(page, bare, 640, 400), 0);
 
+    // The live energy block pulses, except for riders who prefer reduced motion.
+    const pulse = () =>
+      page.evaluate(() => {
+        const el = document.body.appendChild(document.createElement("div"));
+        el.className = "kj-pulse";
+        const name = getComputedStyle(el).animationName;
+        el.remove();
+        return name;
+      });
+    check("energy block pulses", await pulse(), "kj-pulse");
+    await page.emulateMedia({ reducedMotion: "reduce" });
+    check("no pulse with reduced motion", await pulse(), "none");
+    await page.emulateMedia({ reducedMotion: "no-preference" });
+
     // A workout ride over a dark video.
     await scene(page, "workout");
     await page.waitForFunction(() => document.body.textContent.includes("Time Elapsed"));

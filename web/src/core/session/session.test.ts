@@ -98,6 +98,18 @@ describe("getValidAccessToken", () => {
     expect(host.requests(REFRESH)).toHaveLength(1);
   });
 
+  it("does not spend a refresh token that another refresh already exchanged", async () => {
+    const fresh = tokenExpiringIn(3600, NOW);
+    storeSession({ accessToken: fresh, refreshToken: "r2", email: "" });
+    // The caller's first read predates the save of the new pair.
+    const stale: Record<string, unknown> = { accessToken: tokenExpiringIn(0, NOW), refreshToken: "r1", email: "" };
+    let staleReads = 3;
+    host.on("plugin:store|get", (a) => (staleReads-- > 0 ? stale[String(a.key)] : host.files.get(AUTH_FILE)?.[String(a.key)]) ?? null);
+    answerRefresh(200);
+    await expect(getValidAccessToken()).resolves.toBe(fresh);
+    expect(host.requests(REFRESH)).toHaveLength(0);
+  });
+
   it.each([
     { status: 500, cleared: false },
     { status: 404, cleared: false },

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ride/timeline.h"
+
+namespace ridesim {
+
+// What one trainer-app link has already told its client.
+struct LanCursor {
+    bool planSent = false;
+    std::string state;
+    std::optional<int> intervalIndex;
+    nlohmann::json lastSampleKey;
+};
+
+// The LAN messages that bring a client from `cursor` up to `frame`, in the order the trainer app sends
+// them: "workout_plan" once, "ride_state" on a change, "interval_change" on a new interval,
+// "trainer_data" once per ride second; a stopped ride ends with its last sample and "ride_state".
+std::vector<nlohmann::json> lanMessages(const nlohmann::json& workoutPlan, const RideFrame& frame,
+                                        LanCursor& cursor);
+
+// The trainer app's answer to a pairing message: success only for an "auth" object with the right code.
+nlohmann::json pairingAnswer(const nlohmann::json& message, const std::optional<std::string>& expectedCode);
+
+} // namespace ridesim

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "facilities/http_scope.h"
+
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace orvane {
+
+struct HttpRequest {
+    std::uint64_t id = 0; // chosen by the caller; `cancel` refers to it
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::optional<std::string> body;
+};
+
+struct HttpResponse {
+    long status = 0;
+    bool ok = false;     // status 200..299
+    nlohmann::json body; // parsed JSON; null when the body is empty
+};
+
+struct HttpFailure {
+    std::string message;
+};
+
+using HttpOutcome = std::variant<HttpResponse, HttpFailure>;
+
+// The page's HTTP client: libcurl transfers on a worker thread of their own, limited to the
+// service's API origin. Each request ends with exactly one call of its callback, on the worker
+// thread (or at once, on the caller's thread, when it is refused before leaving the machine).
+class HttpClient {
+  public:
+    using Callback = std::function<void(HttpOutcome)>;
+
+    explicit HttpClient(HttpScope scope);
+    // Stops the worker; requests still running are dropped without a callback.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    void fetch(HttpRequest request, Callback done);
+    // The request with this id fails with "request cancelled"; unknown ids are ignored.
+    void cancel(std::uint64_t id);
+
+  private:
+    struct Transfer;
+    struct Start {
+        HttpRequest request;
+        Callback done;
+    };
+    struct Cancel {
+        std::uint64_t id;
+    };
+    using Command = std::variant<Start, Cancel>;
+
+    void post(Command command);
+    void run();
+    void apply(Command& command);
+    void finish_completed();
+
+    HttpScope scope_;
+    struct MultiDeleter {
+        void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    };
+    std::unique_ptr<CURLM, MultiDeleter> multi_;
+    std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_; // worker thread only
+
+    std::mutex mutex_;
+    std::vector<Command> queue_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+} // namespace orvane

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <boost/asio.hpp>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <list>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace orvane::test {
+
+// A small HTTP/1.1 server on 127.0.0.1 for client tests. Paths:
+//   /json     200 with a JSON object      /status/404  404 with a JSON object
+//   /empty    204 without a body          /text        200 with "hello" (not JSON)
+//   /echo     200 with {method, body, authorization} of the request
+//   /slow     never answers; the connection ends when the client closes it
+class LoopbackHttpServer {
+  public:
+    LoopbackHttpServer() : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0})
+    {
+        accepting_ = std::thread([this] { accept_loop(); });
+    }
+
+    ~LoopbackHttpServer()
+    {
+        ::shutdown(acceptor_.native_handle(), SHUT_RDWR); // wakes the blocked accept
+        accepting_.join();
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& socket : sockets_)
+                ::shutdown(socket.native_handle(), SHUT_RDWR);
+        }
+        for (auto& t : connections_)
+            t.join();
+    }
+
+    unsigned short port() const { return acceptor_.local_endpoint().port(); }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port()); }
+    int requests() const { return requests_; }
+
+  private:
+    void accept_loop()
+    {
+        for (;;) {
+            boost::asio::ip::tcp::socket socket(io_);
+            boost::system::error_code ec;
+            acceptor_.accept(socket, ec);
+            if (ec)
+                return;
+            std::lock_guard lock(mutex_);
+            auto& kept = sockets_.emplace_back(std::move(socket));
+            connections_.emplace_back([this, &kept] { serve(kept); });
+        }
+    }
+
+    void serve(boost::asio::ip::tcp::socket& socket)
+    {
+        boost::system::error_code ec;
+        std::string data;
+        auto end = boost::asio::read_until(socket, boost::asio::dynamic_buffer(data), "\r\n\r\n", ec);
+        if (ec)
+            return;
+        ++requests_;
+        std::string head = data.substr(0, end);
+        std::string method = head.substr(0, head.find(' '));
+        std::string path =
+            head.substr(method.size() + 1, head.find(' ', method.size() + 1) - method.size() - 1);
+        std::string body = data.substr(end);
+        if (auto length = header(head, "content-length");
+            !length.empty() && body.size() < std::stoul(length)) {
+            std::size_t missing = std::stoul(length) - body.size();
+            std::string rest(missing, '\0');
+            boost::asio::read(socket, boost::asio::buffer(rest), ec);
+            body += rest;
+        }
+
+        if (path == "/slow") {
+            char byte;
+            socket.read_some(boost::asio::buffer(&byte, 1), ec); // until the client hangs up
+            return;
+        }
+        int status = 200;
+        std::string reply;
+        if (path == "/json")
+            reply = R"({"ok":true,"n":1})";
+        else if (path == "/status/404")
+            status = 404, reply = R"({"error":"missing"})";
+        else if (path == "/empty")
+            status = 204;
+        else if (path == "/text")
+            reply = "hello";
+        else if (path == "/echo")
+            reply = nlohmann::json{{"method", method},
+                                   {"body", body},
+                                   {"authorization", header(head, "authorization")}}
+                        .dump();
+        else
+            status = 404;
+        std::string response = "HTTP/1.1 " + std::to_string(status) + " X\r\nConnection: close\r\n";
+        if (status != 204)
+            response += "Content-Length: " + std::to_string(reply.size()) + "\r\n";
+        response += "\r\n" + reply;
+        boost::asio::write(socket, boost::asio::buffer(response), ec);
+        socket.shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
+    }
+
+    static std::string header(const std::string& head, const std::string& name)
+    {
+        std::string lower = head;
+        for (auto& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        auto at = lower.find("\r\n" + name + ":");
+        if (at == std::string::npos)
+            return {};
+        auto start = head.find_first_not_of(' ', at + name.size() + 3);
+        return head.substr(start, head.find("\r\n", start) - start);
+    }
+
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    std::thread accepting_;
+    std::mutex mutex_;
+    std::list<boost::asio::ip::tcp::socket> sockets_;
+    std::list<std::thread> connections_;
+    std::atomic<int> requests_{0};
+};
+
+} // namespace orvane::test

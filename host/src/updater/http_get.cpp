@@ -1,0 +1,107 @@
+#include "updater/http_get.h"
+
+#include "updater/updater_error.h"
+
+#include <curl/curl.h>
+
+#include <exception>
+#include <memory>
+#include <mutex>
+
+namespace orvane::updater {
+namespace {
+
+struct CurlDeleter {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+struct Transfer {
+    CURL* curl = nullptr;
+    HttpResponse* response = nullptr;
+    const DownloadProgress* on_progress = nullptr;
+    std::exception_ptr failure; // kept here: nothing may be thrown through libcurl
+};
+
+std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    try {
+        transfer.response->body.append(data, size * count);
+        if (*transfer.on_progress) {
+            curl_off_t length = -1;
+            curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            std::optional<std::uint64_t> total;
+            if (length >= 0)
+                total = static_cast<std::uint64_t>(length);
+            (*transfer.on_progress)(transfer.response->body.size(), total);
+        }
+        return size * count;
+    } catch (...) {
+        transfer.failure = std::current_exception();
+        return 0; // aborts the transfer
+    }
+}
+
+void global_init()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+HttpResponse http_get(std::string_view url, const HttpGetOptions& options)
+{
+    global_init();
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl)
+        throw UpdaterError("the HTTP client could not be created");
+
+    std::unique_ptr<curl_slist, SlistDeleter> headers;
+    for (const auto& header : options.headers) {
+        curl_slist* next = curl_slist_append(headers.get(), header.c_str());
+        if (!next)
+            throw UpdaterError("the HTTP client ran out of memory");
+        (void)headers.release();
+        headers.reset(next);
+    }
+
+    HttpResponse response;
+    Transfer transfer{curl.get(), &response, &options.on_progress, nullptr};
+    std::string url_text(url);
+    char error[CURL_ERROR_SIZE] = "";
+
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, url_text.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    // Give up on a stalled transfer: under 1 byte/s for a minute.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    if (!options.user_agent.empty())
+        curl_easy_setopt(c, CURLOPT_USERAGENT, options.user_agent.c_str());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_data);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+
+    CURLcode code = curl_easy_perform(c);
+    if (transfer.failure)
+        std::rethrow_exception(transfer.failure);
+    if (code != CURLE_OK)
+        throw UpdaterError(std::string("the request to ") + url_text +
+                           " failed: " + (error[0] ? error : curl_easy_strerror(code)));
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+    return response;
+}
+
+} // namespace orvane::updater

@@ -1,0 +1,44 @@
+// What the settings page knows about application updates, and the rule for taking in a new status.
+
+/** Installs the release found by a check, then relaunches; reports its own statuses. */
+export type InstallAction = () => Promise<void>;
+
+export type UpdateStatus =
+  | { state: "checking" }
+  | { state: "up-to-date" }
+  | { state: "available"; version: string; install: InstallAction }
+  | { state: "downloading" }
+  | { state: "error"; message: string };
+
+/** A status together with where it came from: a check, or the install action. */
+export interface UpdateReport {
+  from: "check" | "install";
+  status: UpdateStatus;
+}
+
+export interface UpdateView {
+  /** None until the first check reports. */
+  status: UpdateStatus | null;
+  /** The install action of the last "available" status; the update button calls it. */
+  installAction: InstallAction | null;
+}
+
+export const initialUpdateView: UpdateView = { status: null, installAction: null };
+
+const HELD_STATES = new Set(["available", "downloading"]);
+const DROPPED_WHILE_HELD = new Set(["checking", "error"]);
+
+/**
+ * A check's status replaces the current one, except that a background "checking" or check error
+ * never hides a pending update or an install in progress. The install action's statuses always
+ * apply, so a failed install shows.
+ */
+export function applyUpdateStatus(view: UpdateView, report: UpdateReport): UpdateView {
+  const { from, status } = report;
+  const held = view.status !== null && HELD_STATES.has(view.status.state);
+  if (from === "check" && held && DROPPED_WHILE_HELD.has(status.state)) return view;
+  return {
+    status,
+    installAction: status.state === "available" ? status.install : view.installAction,
+  };
+}

@@ -39,7 +39,15 @@ export function HudView() {
       {(graph || profile) && (
         <div className={hudRegion.bottomBand}>
           {graph && remembered && (
-            <RideGraph snapshot={state.snapshot} interval={remembered} ftp={state.ftp} fthr={state.fthr} />
+            <RideGraph
+              plan={layer.workoutPlan}
+              interval={remembered}
+              intervalElapsed={intervalElapsed}
+              rideElapsed={rideElapsed}
+              ghosts={state.snapshot.ghostIntervals}
+              sparkline={state.snapshot.sparkline}
+              fthr={state.fthr}
+            />
           )}
           {profile && <ElevationProfile routePlan={layer.routePlan} trainerData={td} />}
         </div>

@@ -1,14 +1,99 @@
-import type { CurrentInterval, RideSnapshot } from "../../core/records";
+import { useMeasuredWidth } from "../svg/useMeasuredWidth";
+import { useSvgId } from "../svg/useSvgId";
+import { BAND_HEIGHT, BAND_MEAN, BAND_SEED, BAND_SOFTNESS, BASELINE, GRAPH_HEIGHT, LABEL_BASELINE, PLOT_TOP } from "./constants";
+import { PeakMarker } from "./PeakMarker";
+import { rideGraphModel, type RideGraphInputs } from "./rideGraphModel";
+import { ShadowBand } from "./ShadowBand";
 
-export interface RideGraphProps {
-  snapshot: RideSnapshot;
-  /** The current interval, or the last one while the ride runs between intervals. */
-  interval: CurrentInterval;
-  ftp: number | null;
-  fthr: number | null;
-}
+export type RideGraphProps = RideGraphInputs;
 
-/** Slot of the ride graph in the bottom band. Draws nothing yet: the graph itself comes later. */
-export function RideGraph(_props: RideGraphProps) {
-  return null;
+const PAPER = "var(--color-paper)";
+const AXIS_TEXT = "font-mono uppercase tracking-caption";
+const AXIS_FILL = "var(--color-paper-60)";
+
+/** The workout along the bottom edge: plan blocks, overlays, ghosts, traces and the current moment. */
+export function RideGraph(props: RideGraphProps) {
+  const [ref, width] = useMeasuredWidth<HTMLDivElement>();
+  const gradientId = useSvgId("paper");
+  const m = rideGraphModel(props, width, Date.now());
+  const trace = m.heartRateMode
+    ? { strokeOpacity: 0.9, strokeWidth: 1.5 }
+    : { strokeOpacity: 0.45, strokeWidth: 1, strokeDasharray: "2 2" };
+
+  return (
+    <div ref={ref} data-testid="ride-graph-band" className="absolute inset-0 pointer-events-none" style={{ height: BAND_HEIGHT }}>
+      <ShadowBand width={width} height={BAND_HEIGHT} meanFromBottom={BAND_MEAN} seed={BAND_SEED} softness={BAND_SOFTNESS} />
+      <svg
+        id="ride-graph"
+        width={width}
+        height={GRAPH_HEIGHT}
+        className="absolute"
+        style={{ left: 0, bottom: 0, overflow: "visible" }}
+      >
+        <defs>
+          <linearGradient id={gradientId} gradientUnits="userSpaceOnUse" x1={0} y1={PLOT_TOP} x2={0} y2={BASELINE}>
+            <stop offset={0} stopColor={PAPER} stopOpacity={1} />
+            <stop offset={1} stopColor={PAPER} stopOpacity={0.18} />
+          </linearGradient>
+        </defs>
+        <line
+          data-part="ftp-line"
+          x1={0}
+          x2={width}
+          y1={m.ftpLineY}
+          y2={m.ftpLineY}
+          stroke={PAPER}
+          strokeOpacity={0.6}
+          strokeWidth={1}
+          strokeDasharray="2 3"
+        />
+        <text x={width - 4} y={m.ftpLineY - 3} textAnchor="end" className={AXIS_TEXT} fontSize={12} fill={AXIS_FILL}>
+          FTP
+        </text>
+        {m.heartRateBand && (
+          <g data-part="heart-rate-band">
+            <rect
+              x={0}
+              y={m.heartRateBand.yHigh}
+              width={width}
+              height={m.heartRateBand.yLow - m.heartRateBand.yHigh}
+              fill={PAPER}
+              fillOpacity={0.1}
+            />
+            {m.heartRateBand.highLine !== null && (
+              <line x1={0} x2={width} y1={m.heartRateBand.highLine} y2={m.heartRateBand.highLine} stroke={PAPER} strokeOpacity={0.5} strokeWidth={1} />
+            )}
+            <line x1={0} x2={width} y1={m.heartRateBand.lowLine} y2={m.heartRateBand.lowLine} stroke={PAPER} strokeOpacity={0.5} strokeWidth={1} />
+          </g>
+        )}
+        {m.planOutline && <path data-part="plan" d={m.planOutline} fill={PAPER} />}
+        {m.current && m.current.outline && <path data-part="current" d={m.current.outline} fill={m.current.color} />}
+        {m.overlays.map((o, i) => (
+          <g key={i} data-part={`overlay-${o.kind}`} className={o.kind === "kj-live" ? "kj-pulse" : undefined}>
+            <path d={o.paths.outline} fill={o.color} fillOpacity={0.55} />
+            <path d={o.paths.topEdge} fill="none" stroke={o.color} strokeWidth={1.5} strokeLinecap="butt" />
+          </g>
+        ))}
+        {m.ghosts.outline && (
+          <g data-part="ghosts" opacity={0.35}>
+            <path d={m.ghosts.outline} fill={`url(#${gradientId})`} />
+            <path d={m.ghosts.topEdge} fill="none" stroke={PAPER} strokeWidth={1} strokeDasharray="2 2" />
+          </g>
+        )}
+        {m.heartRateTraces.map((points, i) => (
+          <polyline key={`hr${i}`} data-part="heart-rate-trace" points={points} fill="none" stroke={PAPER} strokeLinejoin="round" {...trace} />
+        ))}
+        {m.powerTraces.map((points, i) => (
+          <polyline key={`p${i}`} data-part="power-trace" points={points} fill="none" stroke={PAPER} strokeOpacity={0.6} strokeWidth={1} strokeLinejoin="round" />
+        ))}
+        {m.peak && <PeakMarker x={m.peak.x} baseY={m.peak.baseY} height={6} />}
+        <line data-part="now-line" x1={m.now.x} x2={m.now.x} y1={m.now.top} y2={BASELINE} stroke={PAPER} strokeWidth={1} />
+        {m.labels.map((l) => (
+          <text key={l.text} x={l.x} y={LABEL_BASELINE} textAnchor={l.anchor} className={AXIS_TEXT} fontSize={12} fill={AXIS_FILL}>
+            {l.text}
+          </text>
+        ))}
+      </svg>
+    </div>
+  );
 }

@@ -1,0 +1,46 @@
+import { render } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
+import { RideGraph } from "./RideGraph";
+import { plan, steady } from "./test/plans";
+
+const energyPlan = plan([steady(300, 60), steady(300, 90, { kilojouleTarget: 40 }), steady(300, 95)]);
+
+function draw(interval = { index: 1, kilojouleTarget: 40 }) {
+  const { container } = render(
+    <RideGraph
+      plan={energyPlan}
+      interval={interval}
+      intervalElapsed={100}
+      rideElapsed={400}
+      ghosts={null}
+      sparkline={[]}
+      fthr={null}
+    />,
+  );
+  return container;
+}
+
+describe("RideGraph", () => {
+  it("draws the band behind one SVG in the table's order", () => {
+    const c = draw();
+    const svg = c.querySelector("svg#ride-graph")!;
+    expect(svg.getAttribute("height")).toBe("120");
+    expect(c.querySelector("svg[aria-hidden] filter feGaussianBlur")).toHaveAttribute("stdDeviation", "18.2 26");
+    const parts = [...svg.querySelectorAll("[data-part], [data-glyph]")].map(
+      (e) => e.getAttribute("data-part") ?? e.getAttribute("data-glyph"),
+    );
+    expect(parts).toEqual(["ftp-line", "plan", "current", "overlay-kj-live", "peak", "now-line"]);
+    expect(svg.textContent).toBe("FTP010");
+  });
+
+  it("pulses the live energy block", () => {
+    expect(draw().querySelector('[data-part="overlay-kj-live"]')).toHaveClass("kj-pulse");
+  });
+
+  it("refers its ghosts' fill to its own gradient", () => {
+    const c = draw();
+    const gradient = c.querySelector("linearGradient")!;
+    expect(gradient.id).toMatch(/-paper$/);
+    expect(c.querySelectorAll(`[id="${gradient.id}"]`)).toHaveLength(1);
+  });
+});

@@ -4,11 +4,27 @@
 #include "lib/event_emitter.h"
 #include "lib/host_state.h"
 #include "lib/runtime.h"
+#include "oauth/loopback_receiver.h"
+#include "websocket/trainer_link.h"
+
+#include <string>
+#include <vector>
 
 namespace orvane {
 
+// What the services can be tuned with; the defaults are the product's.
+struct ServiceOptions {
+    LinkOptions link; // its log also receives the "[connect_ws]" lines of the commands
+    ReceiverOptions receiver;
+    // The program that keeps the machine awake while it runs (argv[0] is looked up on PATH).
+    std::vector<std::string> wake_command{"systemd-inhibit", "--what=idle:sleep",
+                                          "--who=Orvane",    "--why=Ride in progress",
+                                          "sleep",           "infinity"};
+};
+
 // Registers the commands backed by the host services: the poll timer, the sleep guard, the
 // LAN trainer link and the sign-in loopback receiver. Their events go to `emitter`.
-void add_service_commands(CommandTable& table, HostState& state, Runtime& runtime, EventEmitter& emitter);
+void add_service_commands(CommandTable& table, HostState& state, Runtime& runtime, EventEmitter& emitter,
+                          ServiceOptions options = {});
 
 } // namespace orvane

@@ -38,7 +38,8 @@ std::string read_request(tcp::socket& connection, std::chrono::milliseconds limi
     pollfd ready{connection.native_handle(), POLLIN, 0};
     auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         int r = ::poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
         if (r > 0)
             break;
@@ -81,7 +82,8 @@ struct Receiver {
 
 } // namespace
 
-std::variant<std::uint16_t, std::string> start_loopback_receiver(EventEmitter& emitter, ReceiverOptions options)
+std::variant<std::uint16_t, std::string> start_loopback_receiver(EventEmitter& emitter,
+                                                                 ReceiverOptions options)
 {
     auto receiver = std::make_unique<Receiver>();
     receiver->emitter = &emitter;

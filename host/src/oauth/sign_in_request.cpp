@@ -5,7 +5,10 @@
 namespace orvane {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // The second whitespace-separated word of `line`, or nothing.
 std::string_view second_word(std::string_view line)

@@ -9,7 +9,7 @@ namespace {
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
 
 struct LeadByte {
-    int length;                      // bytes in the whole sequence
+    int length;                           // bytes in the whole sequence
     std::uint8_t second_low, second_high; // allowed range of the byte after the lead
 };
 

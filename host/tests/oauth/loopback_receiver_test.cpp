@@ -30,7 +30,10 @@ std::uint16_t start(RecordingEmitter& emitter, ReceiverOptions options = {})
     return std::get<std::uint16_t>(started);
 }
 
-tcp::endpoint at(std::uint16_t port) { return {asio::ip::address_v4::loopback(), port}; }
+tcp::endpoint at(std::uint16_t port)
+{
+    return {asio::ip::address_v4::loopback(), port};
+}
 
 // Sends `request` (nothing when empty) and returns everything the receiver answers until it
 // closes the connection.
@@ -89,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tokens_and_email",
              "GET /?accessToken=acc.1&refreshToken=ref-2&email=ann%40example.com HTTP/1.1\r\nHost: x\r\n\r\n",
              {{"accessToken", "acc.1"}, {"email", "ann@example.com"}, {"refreshToken", "ref-2"}}},
-        Case{"no_email", "GET /?accessToken=a&refreshToken=r HTTP/1.1\r\n\r\n",
+        Case{"no_email",
+             "GET /?accessToken=a&refreshToken=r HTTP/1.1\r\n\r\n",
              {{"accessToken", "a"}, {"email", ""}, {"refreshToken", "r"}}},
         Case{"refresh_missing", "GET /?accessToken=a&email=e HTTP/1.1\r\n\r\n", nullptr},
         Case{"refresh_empty", "GET /?accessToken=a&refreshToken= HTTP/1.1\r\n\r\n", nullptr},

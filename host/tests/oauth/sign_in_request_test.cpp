@@ -18,16 +18,21 @@ TEST_P(SignInRequest, YieldsTheQueryTokens)
     EXPECT_EQ(parse_sign_in_request(GetParam().request), GetParam().expected);
 }
 
-std::string get(const std::string& target) { return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; }
+std::string get(const std::string& target)
+{
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SignInRequest,
     ::testing::Values(
-        Case{"all_three", get("/cb?accessToken=A1&refreshToken=R1&email=rider%40example.com"),
+        Case{"all_three",
+             get("/cb?accessToken=A1&refreshToken=R1&email=rider%40example.com"),
              {"A1", "R1", "rider@example.com"}},
         Case{"no_email", get("/?accessToken=A1&refreshToken=R1"), {"A1", "R1", ""}},
         Case{"no_refresh", get("/?accessToken=A1"), {"A1", "", ""}},
-        Case{"repeated_key_last_wins", get("/?accessToken=old&refreshToken=R&accessToken=new"),
+        Case{"repeated_key_last_wins",
+             get("/?accessToken=old&refreshToken=R&accessToken=new"),
              {"new", "R", ""}},
         Case{"key_case_matters", get("/?accesstoken=A&AccessToken=B&refreshToken=R"), {"", "R", ""}},
         Case{"encoded_key_not_decoded", get("/?access%54oken=A&refreshToken=R"), {"", "R", ""}},
@@ -36,10 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"malformed_escapes", get("/?accessToken=%zz%4&refreshToken=a%2Bb+c%"), {"%zz%4", "a+b c%", ""}},
         Case{"second_question_mark_ends_query", get("/?accessToken=A?refreshToken=R"), {"A", "", ""}},
         Case{"empty_pieces", get("/?&&accessToken=A&&refreshToken=R&"), {"A", "R", ""}},
-        Case{"method_only", "GET\r\n\r\n", {}},
-        Case{"no_query", get("/callback"), {}},
+        Case{"method_only", "GET\r\n\r\n", {}}, Case{"no_query", get("/callback"), {}},
         Case{"empty_request", "", {}},
-        Case{"tabs_and_runs_of_spaces", "GET \t /?accessToken=A&refreshToken=R   HTTP/1.1\r\n", {"A", "R", ""}},
+        Case{"tabs_and_runs_of_spaces",
+             "GET \t /?accessToken=A&refreshToken=R   HTTP/1.1\r\n",
+             {"A", "R", ""}},
         Case{"only_the_first_line", "GET /x HTTP/1.1\r\nReferer: /?accessToken=A&refreshToken=R\r\n\r\n", {}},
         Case{"bare_line_feed", "GET /?accessToken=A&refreshToken=R\nX: y\n", {"A", "R", ""}},
         Case{"invalid_utf8_in_value", get("/?accessToken=A%FF&refreshToken=R"), {"A\xEF\xBF\xBD", "R", ""}}),

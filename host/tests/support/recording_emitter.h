@@ -12,7 +12,7 @@ namespace orvane::testing {
 
 // An EventEmitter that records every event and lets a test wait for the ones it expects.
 class RecordingEmitter : public EventEmitter {
-public:
+  public:
     struct Event {
         std::string label;
         std::string name;
@@ -56,7 +56,7 @@ public:
         });
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<Event> events_;

@@ -1,0 +1,67 @@
+#include "commands/poll_timer.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+
+namespace orvane {
+
+namespace asio = boost::asio;
+
+// Runs on its own strand; deadlines are origin + n·period, so a late wake-up finds the next
+// deadlines already past and fires them at once until the schedule has caught up.
+class PollTimer::Task : public std::enable_shared_from_this<Task> {
+  public:
+    Task(asio::any_io_executor executor, std::shared_ptr<EmitGate> gate, std::chrono::milliseconds period)
+        : strand_(asio::make_strand(executor)), timer_(strand_), gate_(std::move(gate)), period_(period)
+    {
+    }
+
+    void start()
+    {
+        asio::post(strand_, [self = shared_from_this()] {
+            if (self->period_.count() == 0)
+                return;
+            self->deadline_ = std::chrono::steady_clock::now();
+            self->wait();
+        });
+    }
+
+    void stop()
+    {
+        asio::post(strand_, [self = shared_from_this()] { self->timer_.cancel(); });
+    }
+
+  private:
+    void wait()
+    {
+        timer_.expires_at(deadline_);
+        timer_.async_wait([self = shared_from_this()](const boost::system::error_code& ec) {
+            if (ec || !self->gate_->is_open())
+                return;
+            self->gate_->emit_to("settings", "poll-tick", nullptr);
+            self->deadline_ += self->period_;
+            self->wait();
+        });
+    }
+
+    asio::strand<asio::any_io_executor> strand_;
+    asio::steady_timer timer_;
+    std::shared_ptr<EmitGate> gate_;
+    std::chrono::milliseconds period_;
+    std::chrono::steady_clock::time_point deadline_;
+};
+
+PollTimer::PollTimer(asio::any_io_executor executor, EventEmitter& emitter, std::chrono::milliseconds period)
+    : gate_(std::make_shared<EmitGate>(emitter)), task_(std::make_shared<Task>(executor, gate_, period))
+{
+    task_->start();
+}
+
+PollTimer::~PollTimer()
+{
+    gate_->close();
+    task_->stop();
+}
+
+} // namespace orvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "lib/emit_gate.h"
+#include "lib/host_state.h"
+
+#include <boost/asio/any_io_executor.hpp>
+
+#include <chrono>
+#include <memory>
+
+namespace orvane {
+
+// The periodic "poll-tick" to the "settings" window that paces the UI's polling. The first
+// tick is immediate; ticks missed while the runtime was busy fire back to back, keeping the
+// phase. A period of zero ticks never. Dropping the timer stops it: no tick follows.
+class PollTimer final : public TaskHandle {
+  public:
+    PollTimer(boost::asio::any_io_executor executor, EventEmitter& emitter, std::chrono::milliseconds period);
+    ~PollTimer() override;
+    PollTimer(const PollTimer&) = delete;
+    PollTimer& operator=(const PollTimer&) = delete;
+
+  private:
+    class Task;
+    std::shared_ptr<EmitGate> gate_;
+    std::shared_ptr<Task> task_;
+};
+
+} // namespace orvane

@@ -1,0 +1,80 @@
+#include "commands/service_commands.h"
+
+#include "commands/poll_timer.h"
+#include "commands/wake_process.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+namespace orvane {
+namespace {
+
+// Longer periods would overflow the clock; a century is "once" for any running host.
+constexpr std::uint64_t longest_period_ms = 100ULL * 366 * 24 * 3600 * 1000;
+
+} // namespace
+
+void add_service_commands(CommandTable& table, HostState& state, Runtime& runtime, EventEmitter& emitter,
+                          ServiceOptions options)
+{
+    table.add("start_poll_timer", [&state, &runtime, &emitter](const Json& args) -> CommandResult {
+        std::uint64_t ms = std::min(arg_u64(args, "intervalMs"), longest_period_ms);
+        // The old task is dropped (and so silenced) before the new one starts, so none of its
+        // ticks can follow the new task's first. Commands run one at a time; `replace` still
+        // drops anything a concurrent caller might have stored meanwhile.
+        state.poll_timer.take().reset();
+        state.poll_timer
+            .replace(std::make_unique<PollTimer>(runtime.executor(), emitter, std::chrono::milliseconds(ms)))
+            .reset();
+        return Json(nullptr);
+    });
+    table.add("stop_poll_timer", [&state](const Json&) -> CommandResult {
+        state.poll_timer.take().reset();
+        return Json(nullptr);
+    });
+
+    table.add("prevent_sleep", [&state, command = options.wake_command](const Json&) -> CommandResult {
+        state.caffeinate.with([&](std::optional<std::unique_ptr<TaskHandle>>& held) {
+            if (!held)
+                if (auto process = WakeProcess::spawn(command))
+                    held = std::move(process);
+        });
+        return Json(nullptr);
+    });
+    table.add("allow_sleep", [&state](const Json&) -> CommandResult {
+        state.caffeinate.take().reset();
+        return Json(nullptr);
+    });
+
+    table.add(
+        "connect_ws", [&state, &runtime, &emitter, link = options.link](const Json& args) -> CommandResult {
+            LinkTarget target;
+            target.ip = arg_string(args, "ip");
+            target.port = arg_u16(args, "port");
+            target.code = arg_string(args, "code");
+            link.log("[connect_ws] invoked ip=" + target.ip + " port=" + std::to_string(target.port));
+            if (auto prior = state.ws.take()) {
+                link.log("[connect_ws] aborting prior handle");
+                prior.reset();
+            }
+            // As for the timer: the old link is silent before the new one says "connecting".
+            state.ws
+                .replace(std::make_unique<TrainerLink>(runtime.executor(), emitter, std::move(target), link))
+                .reset();
+            return Json(nullptr);
+        });
+    table.add("disconnect_ws", [&state](const Json&) -> CommandResult {
+        state.ws.take().reset();
+        return Json(nullptr);
+    });
+
+    table.add("start_oauth_loopback", [&emitter, receiver = options.receiver](const Json&) -> CommandResult {
+        auto started = start_loopback_receiver(emitter, receiver);
+        if (auto* port = std::get_if<std::uint16_t>(&started))
+            return Json(*port);
+        return CommandError{std::get<std::string>(started)};
+    });
+}
+
+} // namespace orvane

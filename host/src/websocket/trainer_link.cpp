@@ -1,0 +1,246 @@
+#include "websocket/trainer_link.h"
+
+#include "websocket/link_liveness.h"
+#include "websocket/pairing_message.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
+
+namespace orvane {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
+// All of a link's work runs on one strand. Once the gate is closed (the owner dropped the
+// link) or the link has finished, every pending completion returns without a word.
+class TrainerLink::Session : public std::enable_shared_from_this<Session> {
+  public:
+    Session(asio::any_io_executor executor, std::shared_ptr<EmitGate> gate, LinkTarget target,
+            LinkOptions options)
+        : strand_(asio::make_strand(executor)), resolver_(strand_), ws_(strand_), turn_(strand_),
+          gate_(std::move(gate)), target_(std::move(target)), options_(std::move(options)),
+          url_("ws://" + target_.ip + ":" + std::to_string(target_.port))
+    {
+    }
+
+    // "connecting" goes out from the caller's thread, so that every started link has said it
+    // even when it is replaced before the runtime gets to it.
+    void start()
+    {
+        emit_state("connecting");
+        log("[connect_ws] spawned task; state=connecting");
+        asio::post(strand_, [self = shared_from_this()] { self->begin(); });
+    }
+
+    void abort()
+    {
+        asio::post(strand_, [self = shared_from_this()] {
+            self->finished_ = true;
+            self->drop();
+        });
+    }
+
+  private:
+    bool idle() const { return finished_ || !gate_->is_open(); }
+
+    void log(std::string_view line)
+    {
+        if (gate_->is_open())
+            options_.log(line);
+    }
+
+    void emit_state(const char* state) { gate_->emit_to("settings", "ws-state", {{"state", state}}); }
+
+    void begin()
+    {
+        if (idle())
+            return;
+        log("[connect_ws] connecting to " + url_);
+        resolver_.async_resolve(
+            target_.ip, std::to_string(target_.port),
+            [self = shared_from_this()](error_code ec, tcp::resolver::results_type found) {
+                self->on_resolved(ec, found);
+            });
+    }
+
+    void on_resolved(error_code ec, const tcp::resolver::results_type& found)
+    {
+        if (idle())
+            return;
+        if (ec)
+            return fail_to_connect(ec);
+        asio::async_connect(
+            ws_.next_layer(), found,
+            [self = shared_from_this()](error_code ec, const tcp::endpoint&) { self->on_connected(ec); });
+    }
+
+    void on_connected(error_code ec)
+    {
+        if (idle())
+            return;
+        if (ec)
+            return fail_to_connect(ec);
+        ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
+            if (kind != websocket::frame_type::close)
+                note_life();
+        });
+        ws_.async_handshake(target_.ip + ":" + std::to_string(target_.port), "/",
+                            [self = shared_from_this()](error_code ec) { self->on_handshake(ec); });
+    }
+
+    void on_handshake(error_code ec)
+    {
+        if (idle())
+            return;
+        if (ec)
+            return fail_to_connect(ec);
+        log("[connect_ws] connected to " + url_);
+        ws_.text(true);
+        pairing_ = pairing_message(target_.code);
+        ws_.async_write(asio::buffer(pairing_),
+                        [self = shared_from_this()](error_code ec, std::size_t) { self->on_paired(ec); });
+    }
+
+    void on_paired(error_code ec)
+    {
+        if (idle())
+            return;
+        if (ec) {
+            log("[connect_ws] auth send ERR: " + ec.message());
+            return finish_quietly();
+        }
+        log("[connect_ws] auth sent; state=open");
+        emit_state("open");
+        note_life();
+        read_next();
+    }
+
+    void read_next()
+    {
+        ws_.async_read(buffer_,
+                       [self = shared_from_this()](error_code ec, std::size_t) { self->on_read(ec); });
+    }
+
+    void on_read(error_code ec)
+    {
+        if (idle())
+            return;
+        if (ec) {
+            log("[connect_ws] read loop terminated");
+            return finish();
+        }
+        note_life();
+        if (ws_.got_text()) {
+            auto message = nlohmann::json::parse(beast::buffers_to_string(buffer_.data()), nullptr, false);
+            if (!message.is_discarded())
+                gate_->emit_to("settings", "ws-message", message);
+        }
+        buffer_.consume(buffer_.size());
+        read_next();
+    }
+
+    // Any frame starts a fresh receive turn with full credit.
+    void note_life()
+    {
+        liveness_.on_frame();
+        arm_turn();
+    }
+
+    void arm_turn()
+    {
+        turn_.expires_after(options_.receive_turn);
+        turn_.async_wait([self = shared_from_this()](error_code ec) {
+            if (!ec)
+                self->on_silent_turn();
+        });
+    }
+
+    void on_silent_turn()
+    {
+        if (idle())
+            return;
+        if (liveness_.on_silent_turn() == LinkLiveness::Verdict::dead) {
+            log("[connect_ws] no frames or pong for ~10s — declaring link dead");
+            return finish();
+        }
+        arm_turn();
+        if (pinging_)
+            return;
+        pinging_ = true;
+        ws_.async_ping({}, [self = shared_from_this()](error_code ec) {
+            self->pinging_ = false;
+            if (ec && !self->idle()) {
+                self->log("[connect_ws] ping send failed — link dead");
+                self->finish();
+            }
+        });
+    }
+
+    void fail_to_connect(error_code ec)
+    {
+        log("[connect_ws] connect failed: " + ec.message());
+        finish_quietly();
+    }
+
+    // The end of the receive loop: the closing line, then "closed".
+    void finish()
+    {
+        log("[connect_ws] task ending; state=closed");
+        finish_quietly();
+    }
+
+    void finish_quietly()
+    {
+        finished_ = true;
+        emit_state("closed");
+        drop();
+    }
+
+    // Drops the connection without a closing handshake; pending work completes as aborted.
+    void drop()
+    {
+        error_code ignored;
+        turn_.cancel();
+        resolver_.cancel();
+        beast::get_lowest_layer(ws_).close(ignored);
+    }
+
+    asio::strand<asio::any_io_executor> strand_;
+    tcp::resolver resolver_;
+    websocket::stream<tcp::socket> ws_;
+    asio::steady_timer turn_;
+    std::shared_ptr<EmitGate> gate_;
+    LinkTarget target_;
+    LinkOptions options_;
+    std::string url_;
+    std::string pairing_;
+    beast::flat_buffer buffer_;
+    LinkLiveness liveness_;
+    bool pinging_ = false;
+    bool finished_ = false;
+};
+
+TrainerLink::TrainerLink(asio::any_io_executor executor, EventEmitter& emitter, LinkTarget target,
+                         LinkOptions options)
+    : gate_(std::make_shared<EmitGate>(emitter)),
+      session_(std::make_shared<Session>(executor, gate_, std::move(target), std::move(options)))
+{
+    session_->start();
+}
+
+TrainerLink::~TrainerLink()
+{
+    gate_->close();
+    session_->abort();
+}
+
+} // namespace orvane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "lib/emit_gate.h"
+#include "lib/host_state.h"
+#include "websocket/diagnostic_log.h"
+
+#include <boost/asio/any_io_executor.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace orvane {
+
+// The trainer application's WebSocket server on the local network and its pairing code.
+struct LinkTarget {
+    std::string ip; // an address literal or a host name, used as given
+    std::uint16_t port = 0;
+    std::string code;
+};
+
+struct LinkOptions {
+    // How long one receive turn waits for a frame: one silent turn sends a ping, two end the link.
+    std::chrono::milliseconds receive_turn{5'000};
+    LogLine log = log_to_stderr;
+};
+
+// One WebSocket link to the trainer application, running on the runtime: it connects, sends
+// the pairing message, forwards each JSON text frame as "ws-message" and reports
+// "connecting"/"open"/"closed" as "ws-state", all to the "settings" window. Dropping the
+// link drops its connection at once; it emits nothing more.
+class TrainerLink final : public TaskHandle {
+  public:
+    TrainerLink(boost::asio::any_io_executor executor, EventEmitter& emitter, LinkTarget target,
+                LinkOptions options = {});
+    ~TrainerLink() override;
+    TrainerLink(const TrainerLink&) = delete;
+    TrainerLink& operator=(const TrainerLink&) = delete;
+
+  private:
+    class Session;
+    std::shared_ptr<EmitGate> gate_;
+    std::shared_ptr<Session> session_;
+};
+
+} // namespace orvane

@@ -1,0 +1,162 @@
+#include "websocket/trainer_link.h"
+
+#include "log_capture.h"
+#include "support/recording_emitter.h"
+#include "test_peer.h"
+
+#include "lib/runtime.h"
+
+#include <boost/asio/ip/tcp.hpp>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LogCapture;
+using testing::PeerScript;
+using testing::RecordingEmitter;
+using testing::TestPeer;
+
+// The "ws-state" values emitted so far, in order.
+std::vector<std::string> states(const RecordingEmitter& emitter)
+{
+    std::vector<std::string> out;
+    for (const auto& e : emitter.events()) {
+        EXPECT_EQ(e.label, "settings");
+        if (e.name == "ws-state")
+            out.push_back(e.payload.at("state").get<std::string>());
+    }
+    return out;
+}
+
+std::vector<nlohmann::json> messages(const RecordingEmitter& emitter)
+{
+    std::vector<nlohmann::json> out;
+    for (const auto& e : emitter.events())
+        if (e.name == "ws-message")
+            out.push_back(e.payload);
+    return out;
+}
+
+using Strings = std::vector<std::string>;
+
+// A link to a local peer with a short receive turn; members are destroyed link first.
+struct LinkFixture : ::testing::Test {
+    Runtime runtime{2};
+    RecordingEmitter emitter;
+    LogCapture log;
+
+    std::unique_ptr<TrainerLink> connect(std::uint16_t port, std::string code = "4711",
+                                         std::chrono::milliseconds turn = 5s)
+    {
+        return std::make_unique<TrainerLink>(runtime.executor(), emitter, LinkTarget{"127.0.0.1", port, code},
+                                             LinkOptions{turn, log.sink()});
+    }
+};
+
+TEST_F(LinkFixture, HandshakesOnRootAndSendsTheEscapedPairingCodeFirstWithoutLoggingIt)
+{
+    TestPeer peer({});
+    auto link = connect(peer.port(), "ab\"c\\d");
+    ASSERT_TRUE(emitter.wait_for("ws-state", 2));
+    ASSERT_TRUE(peer.wait_until([](const auto& r) { return !r.auths.empty(); }));
+    auto seen = peer.record();
+    EXPECT_EQ(seen.target, "/");
+    EXPECT_EQ(seen.host, "127.0.0.1:" + std::to_string(peer.port()));
+    ASSERT_EQ(seen.auths.size(), 1u);
+    EXPECT_EQ(seen.auths[0], R"({"code":"ab\"c\\d","type":"auth"})");
+    EXPECT_EQ(states(emitter), (Strings{"connecting", "open"}));
+    EXPECT_TRUE(log.has("[connect_ws] spawned task; state=connecting"));
+    EXPECT_TRUE(log.has("[connect_ws] auth sent; state=open"));
+    EXPECT_TRUE(log.mentions("ws://127.0.0.1:" + std::to_string(peer.port())));
+    EXPECT_FALSE(log.mentions("ab\"c")) << "the pairing code must never be logged";
+}
+
+TEST_F(LinkFixture, ASilentPeerGetsOneEmptyPingAndIsDeclaredDeadOnTheSecondMiss)
+{
+    TestPeer peer({.send = {}, .close_after = false, .silent = true});
+    auto turn = 100ms;
+    auto link = connect(peer.port(), "4711", turn);
+    ASSERT_TRUE(emitter.wait_for("ws-state", 2));
+    auto opened = std::chrono::steady_clock::now();
+    ASSERT_TRUE(emitter.wait_for("ws-state", 3));
+    EXPECT_GE(std::chrono::steady_clock::now() - opened, 2 * turn - 20ms);
+    EXPECT_EQ(states(emitter), (Strings{"connecting", "open", "closed"}));
+
+    // Client frames are masked: FIN+ping, mask bit with length 0, then the 4-byte mask.
+    auto raw = peer.record().raw_after_auth;
+    ASSERT_EQ(raw.size(), 6u);
+    EXPECT_EQ(static_cast<unsigned char>(raw[0]), 0x89);
+    EXPECT_EQ(static_cast<unsigned char>(raw[1]), 0x80);
+
+    EXPECT_TRUE(log.has("[connect_ws] no frames or pong for ~10s — declaring link dead"));
+    EXPECT_EQ(log.lines().back(), "[connect_ws] task ending; state=closed");
+    EXPECT_TRUE(peer.wait_until([](const auto& r) { return r.connections_ended == 1; }))
+        << "the dead link drops its connection";
+}
+
+TEST_F(LinkFixture, APeerThatAnswersPingsStaysOpen)
+{
+    TestPeer peer({});
+    auto link = connect(peer.port(), "4711", 50ms);
+    ASSERT_TRUE(peer.wait_until([](const auto& r) { return r.pings >= 4; }));
+    EXPECT_EQ(states(emitter), (Strings{"connecting", "open"}));
+}
+
+TEST_F(LinkFixture, ForwardsJsonTextFramesOnlyAndStaysOpen)
+{
+    const std::string result = R"({"type":"auth_result","success":true})";
+    TestPeer peer({.send = {{true, "not json {"}, {false, R"({"type":"binary"})"}, {true, result}}});
+    auto link = connect(peer.port());
+    ASSERT_TRUE(emitter.wait_for("ws-message", 1));
+    // Frames arrive in order, so the two before the result have already been dropped.
+    EXPECT_EQ(messages(emitter), (std::vector<nlohmann::json>{nlohmann::json::parse(result)}));
+    EXPECT_EQ(states(emitter), (Strings{"connecting", "open"}));
+}
+
+TEST_F(LinkFixture, ACloseFrameEndsTheLink)
+{
+    TestPeer peer({.send = {{true, R"({"type":"bye"})"}}, .close_after = true});
+    auto link = connect(peer.port());
+    ASSERT_TRUE(emitter.wait_for("ws-state", 3));
+    EXPECT_EQ(states(emitter), (Strings{"connecting", "open", "closed"}));
+    EXPECT_EQ(messages(emitter).size(), 1u);
+    EXPECT_TRUE(log.has("[connect_ws] read loop terminated"));
+}
+
+TEST_F(LinkFixture, NothingListeningMeansConnectingThenClosed)
+{
+    std::uint16_t port;
+    {
+        boost::asio::io_context context;
+        boost::asio::ip::tcp::acceptor probe(context, {boost::asio::ip::address_v4::loopback(), 0});
+        port = probe.local_endpoint().port();
+    }
+    auto link = connect(port);
+    ASSERT_TRUE(emitter.wait_for("ws-state", 2));
+    EXPECT_EQ(states(emitter), (Strings{"connecting", "closed"}));
+    EXPECT_FALSE(log.mentions("task ending")) << "the receive loop never ran";
+}
+
+TEST_F(LinkFixture, AnUnresolvableHostMeansConnectingThenClosed)
+{
+    auto link = std::make_unique<TrainerLink>(
+        runtime.executor(), emitter, LinkTarget{"no such host.invalid", 1, "c"}, LinkOptions{5s, log.sink()});
+    ASSERT_TRUE(emitter.wait_for("ws-state", 2));
+    EXPECT_EQ(states(emitter), (Strings{"connecting", "closed"}));
+}
+
+TEST_F(LinkFixture, DroppingTheLinkDropsTheConnectionAndEmitsNothingMore)
+{
+    TestPeer peer({});
+    auto link = connect(peer.port(), "4711", 30ms);
+    ASSERT_TRUE(emitter.wait_for("ws-state", 2));
+    link.reset();
+    ASSERT_TRUE(peer.wait_until([](const auto& r) { return r.connections_ended == 1; }));
+    EXPECT_EQ(states(emitter), (Strings{"connecting", "open"}));
+}
+
+} // namespace
+} // namespace orvane

@@ -1,4 +1,39 @@
-/** The settings window: sign-in, start at login, updates. */
+import { useEffect, useState } from "react";
+import { AccountSection } from "./AccountSection";
+import { LaunchOnLoginSection } from "./LaunchOnLoginSection";
+import logoUrl from "./orvane-logo.svg";
+import { SettingsBackground } from "./SettingsBackground";
+import { SettingsFooter } from "./SettingsFooter";
+import { createSettingsPage } from "./settingsPage";
+import { useFlowState } from "./useFlowState";
+import "./settings.css";
+
+/** The settings window: the account and sign-in, start at login, updates and the version. */
 export function SettingsView() {
-  return <main data-view="settings">Orvane</main>;
+  const [page] = useState(createSettingsPage);
+  const account = useFlowState(page.account);
+  const signIn = useFlowState(page.signIn);
+  const updates = useFlowState(page.updates);
+  useEffect(() => page.mount(), [page]);
+
+  return (
+    <main data-view="settings" className="settings-page">
+      <SettingsBackground />
+      <div className="settings-content">
+        <img src={logoUrl} alt="Orvane" className="settings-wordmark" />
+        <h1 className="settings-title">Settings</h1>
+        <p className="settings-intro">
+          The HUD shows your ride over whatever you are watching. It appears when you start a ride on your phone and goes
+          when you end it. Click-through, mostly out of the way.
+        </p>
+        <AccountSection account={account} signIn={signIn} flow={page.signIn} onSignOut={() => void page.account.signOut()} />
+        <LaunchOnLoginSection on={account.autostart} onToggle={() => void page.account.toggleAutostart()} />
+      </div>
+      <SettingsFooter
+        update={updates.status}
+        onInstall={() => void page.updates.install()}
+        versionText={!account.loading && account.version ? `v${account.version}` : ""}
+      />
+    </main>
+  );
 }

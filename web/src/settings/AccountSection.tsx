@@ -1,0 +1,33 @@
+import type { SignInFlow, SignInState } from "../core/session/signIn";
+import type { AccountState } from "./accountFlow";
+import { ErrorRow } from "./ErrorRow";
+import { Section } from "./Section";
+import { SignedInRow } from "./SignedInRow";
+import { WaitingPanel } from "./WaitingPanel";
+
+interface AccountSectionProps {
+  account: AccountState;
+  signIn: SignInState;
+  flow: SignInFlow;
+  onSignOut: () => void;
+}
+
+/** Signed in, waiting for the browser, or signed out, in that order; then the error, if any. */
+export function AccountSection({ account, signIn, flow, onSignOut }: AccountSectionProps) {
+  return (
+    <Section caption="Account" className="account-section">
+      <div className="settings-stack">
+        {account.loading ? null : account.email !== null ? (
+          <SignedInRow email={account.email} onSignOut={onSignOut} />
+        ) : signIn.waiting ? (
+          <WaitingPanel state={signIn} flow={flow} />
+        ) : (
+          <button type="button" className="button button-primary button-large" onClick={() => void flow.startSignIn()}>
+            Sign in
+          </button>
+        )}
+        {signIn.error !== null && <ErrorRow message={signIn.error} />}
+      </div>
+    </Section>
+  );
+}

@@ -1,0 +1,86 @@
+// The account part of the settings page: the stored session's e-mail, the engine that runs while
+// signed in, the start-at-login flag and the application's version.
+import type { UnlistenFn } from "../core/bridge";
+import { appVersion } from "../core/platform/app";
+import { loadSession } from "../core/session/session";
+import { signOut } from "../core/session/signIn";
+import { readAutostart, toggleAutostart } from "../core/updates/autostart";
+
+export interface AccountState {
+  /** The signed-in account's e-mail (empty when the service gave none); null when signed out. */
+  email: string | null;
+  /** True until the first load of the account has finished. */
+  loading: boolean;
+  /** Start at login, as last read from or set through the platform. */
+  autostart: boolean;
+  /** The running application's version; null until read or when it cannot be read. */
+  version: string | null;
+}
+
+export interface AccountEngine {
+  startEngine(): void;
+  stopEngine(): void;
+}
+
+export interface AccountFlow {
+  state(): AccountState;
+  subscribe(listener: (state: AccountState) => void): UnlistenFn;
+  /** Reads the version and loads the account. */
+  start(): Promise<void>;
+  /** Loads the account again: e-mail, engine when a token is stored, start-at-login flag. */
+  reload(): Promise<void>;
+  signOut(): Promise<void>;
+  toggleAutostart(): Promise<void>;
+}
+
+export function createAccountFlow(engine: AccountEngine): AccountFlow {
+  let current: AccountState = { email: null, loading: true, autostart: false, version: null };
+  const listeners = new Set<(state: AccountState) => void>();
+  const update = (patch: Partial<AccountState>) => {
+    current = { ...current, ...patch };
+    for (const l of [...listeners]) l(current);
+  };
+
+  async function loadAccount(): Promise<void> {
+    try {
+      const session = await loadSession();
+      update({ email: session.accessToken ? (session.email ?? "") : null });
+      if (session.accessToken) engine.startEngine();
+    } catch {
+      // An unreadable session leaves the view signed out.
+    }
+    const autostart = await readAutostart();
+    if (autostart !== null) update({ autostart });
+  }
+
+  async function readVersion(): Promise<void> {
+    try {
+      const version = await appVersion();
+      if (typeof version === "string" && version) update({ version });
+    } catch {
+      // The version line stays empty.
+    }
+  }
+
+  return {
+    state: () => current,
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    async start() {
+      await Promise.all([readVersion(), loadAccount().finally(() => update({ loading: false }))]);
+    },
+    reload: loadAccount,
+    async signOut() {
+      try {
+        await signOut(() => engine.stopEngine());
+      } finally {
+        update({ email: null });
+      }
+    },
+    async toggleAutostart() {
+      update({ autostart: await toggleAutostart(current.autostart) });
+    },
+  };
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "lib/tray_menu_model.h"
+
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+struct TrayError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The tray icon "main" and its menu. Each menu item is an action of the application ("app.power",
+// "app.settings", ...), so the menu is also reachable through the desktop's org.gtk.Actions
+// interface; panel items are boolean stateful actions whose state is the check mark. The icon
+// is the hill image, written once into `icon_folder` and shown as a symbolic icon.
+class Tray {
+  public:
+    using ChoiceHandler = std::function<void(std::string_view id)>;
+
+    // Throws TrayError when the icon, the menu or an item cannot be created.
+    Tray(GtkApplication* app, const std::vector<TrayEntry>& entries, ChoiceHandler on_choice,
+         const std::filesystem::path& icon_folder);
+    ~Tray();
+    Tray(const Tray&) = delete;
+    Tray& operator=(const Tray&) = delete;
+
+    // The check mark of a panel item, or nothing for an unknown item or one without a mark.
+    std::optional<bool> check_mark(std::string_view id) const;
+
+    // The action behind a menu item: identifiers with "_" use "-", which action names allow.
+    static std::string action_name(std::string_view id);
+
+  private:
+    struct Item;
+    static void on_activate(GSimpleAction* action, GVariant* parameter, gpointer item);
+    static void on_change_state(GSimpleAction* action, GVariant* value, gpointer item);
+
+    GtkApplication* app_;
+    ChoiceHandler on_choice_;
+    std::vector<std::unique_ptr<Item>> items_;
+    struct ObjectUnref {
+        void operator()(gpointer object) const { g_object_unref(object); }
+    };
+    std::unique_ptr<GMenu, ObjectUnref> menu_;
+    std::unique_ptr<GtkWidget, ObjectUnref> gtk_menu_;
+    std::unique_ptr<GObject, ObjectUnref> indicator_;
+};
+
+} // namespace orvane

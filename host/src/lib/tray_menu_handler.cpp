@@ -1,0 +1,24 @@
+#include "lib/tray_menu_handler.h"
+
+#include "lib/tray_menu_model.h"
+
+namespace orvane {
+
+TrayMenuHandler::TrayMenuHandler(EventEmitter& emitter, Hooks hooks)
+    : emitter_(emitter), hooks_(std::move(hooks))
+{
+}
+
+void TrayMenuHandler::operator()(std::string_view id) const
+{
+    if (id == "quit") {
+        hooks_.exit_process(0);
+    } else if (id == "settings") {
+        hooks_.show_settings();
+    } else if (is_panel_key(id)) {
+        if (auto visible = hooks_.check_mark(id))
+            emitter_.emit_to("hud", "hud-visibility-toggle", {{"group", id}, {"visible", *visible}});
+    }
+}
+
+} // namespace orvane

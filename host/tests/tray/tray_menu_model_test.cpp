@@ -1,0 +1,87 @@
+#include "lib/tray_menu_model.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using nlohmann::json;
+using Kind = TrayEntry::Kind;
+
+// The panel items that come out unticked.
+std::vector<std::string> unticked(const json& visibility)
+{
+    std::vector<std::string> ids;
+    for (const auto& entry : tray_menu_entries(visibility))
+        if (entry.kind == Kind::check && !entry.checked)
+            ids.push_back(entry.id);
+    return ids;
+}
+
+TEST(TrayMenuModel, SixteenEntriesInOrderWithLabelsAndStates)
+{
+    const std::vector<TrayEntry> expected = {
+        {Kind::check, "power", "Power", true, true},
+        {Kind::check, "totalTime", "Total Time", true, true},
+        {Kind::check, "intervals", "Intervals", true, true},
+        {Kind::check, "misc", "Heart rate / Energy / Cadence", true, true},
+        {Kind::check, "messages", "Messages", true, true},
+        {Kind::check, "rideGraph", "Ride Graph", true, true},
+        {Kind::separator, "", "", true, false},
+        {Kind::item, "route_header", "Route rides", false, false},
+        {Kind::check, "gradient", "Gradient", true, true},
+        {Kind::check, "distance", "Distance", true, true},
+        {Kind::check, "segment", "Segment", true, true},
+        {Kind::check, "routeMap", "Route Map", true, true},
+        {Kind::check, "elevationProfile", "Elevation Profile", true, true},
+        {Kind::separator, "", "", true, false},
+        {Kind::item, "settings", "Settings", true, false},
+        {Kind::item, "quit", "Quit Orvane", true, false},
+    };
+    EXPECT_EQ(tray_menu_entries(nullptr), expected); // no stored map
+}
+
+TEST(TrayMenuModel, OnlyAnExactFalseUnticks)
+{
+    struct Case {
+        const char* name;
+        json visibility;
+        std::vector<std::string> unticked;
+    };
+    const Case cases[] = {
+        {"no map", nullptr, {}},
+        {"power false, misc null", {{"power", false}, {"misc", nullptr}}, {"power"}},
+        {"other values tick",
+         {{"power", 0}, {"misc", "false"}, {"segment", true}, {"routeMap", json::array()}},
+         {}},
+        {"every panel false",
+         {{"power", false},
+          {"totalTime", false},
+          {"intervals", false},
+          {"misc", false},
+          {"messages", false},
+          {"rideGraph", false},
+          {"gradient", false},
+          {"distance", false},
+          {"segment", false},
+          {"routeMap", false},
+          {"elevationProfile", false}},
+         {"power", "totalTime", "intervals", "misc", "messages", "rideGraph", "gradient", "distance",
+          "segment", "routeMap", "elevationProfile"}},
+        {"unknown keys ignored", {{"settings", false}, {"quit", false}}, {}},
+        {"array map", json::array({false, false}), {}},
+        {"string map", "power", {}},
+        {"false as the map", false, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unticked(c.visibility), c.unticked) << c.name;
+}
+
+TEST(TrayMenuModel, PanelKeysAreTheElevenCheckItems)
+{
+    for (const auto& entry : tray_menu_entries(nullptr))
+        EXPECT_EQ(is_panel_key(entry.id), entry.kind == Kind::check) << entry.id;
+}
+
+} // namespace
+} // namespace orvane

@@ -1,0 +1,48 @@
+#include "config/app_config.h"
+
+#include <regex>
+
+// Packaged settings, given by the build (see host/CMakeLists.txt).
+#ifndef ORVANE_APP_ID
+#define ORVANE_APP_ID "app.orvane.desktop"
+#endif
+#ifndef ORVANE_VERSION
+#define ORVANE_VERSION "0.4.101"
+#endif
+#ifndef ORVANE_UPDATER_PUBLIC_KEY
+#define ORVANE_UPDATER_PUBLIC_KEY ""
+#endif
+
+namespace orvane {
+
+bool is_semantic_version(std::string_view version)
+{
+    static const std::regex pattern(R"((0|[1-9]\d*)\.(0|[1-9]\d*)\.(0|[1-9]\d*)(-[0-9A-Za-z.-]+)?(\+[0-9A-Za-z.-]+)?)");
+    return std::regex_match(version.begin(), version.end(), pattern);
+}
+
+AppConfig build_app_config(const EnvLookup& env)
+{
+    AppConfig config{
+        .identity = {.product_name = "Orvane",
+                     .version = ORVANE_VERSION,
+                     .description = "Orvane — Desktop Metrics HUD",
+                     .package_name = "orvane-desktop",
+                     .app_id = ORVANE_APP_ID},
+#ifdef ORVANE_DEV_UI
+        .ui = UiSource::dev_server(),
+#else
+        .ui = UiSource::embedded(),
+#endif
+        .deep_link_scheme = "orvane",
+        .service = service_urls_from(env),
+        .updater = {},
+    };
+    if (!is_semantic_version(config.identity.version))
+        throw ConfigError("version \"" + config.identity.version + "\" is not a semantic version");
+    config.updater = {.endpoint = config.service.api_base_url + "/desktop/releases/latest.json",
+                      .public_key = ORVANE_UPDATER_PUBLIC_KEY};
+    return config;
+}
+
+} // namespace orvane

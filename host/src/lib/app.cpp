@@ -1,0 +1,94 @@
+#include "lib/app.h"
+
+#include "commands/service_commands.h"
+#include "config/app_config.h"
+#include "lib/bridge_router.h"
+#include "lib/command_table.h"
+#include "lib/core_plugins.h"
+#include "lib/host_state.h"
+#include "lib/hud_window.h"
+#include "lib/large_stack_thread.h"
+#include "lib/plugin_registry.h"
+#include "lib/runtime.h"
+#include "lib/settings_window.h"
+#include "lib/shell_event_emitter.h"
+#include "lib/window_commands.h"
+#include "platform/app_builder.h"
+#include "websocket/local_network_priming.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+
+namespace orvane {
+namespace {
+
+constexpr std::size_t config_stack_bytes = 8 * 1024 * 1024;
+constexpr int config_failure_status = 101;
+
+std::optional<std::string> environment(std::string_view name)
+{
+    const char* value = std::getenv(std::string(name).c_str());
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+} // namespace
+
+int run(int argc, char** argv)
+{
+    // 1. The application builder; its shell can post to the main loop from here on.
+    auto builder = make_app_builder();
+    Shell& shell = builder->shell();
+    AppConfig config; // filled in step 6, read only once the event loop runs
+
+    // 2. Platform facilities, single instance first so that a second launch stops right here.
+    builder->single_instance([&shell](const std::vector<std::string>& argv) { handle_second_launch(shell, argv); });
+    // Deep links arrive as second launches: the desktop entry starts "orvane <link>".
+    // The shell-open facility is part of every web view (its script is injected with the bridge).
+    // The store, HTTP client, start at login, updater and process facilities register their
+    // "plugin:<facility>|<operation>" commands here.
+    Runtime runtime;
+    ShellEventEmitter emitter(shell);
+    PluginRegistry plugins;
+    add_core_plugins(plugins, emitter, config);
+
+    // 3. Shared host state, empty.
+    HostState state;
+
+    // 4. The command table handles every invocation from the pages.
+    CommandTable commands;
+    add_window_commands(commands, shell);
+    add_service_commands(commands, state, runtime, emitter);
+    builder->bridge(BridgeRouter(commands, plugins));
+
+    // 5. The setup hook, once the event loop is ready.
+    builder->setup([&] {
+        builder->stay_in_background();
+        prime_local_network();
+        // The tray menu and icon are built here, from the stored panel visibility.
+        create_hud(shell);
+        show_settings(shell);
+    });
+
+    // 6. The configuration record, on a thread with a large stack.
+    try {
+        if (!run_on_large_stack(config_stack_bytes, [&] { config = build_app_config(environment); })) {
+            std::fprintf(stderr, "unable to create thread with 8MiB stack\n");
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Orvane: the generated configuration could not be built: %s\n", e.what());
+        return config_failure_status;
+    }
+
+    // 7. Build the application and run its event loop.
+    try {
+        return builder->run(config, argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Orvane: the application could not be run: %s\n", e.what());
+        return 1;
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/shell.h"
+
+#include <span>
+#include <string>
+
+namespace orvane {
+
+inline constexpr std::string_view settings_label = "settings";
+
+// Shows and focuses the settings window, creating it first when it does not exist. Closing
+// the window only hides it: its page keeps running.
+void show_settings(Shell& shell);
+
+// Whether a second launch's argument is a link for the settings page.
+bool is_deep_link_argument(std::string_view argument);
+
+// The script that hands `link` to the settings page, the link written as a JSON string literal.
+std::string deep_link_script(std::string_view link);
+
+// A later launch of the application: brings settings to the front and hands it every link.
+void handle_second_launch(Shell& shell, std::span<const std::string> argv);
+
+} // namespace orvane

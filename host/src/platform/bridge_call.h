@@ -1,0 +1,29 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <variant>
+
+namespace orvane {
+
+// One command invocation from a page, already checked to come from the application's own origin.
+struct BridgeCall {
+    std::string window; // label of the calling window
+    std::string command;
+    nlohmann::json args;
+};
+
+// What the page receives: a JSON result, or an error string.
+struct BridgeError {
+    std::string message;
+    bool operator==(const BridgeError&) const = default;
+};
+using BridgeAnswer = std::variant<nlohmann::json, BridgeError>;
+
+// Answers a call exactly once, on the main thread; may be kept and called later.
+using BridgeReply = std::function<void(BridgeAnswer)>;
+using BridgeHandler = std::function<void(BridgeCall call, BridgeReply reply)>;
+
+} // namespace orvane

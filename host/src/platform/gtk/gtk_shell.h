@@ -1,0 +1,46 @@
+#pragma once
+
+#include "config/ui_source.h"
+#include "platform/bridge_call.h"
+#include "platform/gtk/gtk_web_window.h"
+#include "platform/shell.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orvane {
+
+// The shell on GTK 3 and WebKitGTK: windows with web views, displays from GDK, and posting
+// through GLib's main loop.
+class GtkShell : public Shell {
+public:
+    // Connects the shell to the running application; windows can be created from then on.
+    void attach(GtkApplication* app, const UiSource& ui, BridgeHandler bridge);
+
+    bool create_window(const WindowOptions& options) override;
+    bool has_window(std::string_view label) const override;
+    void show(std::string_view label) override;
+    void hide(std::string_view label) override;
+    void focus(std::string_view label) override;
+    void set_size(std::string_view label, double width, double height) override;
+    void set_position(std::string_view label, double x, double y) override;
+    void set_ignore_mouse(std::string_view label, bool ignore) override;
+    void float_above_others(std::string_view label) override;
+    void run_script(std::string_view label, std::string_view script) override;
+    void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) override;
+    std::optional<Display> primary_display() const override;
+    std::vector<Display> displays() const override;
+    void post(std::function<void()> task) override;
+
+private:
+    GtkWebWindow* find(std::string_view label) const;
+
+    GtkApplication* app_ = nullptr; // owned by the builder
+    std::optional<UiSource> ui_;
+    BridgeHandler bridge_;
+    std::map<std::string, std::unique_ptr<GtkWebWindow>, std::less<>> windows_;
+};
+
+} // namespace orvane

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "config/ui_source.h"
+#include "platform/bridge_call.h"
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/window_options.h"
+
+#include <gtk/gtk.h>
+#include <nlohmann/json.hpp>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string_view>
+
+namespace orvane {
+
+// One top-level GTK window holding a web view that shows an application page, with the
+// bridge injected. Only the application's own origin may call the bridge, receive events or
+// have scripts run; the main frame never leaves that origin.
+class GtkWebWindow {
+public:
+    GtkWebWindow(GtkApplication* app, const WindowOptions& options, const UiSource& ui, const BridgeHandler& bridge);
+    ~GtkWebWindow();
+    GtkWebWindow(const GtkWebWindow&) = delete;
+    GtkWebWindow& operator=(const GtkWebWindow&) = delete;
+
+    void show();
+    void hide();
+    void focus();
+    void set_size(double width, double height);
+    void set_position(double x, double y);
+    void set_ignore_mouse(bool ignore);
+    void float_above_others();
+    void run_script(std::string_view script);
+    void emit(std::string_view event, const nlohmann::json& payload);
+
+private:
+    struct WidgetDestroy {
+        void operator()(GtkWidget* widget) const { gtk_widget_destroy(widget); }
+    };
+
+    bool page_is_own() const;
+    void inject_scripts();
+    void handle_call(JSCValue* message, WebKitScriptMessageReply* reply);
+    void handle_open_request(JSCValue* message);
+
+    static gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer self);
+    static void on_open_request(WebKitUserContentManager*, JSCValue* message, gpointer self);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                     gpointer self);
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer self);
+
+    WindowOptions options_;
+    const UiSource& ui_;
+    const BridgeHandler& bridge_;
+    GObjectPtr<WebKitUserContentManager> content_;
+    std::unique_ptr<GtkWidget, WidgetDestroy> window_;
+    WebKitWebView* view_ = nullptr; // owned by window_
+};
+
+} // namespace orvane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/display.h"
+#include "platform/window_options.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+// The application shell as the host sees it: windows with web views, known by label, and the
+// displays. Every window operation looks the window up when it runs and does nothing when the
+// label is unknown. Call these on the main thread only, except `post`.
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    // Creates the window and loads its page. False when creation failed or the label is taken.
+    virtual bool create_window(const WindowOptions& options) = 0;
+    virtual bool has_window(std::string_view label) const = 0;
+
+    virtual void show(std::string_view label) = 0;
+    virtual void hide(std::string_view label) = 0;
+    virtual void focus(std::string_view label) = 0;
+    virtual void set_size(std::string_view label, double width, double height) = 0;
+    virtual void set_position(std::string_view label, double x, double y) = 0;
+    // Lets clicks and scrolling pass through the window to whatever lies below.
+    virtual void set_ignore_mouse(std::string_view label, bool ignore) = 0;
+    // Keeps the window above all others, full-screen windows included, on every workspace.
+    virtual void float_above_others(std::string_view label) = 0;
+    // Runs a script in the window's page, if the page is the application's own.
+    virtual void run_script(std::string_view label, std::string_view script) = 0;
+    // Delivers a named event to the page's listeners; payload is any JSON value.
+    virtual void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) = 0;
+
+    virtual std::optional<Display> primary_display() const = 0;
+    virtual std::vector<Display> displays() const = 0;
+
+    // Runs `task` on the main thread, later. Safe to call from any thread.
+    virtual void post(std::function<void()> task) = 0;
+};
+
+} // namespace orvane

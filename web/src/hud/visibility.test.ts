@@ -7,9 +7,9 @@ describe("stored visibility", () => {
     expect(Object.values(defaultVisibility()).every(Boolean)).toBe(true);
   });
 
-  it("overlays stored flags; a missing or non-boolean one keeps its default, as the tray does", () => {
+  it("overlays stored flags; a missing one keeps its default, a null one hides", () => {
     const map = overlayStoredVisibility({ rideGraph: false, misc: null, unknown: false });
-    expect(map).toEqual({ ...defaultVisibility(), rideGraph: false });
+    expect(map).toEqual({ ...defaultVisibility(), rideGraph: false, misc: false });
   });
 
   it.each([null, "power", [false], 3])("ignores a stored %j that is not an object", (stored) => {

@@ -31,16 +31,15 @@ export function isPanelKey(value: unknown): value is PanelKey {
 }
 
 /**
- * The defaults overlaid with a stored map: a stored boolean wins; a missing flag, or one that is
- * not a boolean (a hand-edited null), keeps its default, as the tray's check mark does, so the
- * panel and its menu item never disagree.
+ * The defaults overlaid with a stored map: a stored flag wins, a missing one keeps its default.
+ * A stored value that is not a boolean (a hand-edited null) hides its panel, since a panel shows
+ * only while its flag is true.
  */
 export function overlayStoredVisibility(stored: unknown): Visibility {
   const map = defaultVisibility();
   if (stored === null || typeof stored !== "object" || Array.isArray(stored)) return map;
   for (const key of PANEL_KEYS) {
-    const flag = (stored as Record<string, unknown>)[key];
-    if (typeof flag === "boolean") map[key] = flag;
+    if (key in stored) map[key] = (stored as Record<string, unknown>)[key] === true;
   }
   return map;
 }

@@ -9,7 +9,7 @@ import { RideMetricsColumn } from "./RideMetricsColumn";
 import { DistanceTile } from "./route/DistanceTile";
 import { GradientTile } from "./route/GradientTile";
 import { RouteMap } from "./route/RouteMap";
-import { SegmentPanel } from "./route/SegmentPanel";
+import { CurrentSegmentPanel } from "./route/CurrentSegmentPanel";
 import type { TileLayer } from "./tileLayer";
 import type { Countdown } from "./usePreStartCountdown";
 import type { Visibility } from "./visibility";
@@ -36,9 +36,9 @@ export function HudOverlay({ layer, visibility: v, clocks, messages }: Props) {
       <div className={hudRegion.topLeft}>
         {layer.routeRide ? (
           <>
-            {v.gradient && <GradientTile routePlan={routePlan} trainerData={trainerData} />}
+            {v.gradient && <GradientTile trainerData={trainerData} />}
             {v.distance && <DistanceTile routePlan={routePlan} trainerData={trainerData} />}
-            {v.segment && <SegmentPanel routePlan={routePlan} trainerData={trainerData} />}
+            {v.segment && <CurrentSegmentPanel routePlan={routePlan} trainerData={trainerData} />}
           </>
         ) : (
           v.intervals && (

@@ -32,8 +32,8 @@ export function RideGraph(props: RideGraphProps) {
       >
         <defs>
           <linearGradient id={gradientId} gradientUnits="userSpaceOnUse" x1={0} y1={PLOT_TOP} x2={0} y2={BASELINE}>
-            <stop offset={0} stopColor={PAPER} stopOpacity={1} />
-            <stop offset={1} stopColor={PAPER} stopOpacity={0.18} />
+            <stop offset={0} style={{ stopColor: PAPER }} stopOpacity={1} />
+            <stop offset={1} style={{ stopColor: PAPER }} stopOpacity={0.18} />
           </linearGradient>
         </defs>
         <line
@@ -42,12 +42,12 @@ export function RideGraph(props: RideGraphProps) {
           x2={width}
           y1={m.ftpLineY}
           y2={m.ftpLineY}
-          stroke={PAPER}
+          style={{ stroke: PAPER }}
           strokeOpacity={0.6}
           strokeWidth={1}
           strokeDasharray="2 3"
         />
-        <text x={width - 4} y={m.ftpLineY - 3} textAnchor="end" className={AXIS_TEXT} fontSize={12} fill={AXIS_FILL}>
+        <text x={width - 4} y={m.ftpLineY - 3} textAnchor="end" className={AXIS_TEXT} fontSize={12} style={{ fill: AXIS_FILL }}>
           FTP
         </text>
         {m.heartRateBand && (
@@ -57,39 +57,39 @@ export function RideGraph(props: RideGraphProps) {
               y={m.heartRateBand.yHigh}
               width={width}
               height={m.heartRateBand.yLow - m.heartRateBand.yHigh}
-              fill={PAPER}
+              style={{ fill: PAPER }}
               fillOpacity={0.1}
             />
             {m.heartRateBand.highLine !== null && (
-              <line x1={0} x2={width} y1={m.heartRateBand.highLine} y2={m.heartRateBand.highLine} stroke={PAPER} strokeOpacity={0.5} strokeWidth={1} />
+              <line x1={0} x2={width} y1={m.heartRateBand.highLine} y2={m.heartRateBand.highLine} style={{ stroke: PAPER }} strokeOpacity={0.5} strokeWidth={1} />
             )}
-            <line x1={0} x2={width} y1={m.heartRateBand.lowLine} y2={m.heartRateBand.lowLine} stroke={PAPER} strokeOpacity={0.5} strokeWidth={1} />
+            <line x1={0} x2={width} y1={m.heartRateBand.lowLine} y2={m.heartRateBand.lowLine} style={{ stroke: PAPER }} strokeOpacity={0.5} strokeWidth={1} />
           </g>
         )}
-        {m.planOutline && <path data-part="plan" d={m.planOutline} fill={PAPER} />}
-        {m.current && m.current.outline && <path data-part="current" d={m.current.outline} fill={m.current.color} />}
+        {m.planOutline && <path data-part="plan" d={m.planOutline} style={{ fill: PAPER }} />}
+        {m.current && m.current.outline && <path data-part="current" d={m.current.outline} style={{ fill: m.current.color }} />}
         {m.overlays.map((o, i) => (
           <g key={i} data-part={`overlay-${o.kind}`} className={o.kind === "kj-live" ? "kj-pulse" : undefined}>
-            <path d={o.paths.outline} fill={o.color} fillOpacity={0.55} />
-            <path d={o.paths.topEdge} fill="none" stroke={o.color} strokeWidth={1.5} strokeLinecap="butt" />
+            <path d={o.paths.outline} style={{ fill: o.color }} fillOpacity={0.55} />
+            <path d={o.paths.topEdge} fill="none" style={{ stroke: o.color }} strokeWidth={1.5} strokeLinecap="butt" />
           </g>
         ))}
         {m.ghosts.outline && (
           <g data-part="ghosts" opacity={0.35}>
             <path d={m.ghosts.outline} fill={`url(#${gradientId})`} />
-            <path d={m.ghosts.topEdge} fill="none" stroke={PAPER} strokeWidth={1} strokeDasharray="2 2" />
+            <path d={m.ghosts.topEdge} fill="none" style={{ stroke: PAPER }} strokeWidth={1} strokeDasharray="2 2" />
           </g>
         )}
         {m.heartRateTraces.map((points, i) => (
-          <polyline key={`hr${i}`} data-part="heart-rate-trace" points={points} fill="none" stroke={PAPER} strokeLinejoin="round" {...trace} />
+          <polyline key={`hr${i}`} data-part="heart-rate-trace" points={points} fill="none" style={{ stroke: PAPER }} strokeLinejoin="round" {...trace} />
         ))}
         {m.powerTraces.map((points, i) => (
-          <polyline key={`p${i}`} data-part="power-trace" points={points} fill="none" stroke={PAPER} strokeOpacity={0.6} strokeWidth={1} strokeLinejoin="round" />
+          <polyline key={`p${i}`} data-part="power-trace" points={points} fill="none" style={{ stroke: PAPER }} strokeOpacity={0.6} strokeWidth={1} strokeLinejoin="round" />
         ))}
         {m.peak && <PeakMarker x={m.peak.x} baseY={m.peak.baseY} height={6} />}
-        <line data-part="now-line" x1={m.now.x} x2={m.now.x} y1={m.now.top} y2={BASELINE} stroke={PAPER} strokeWidth={1} />
+        <line data-part="now-line" x1={m.now.x} x2={m.now.x} y1={m.now.top} y2={BASELINE} style={{ stroke: PAPER }} strokeWidth={1} />
         {m.labels.map((l) => (
-          <text key={l.text} x={l.x} y={LABEL_BASELINE} textAnchor={l.anchor} className={AXIS_TEXT} fontSize={12} fill={AXIS_FILL}>
+          <text key={l.text} x={l.x} y={LABEL_BASELINE} textAnchor={l.anchor} className={AXIS_TEXT} fontSize={12} style={{ fill: AXIS_FILL }}>
             {l.text}
           </text>
         ))}

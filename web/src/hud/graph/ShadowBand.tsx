@@ -50,7 +50,7 @@ export function ShadowBand({
           <feGaussianBlur stdDeviation={`${0.7 * softness} ${softness}`} />
         </filter>
       </defs>
-      <path d={shape.path} fill={color} fillOpacity={opacity} filter={`url(#${filterId})`} />
+      <path d={shape.path} style={{ fill: color }} fillOpacity={opacity} filter={`url(#${filterId})`} />
     </svg>
   );
 }

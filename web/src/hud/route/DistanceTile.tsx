@@ -1,11 +1,22 @@
 import type { RoutePlan, TrainerSample } from "../../core/records";
+import { MetricValue } from "../MetricValue";
+import { Tile } from "../Tile";
+import { TileLabel } from "../TileLabel";
+import { distanceText, routeTotal } from "./routeColumn";
 
 export interface DistanceTileProps {
   routePlan: RoutePlan | null;
   trainerData: TrainerSample | null;
 }
 
-/** Slot of the "Distance" tile of a route ride. Draws nothing yet: the route views come later. */
-export function DistanceTile(_props: DistanceTileProps) {
-  return null;
+/** Kilometres ridden against the route's length; hidden while either is unknown. */
+export function DistanceTile({ routePlan, trainerData }: DistanceTileProps) {
+  const text = distanceText(trainerData?.routeDistanceMeters, routeTotal(routePlan, trainerData));
+  if (text === null) return null;
+  return (
+    <Tile>
+      <TileLabel>Distance</TileLabel>
+      <MetricValue value={text} unit="KM" size="regular" />
+    </Tile>
+  );
 }

@@ -76,7 +76,7 @@ TEST_F(LinkCommands, ABadArgumentLeavesTheCurrentLinkAlone)
     TestPeer peer({});
     connect(peer.port(), "c");
     ASSERT_TRUE(emitter.wait_for("ws-state", 2));
-    auto result = table.dispatch("connect_ws", {{"ip", "127.0.0.1"}, {"port", 70000}, {"code", "c"}});
+    auto result = table.dispatch("connect_ws", {{"ip", "127.0.0.1"}, {"port", 70000u}, {"code", "c"}});
     EXPECT_TRUE(std::holds_alternative<CommandError>(result));
     EXPECT_TRUE(state.ws.holds());
     EXPECT_EQ(peer.record().connections_ended, 0);

@@ -1,0 +1,142 @@
+#include "commands/poll_timer.h"
+#include "commands/service_commands.h"
+
+#include "support/recording_emitter.h"
+
+#include <boost/asio/post.hpp>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RecordingEmitter;
+
+const CommandResult null_result = Json(nullptr);
+
+// The timer commands as the page reaches them; members are destroyed host state first.
+struct PollTimerCommands : ::testing::Test {
+    Runtime runtime{2};
+    RecordingEmitter emitter;
+    CommandTable table;
+    HostState state;
+
+    PollTimerCommands() { add_service_commands(table, state, runtime, emitter); }
+
+    // `interval` is JSON text, read as the page's arguments would be.
+    CommandResult start(const std::string& interval)
+    {
+        return table.dispatch("start_poll_timer", Json::parse(R"({"intervalMs":)" + interval + "}"));
+    }
+    std::size_t ticks() const { return emitter.count("poll-tick"); }
+};
+
+TEST_F(PollTimerCommands, TheFirstTickIsImmediateAndGoesToSettings)
+{
+    EXPECT_EQ(start("3600000"), null_result);
+    ASSERT_TRUE(emitter.wait_for("poll-tick", 1, 1s));
+    auto first = emitter.events().front();
+    EXPECT_EQ(first.label, "settings");
+    EXPECT_TRUE(first.payload.is_null());
+    EXPECT_TRUE(state.poll_timer.holds());
+}
+
+TEST_F(PollTimerCommands, TicksRepeatAtThePeriod)
+{
+    start("10");
+    EXPECT_TRUE(emitter.wait_for("poll-tick", 5));
+}
+
+TEST_F(PollTimerCommands, ARestartLeavesOnlyTheNewTimer)
+{
+    start("10");
+    ASSERT_TRUE(emitter.wait_for("poll-tick", 2));
+    auto before = ticks();
+    EXPECT_EQ(start("3600000"), null_result);
+    ASSERT_TRUE(emitter.wait_for("poll-tick", before + 1)) << "the new timer ticks at once";
+    std::this_thread::sleep_for(100ms);
+    // The new timer's first tick, and at most one of the old timer's that was under way.
+    EXPECT_LE(ticks(), before + 2) << "the 10 ms timer is gone";
+}
+
+TEST_F(PollTimerCommands, StopAndAZeroPeriodLeaveNoTimerTicking)
+{
+    for (const char* how : {"stop", "zero"}) {
+        start("10");
+        ASSERT_TRUE(emitter.wait_for("poll-tick", ticks() + 2));
+        auto result =
+            std::string(how) == "stop" ? table.dispatch("stop_poll_timer", Json::object()) : start("0");
+        EXPECT_EQ(result, null_result);
+        auto after = ticks();
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(ticks(), after) << how;
+    }
+}
+
+TEST_F(PollTimerCommands, StopWithoutATimerDoesNothing)
+{
+    EXPECT_EQ(table.dispatch("stop_poll_timer", Json::object()), null_result);
+    EXPECT_FALSE(state.poll_timer.holds());
+    EXPECT_TRUE(emitter.events().empty());
+}
+
+TEST_F(PollTimerCommands, AnInvalidPeriodLeavesTheRunningTimerAlone)
+{
+    start("10");
+    ASSERT_TRUE(emitter.wait_for("poll-tick", 1));
+    EXPECT_TRUE(std::holds_alternative<CommandError>(start(R"("10")")));
+    EXPECT_TRUE(std::holds_alternative<CommandError>(start("-1")));
+    EXPECT_TRUE(emitter.wait_for("poll-tick", ticks() + 3)) << "the old timer still ticks";
+}
+
+TEST_F(PollTimerCommands, TheLongestPeriodTicksOnceWithoutOverflowing)
+{
+    start("18446744073709551615");
+    ASSERT_TRUE(emitter.wait_for("poll-tick", 1));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(ticks(), 1u);
+}
+
+// Records when each tick arrived.
+class TickClock : public EventEmitter {
+  public:
+    void emit_to(std::string_view, std::string_view, const nlohmann::json&) override
+    {
+        std::lock_guard lock(mutex_);
+        times_.push_back(std::chrono::steady_clock::now());
+        changed_.notify_all();
+    }
+
+    std::chrono::steady_clock::time_point wait_for_tick(std::size_t n)
+    {
+        std::unique_lock lock(mutex_);
+        EXPECT_TRUE(changed_.wait_for(lock, 3s, [&] { return times_.size() >= n; })) << "tick " << n;
+        return times_.size() >= n ? times_[n - 1] : std::chrono::steady_clock::time_point{};
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::chrono::steady_clock::time_point> times_;
+};
+
+TEST(PollTimerSchedule, MissedTicksFireInABurstAndThePhaseIsKept)
+{
+    Runtime runtime{1};
+    TickClock clock;
+    PollTimer timer(runtime.executor(), clock, 100ms);
+    auto origin = clock.wait_for_tick(1);
+    // Keep the only runtime thread busy through five due ticks.
+    boost::asio::post(runtime.executor(), [] { std::this_thread::sleep_for(550ms); });
+    auto caught_up = clock.wait_for_tick(6);
+    auto next = clock.wait_for_tick(7);
+    EXPECT_LT(caught_up - origin, 700ms) << "the five missed ticks come back to back";
+    EXPECT_LT(next - origin, 650ms) << "the next tick keeps its place at 600 ms";
+    EXPECT_GE(next - origin, 580ms);
+}
+
+} // namespace
+} // namespace orvane

@@ -1,0 +1,172 @@
+// Page test of the ride graph and the route views in headless Chromium: loads the built page at
+// /hud with a stand-in host bridge, feeds recorded snapshots, checks where the bottom band, the
+// graph, the profile and the map sit and what they hold, and saves screenshots of each.
+//
+//   node e2e/pages/graph-route.page.mjs [screenshot folder]    (default: artifacts/graph-route)
+//
+// ORVANE_DIST may name an existing build of web/; otherwise the page is built into a temp folder.
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createServer } from "node:http";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { extname, join, normalize, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { at, snapshots } from "./graph-route-snapshots.mjs";
+
+const root = resolve(fileURLToPath(new URL("../..", import.meta.url)));
+const web = join(root, "web");
+const { chromium } = createRequire(join(web, "package.json"))("playwright-core");
+const shots = resolve(process.argv[2] ?? join(root, "artifacts", "graph-route"));
+const VIEWPORT = { width: 1280, height: 800 };
+
+function buildPage() {
+  if (process.env.ORVANE_DIST) return { dist: resolve(process.env.ORVANE_DIST), cleanup() {} };
+  const dist = mkdtempSync(join(tmpdir(), "orvane-graph-"));
+  execFileSync("npx", ["vite", "build", "--logLevel", "error", "--outDir", dist, "--emptyOutDir"], { cwd: web, stdio: "inherit" });
+  return { dist, cleanup: () => rmSync(dist, { recursive: true, force: true }) };
+}
+
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".woff2": "font/woff2", ".svg": "image/svg+xml" };
+
+/** Serves the build on loopback; every path without a file gets the page. */
+function serve(dist) {
+  const server = createServer((req, res) => {
+    const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^(\.\.[/\\])+/, "");
+    let file = join(dist, path);
+    if (!file.startsWith(dist) || !existsSync(file) || path.endsWith("/") || !extname(file)) file = join(dist, "index.html");
+    res.writeHead(200, { "content-type": TYPES[extname(file)] ?? "application/octet-stream" });
+    res.end(readFileSync(file));
+  });
+  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
+}
+
+/** The host bridge as the HUD page sees it: an in-memory store and events fed by the test. */
+function fakeHost() {
+  const listeners = {};
+  window.__ORVANE__ = {
+    label: "hud",
+    async invoke() {
+      return null;
+    },
+    listen(event, handler) {
+      (listeners[event] ??= new Set()).add(handler);
+      return () => listeners[event].delete(handler);
+    },
+  };
+  window.__feed = (event, payload) => listeners[event]?.forEach((h) => h({ event, payload }));
+}
+
+/** A busy desktop behind the transparent page, so the dark band's job shows. */
+function backdrop() {
+  const el = document.body.appendChild(document.createElement("div"));
+  el.style.cssText =
+    "position:fixed;inset:0;z-index:-1;background:linear-gradient(160deg,#8fb3d9 0,#dfe8f1 45%,#6d8f5b 46%,#2f4a2a 100%)";
+}
+
+const failures = [];
+function check(name, actual, expected) {
+  const ok = typeof expected === "function" ? expected(actual) : actual === expected;
+  if (!ok) failures.push(`${name}: got ${JSON.stringify(actual)}, expected ${typeof expected === "function" ? "a match" : JSON.stringify(expected)}`);
+}
+
+/** Where an element sits, measured from the window's edges. */
+function box(page, selector) {
+  return page.evaluate((sel) => {
+    const el = document.querySelector(sel);
+    if (!el) return null;
+    const r = el.getBoundingClientRect();
+    return { left: r.left, right: innerWidth - r.right, bottom: innerHeight - r.bottom, width: r.width, height: r.height };
+  }, selector);
+}
+
+const count = (page, selector) => page.evaluate((sel) => document.querySelectorAll(sel).length, selector);
+const texts = (page, selector) => page.evaluate((sel) => [...document.querySelectorAll(sel)].map((e) => e.textContent), selector);
+
+async function scene(page, name) {
+  await page.reload();
+  await page.waitForSelector('[data-view="hud"]');
+  await page.evaluate(() => document.fonts.ready);
+  await page.evaluate(backdrop);
+  await page.evaluate(([s]) => window.__feed("ride-data", s), [snapshots[name]]);
+}
+
+async function main() {
+  const { dist, cleanup } = buildPage();
+  const server = await serve(dist);
+  const browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  });
+  try {
+    mkdirSync(shots, { recursive: true });
+    const page = await browser.newPage({ viewport: VIEWPORT });
+    page.on("pageerror", (e) => failures.push(`page error: ${e.message}`));
+    await page.clock.setFixedTime(at);
+    await page.addInitScript(fakeHost);
+    await page.goto(`http://127.0.0.1:${server.address().port}/hud`);
+
+    // A structured workout: zone-coloured current block, ghosts, traces broken at a gap.
+    await scene(page, "workout");
+    await page.waitForSelector("svg#ride-graph");
+    const graph = await box(page, "svg#ride-graph");
+    check("graph spans the width", graph?.width, VIEWPORT.width);
+    check("graph is 120 px high on the bottom edge", [graph?.height, graph?.bottom].join(), "120,0");
+    check("graph band is 200 px high", (await box(page, '[data-testid="ride-graph-band"]'))?.height, 200);
+    check("threshold block is orange", await page.evaluate(() => getComputedStyle(document.querySelector('[data-part="current"]')).fill), "rgb(249, 115, 22)");
+    check("one ghost alive", await page.evaluate(() => document.querySelectorAll('[data-part="ghosts"] path')[0]?.getAttribute("d").split("M").length - 1), 1);
+    check("power trace broken at the gap", await count(page, '[data-part="power-trace"]'), 2);
+    check("minute labels", await texts(page, "#ride-graph text"), (t) => t.join() === "FTP,0,10,20,30,40");
+    check("axis labels in the mono face at 12 px", await page.evaluate(() => getComputedStyle(document.querySelector("#ride-graph text")).fontSize), "12px");
+    await page.screenshot({ path: join(shots, "graph-workout.png") });
+
+    // A plan with voice intervals: merged plan, voice block, energy block growing and pulsing.
+    await scene(page, "voice");
+    await page.waitForSelector('[data-part="overlay-kj-live"]');
+    check("voice block drawn", await count(page, '[data-part="overlay-voice"]'), 1);
+    check("live energy block pulses", await page.evaluate(() => document.querySelector('[data-part="overlay-kj-live"]').classList.contains("kj-pulse")), true);
+    await page.evaluate(() => document.getAnimations().forEach((a) => a.pause()));
+    await page.screenshot({ path: join(shots, "graph-voice-energy.png") });
+
+    // A heart-rate interval: no plan, the band and a solid heart-rate trace.
+    await scene(page, "heartRate");
+    await page.waitForSelector('[data-part="heart-rate-band"]');
+    check("no plan blocks", await count(page, '[data-part="plan"], [data-part="current"]'), 0);
+    check("solid heart-rate trace", await page.evaluate(() => document.querySelector('[data-part="heart-rate-trace"]')?.getAttribute("stroke-dasharray")), null);
+    await page.screenshot({ path: join(shots, "graph-heart-rate.png") });
+
+    // A base ride at minute 10: the hour around now, the now line in the middle.
+    await scene(page, "baseRide");
+    await page.waitForSelector('[data-part="now-line"]', { state: "attached" });
+    check("now line in the middle", await page.evaluate(() => document.querySelector('[data-part="now-line"]').getAttribute("x1")), String(VIEWPORT.width / 2 + 0.5));
+    check("labels from 0 a third across", await texts(page, "#ride-graph text"), (t) => t.join() === "FTP,0,10,20,30");
+    await page.screenshot({ path: join(shots, "graph-base-ride.png") });
+
+    // A route ride: the column with the segment panel, the map and the profile.
+    await scene(page, "route");
+    await page.waitForSelector('[data-testid="route-map"]');
+    check("no ride graph in a route ride", await count(page, "#ride-graph"), 0);
+    const map = await box(page, '[data-testid="route-map"]');
+    check("map 390 × 300, 32 px from the right, 240 px from the bottom", [map?.width, map?.height, map?.right, map?.bottom].join(), "390,300,32,240");
+    check("five arrows for 420 points", await count(page, '[data-part="arrow"]'), 5);
+    check("kilometre labels", await page.evaluate(() => [...document.querySelectorAll('[data-testid="elevation-profile"] span')].map((e) => e.textContent).join()), "5,10,15,20,25,30,35,40");
+    check("segment labels", await texts(page, '[data-part="segment-box"] text'), (t) => t.join() === "VALLEY…,COL DE LA FORCLAZ SUMMIT,KICKER");
+    const panel = await box(page, '[data-testid="segment-panel"]');
+    check("segment panel at most 240 px", panel?.width, (w) => w > 0 && w <= 240);
+    check("segment name scrolls", await count(page, '[data-marquee="scrolling"]'), 1);
+    check("gradient reads 6.2%", await page.evaluate(() => document.body.textContent.includes("6.2%")), true);
+    check("distance reads 19.4/42.0", await page.evaluate(() => document.body.textContent.includes("19.4/42.0")), true);
+    await page.screenshot({ path: join(shots, "route-ride.png") });
+  } finally {
+    await browser.close();
+    server.close();
+    cleanup();
+  }
+  if (failures.length) {
+    console.error(`[graph-route page] ${failures.length} check(s) failed:\n  ${failures.join("\n  ")}`);
+    process.exit(1);
+  }
+  console.log(`[graph-route page] all checks passed; screenshots in ${shots}`);
+}
+
+await main();

@@ -27,7 +27,8 @@ std::int64_t wallMs()
 
 int run(const Options& options)
 {
-    ReleaseSigner signer = options.signingKey ? ReleaseSigner::fromKeyFile(*options.signingKey) : ReleaseSigner();
+    ReleaseSigner signer =
+        options.signingKey ? ReleaseSigner::fromKeyFile(*options.signingKey) : ReleaseSigner();
     if (options.printPublicKey) {
         std::cout << signer.publicKeyBase64() << std::endl;
         return 0;
@@ -41,13 +42,16 @@ int run(const Options& options)
     settings.releaseVersion = options.releaseVersion;
     settings.signInMode = options.signIn;
     settings.email = options.email;
-    if (options.releaseArchive) settings.releaseArchive = readReleaseArchive(*options.releaseArchive);
+    if (options.releaseArchive)
+        settings.releaseArchive = readReleaseArchive(*options.releaseArchive);
     for (const auto& fault : options.faults)
-        if (fault.scheduled) scenario.faults.push_back(*fault.scheduled);
+        if (fault.scheduled)
+            scenario.faults.push_back(*fault.scheduled);
 
     Simulation sim(std::move(scenario), std::move(settings), std::move(signer));
     for (const auto& fault : options.faults)
-        if (!fault.scheduled) applyFaultPatch(sim.runtimeFaults(), fault.patch);
+        if (!fault.scheduled)
+            applyFaultPatch(sim.runtimeFaults(), fault.patch);
 
     ServiceApi service(sim);
     ControlApi control(sim);
@@ -58,11 +62,13 @@ int run(const Options& options)
     });
     TrainerWsServer trainer(io, static_cast<unsigned short>(options.wsPort), sim, wallMs);
     sim.setPorts(http.port(), trainer.port());
-    if (options.startAfterSeconds) sim.startRide(wallMs() + static_cast<std::int64_t>(*options.startAfterSeconds * 1000));
+    if (options.startAfterSeconds)
+        sim.startRide(wallMs() + static_cast<std::int64_t>(*options.startAfterSeconds * 1000));
 
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](const boost::system::error_code& ec, int signal) {
-        if (ec) return;
+        if (ec)
+            return;
         std::cerr << "[ride-sim] signal " << signal << ": stopping\n";
         io.stop();
     });
@@ -85,9 +91,11 @@ void listScenarios()
 {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(RIDE_SIM_SCENARIO_DIR))
-        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+        if (entry.path().extension() == ".json")
+            names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
-    for (const auto& name : names) std::cout << name << "\n";
+    for (const auto& name : names)
+        std::cout << name << "\n";
 }
 
 } // namespace

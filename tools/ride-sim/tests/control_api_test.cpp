@@ -7,7 +7,8 @@ using ControlApiTest = SimFixture;
 
 TEST_F(ControlApiTest, PostsMustBeJson)
 {
-    HttpRequest form{"POST", "/sim/faults", {{"content-type", "application/x-www-form-urlencoded"}}, "lanDrop=1"};
+    HttpRequest form{
+        "POST", "/sim/faults", {{"content-type", "application/x-www-form-urlencoded"}}, "lanDrop=1"};
     EXPECT_EQ(control.handle(form, t0).status, 415);
     HttpRequest broken{"POST", "/sim/faults", {{"content-type", "application/json"}}, "{"};
     EXPECT_EQ(control.handle(broken, t0).status, 400);

@@ -20,7 +20,10 @@ TEST(FaultFlags, ParseNamesValuesAndTimes)
         {"trainerSilent@60+15", {{"trainerSilent", true}}, 60, 15},
         {"stop=lan@120", {{"stop", "lan"}}, 120, {}},
         {"stop", {{"stop", "both"}}, {}, {}},
-        {"errorPaths=/api/v1/me,/api/v1/ride-stream", {{"errorPaths", {"/api/v1/me", "/api/v1/ride-stream"}}}, {}, {}},
+        {"errorPaths=/api/v1/me,/api/v1/ride-stream",
+         {{"errorPaths", {"/api/v1/me", "/api/v1/ride-stream"}}},
+         {},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -43,10 +46,10 @@ TEST(FaultFlags, RejectBadFlagsWithAReason)
         const char* text;
         const char* reason;
     } cases[] = {
-        {"lanDorp", "unknown fault \"lanDorp\""},    {"errorStatus=abc", "whole number"},
-        {"errorStatus=200", "from 400 to 599"},      {"slowMs=-5", "0 to 600000"},
-        {"stop=phone", "\"service\", \"lan\""},     {"lanDrop=maybe", "true/false"},
-        {"lanDrop@-3", "seconds >= 0"},              {"lanDrop@10+0", "seconds > 0"},
+        {"lanDorp", "unknown fault \"lanDorp\""}, {"errorStatus=abc", "whole number"},
+        {"errorStatus=200", "from 400 to 599"},   {"slowMs=-5", "0 to 600000"},
+        {"stop=phone", "\"service\", \"lan\""},   {"lanDrop=maybe", "true/false"},
+        {"lanDrop@-3", "seconds >= 0"},           {"lanDrop@10+0", "seconds > 0"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -83,7 +86,8 @@ TEST(FaultSet, ErrorPathsNarrowTheErrorStatus)
 
 TEST(FaultSet, ScheduledFaultsApplyInsideTheirWindowOnly)
 {
-    std::vector<ScheduledFault> schedule = {{30, 15, {{"lanDrop", true}}}, {100, std::nullopt, {{"stop", "service"}}}};
+    std::vector<ScheduledFault> schedule = {{30, 15, {{"lanDrop", true}}},
+                                            {100, std::nullopt, {{"stop", "service"}}}};
     FaultSet runtime;
     runtime.slowMs = 100;
     struct Case {
@@ -91,7 +95,7 @@ TEST(FaultSet, ScheduledFaultsApplyInsideTheirWindowOnly)
         bool lanDrop;
         bool serviceStopped;
     } cases[] = {{std::nullopt, false, false}, {29.9, false, false}, {30, true, false},
-                 {44.9, true, false},          {45, false, false},          {1000, false, true}};
+                 {44.9, true, false},          {45, false, false},   {1000, false, true}};
     for (const auto& c : cases) {
         FaultSet f = effectiveFaults(runtime, schedule, c.elapsed);
         EXPECT_EQ(f.lanDrop, c.lanDrop) << c.elapsed.value_or(-1);

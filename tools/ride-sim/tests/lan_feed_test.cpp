@@ -13,26 +13,31 @@ TEST(LanFeed, AWholeRideStreamsInTheTrainerAppsOrder)
     LanCursor cursor;
     std::vector<json> all;
     for (double clock = 0; clock <= timeline.clockLengthSeconds() + 1; clock += 0.25)
-        for (auto& m : lanMessages(timeline.workoutPlan(), timeline.frameAt(clock), cursor)) all.push_back(m);
+        for (auto& m : lanMessages(timeline.workoutPlan(), timeline.frameAt(clock), cursor))
+            all.push_back(m);
 
     std::vector<std::string> shape; // message types, with consecutive samples collapsed
     std::vector<int> intervalOrder;
     std::vector<double> sampleSeconds;
     for (const auto& m : all) {
         std::string type = m["type"];
-        if (type == "interval_change") intervalOrder.push_back(m["index"]);
-        if (type == "trainer_data" && m["countdownSeconds"] == 0) sampleSeconds.push_back(m["elapsedSeconds"]);
+        if (type == "interval_change")
+            intervalOrder.push_back(m["index"]);
+        if (type == "trainer_data" && m["countdownSeconds"] == 0)
+            sampleSeconds.push_back(m["elapsedSeconds"]);
         std::string label = type == "ride_state" ? "ride_state:" + m["state"].get<std::string>() : type;
-        if (shape.empty() || shape.back() != label) shape.push_back(label);
+        if (shape.empty() || shape.back() != label)
+            shape.push_back(label);
     }
-    std::vector<std::string> expected = {
-        "workout_plan", "ride_state:countdown", "trainer_data", "ride_state:started", "interval_change",
-        "trainer_data", "interval_change",      "trainer_data", "interval_change",    "trainer_data",
-        "ride_state:stopped"};
+    std::vector<std::string> expected = {"workout_plan",       "ride_state:countdown", "trainer_data",
+                                         "ride_state:started", "interval_change",      "trainer_data",
+                                         "interval_change",    "trainer_data",         "interval_change",
+                                         "trainer_data",       "ride_state:stopped"};
     EXPECT_EQ(shape, expected);
     EXPECT_EQ(intervalOrder, (std::vector<int>{0, 1, 2}));
     ASSERT_EQ(sampleSeconds.size(), 16u) << "one sample per ride second, 0 to 15";
-    for (std::size_t k = 0; k < sampleSeconds.size(); ++k) EXPECT_EQ(sampleSeconds[k], static_cast<double>(k));
+    for (std::size_t k = 0; k < sampleSeconds.size(); ++k)
+        EXPECT_EQ(sampleSeconds[k], static_cast<double>(k));
     EXPECT_EQ(all.front()["intervals"].size(), 3u);
     EXPECT_EQ(all.back()["state"], "stopped");
 }

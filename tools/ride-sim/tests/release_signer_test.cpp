@@ -16,7 +16,7 @@ namespace {
 
 struct TempDir {
     fs::path path = fs::temp_directory_path() / ("ride-sim-test-" + std::to_string(getpid()) + "-" +
-                                                std::to_string(randombytes_random()));
+                                                 std::to_string(randombytes_random()));
     TempDir() { fs::create_directories(path); }
     ~TempDir() { fs::remove_all(path); }
 };
@@ -41,7 +41,8 @@ int minisignVerify(const fs::path& dir, const std::string& pubkeyFile, const std
 
 TEST(ReleaseSigner, MinisignAcceptsTheKeyAndSignatureAndRejectsTampering)
 {
-    if (std::system("command -v minisign >/dev/null 2>&1") != 0) GTEST_SKIP() << "minisign is not installed";
+    if (std::system("command -v minisign >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "minisign is not installed";
     TempDir dir;
     ReleaseSigner signer;
     std::string archive = buildReleaseArchive("9.9.9");
@@ -59,8 +60,8 @@ TEST(ReleaseSigner, PublicKeyIs152CharactersOfBase64OfTheKeyFile)
     EXPECT_EQ(packaged.size(), 152u);
     std::vector<unsigned char> decoded(packaged.size());
     std::size_t length = 0;
-    ASSERT_EQ(sodium_base642bin(decoded.data(), decoded.size(), packaged.data(), packaged.size(), nullptr, &length,
-                                nullptr, sodium_base64_VARIANT_ORIGINAL),
+    ASSERT_EQ(sodium_base642bin(decoded.data(), decoded.size(), packaged.data(), packaged.size(), nullptr,
+                                &length, nullptr, sodium_base64_VARIANT_ORIGINAL),
               0);
     std::string file(decoded.begin(), decoded.begin() + static_cast<long>(length));
     EXPECT_EQ(file, signer.publicKeyFile());
@@ -72,7 +73,7 @@ TEST(ReleaseSigner, KeyFileIsPrivateAndKeepsTheSameKey)
     TempDir dir;
     fs::path keyFile = dir.path / "signing.key";
     ReleaseSigner first = ReleaseSigner::fromKeyFile(keyFile);
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(keyFile.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600);
     ReleaseSigner again = ReleaseSigner::fromKeyFile(keyFile);

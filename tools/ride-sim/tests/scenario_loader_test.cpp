@@ -27,7 +27,8 @@ TEST(ScenarioLoader, RouteScenarioHasAPlausibleClimb)
     ASSERT_TRUE(s.route);
     EXPECT_GE(s.route->points.size(), 200u);
     double top = 0;
-    for (const auto& p : s.route->points) top = std::max(top, p.ele);
+    for (const auto& p : s.route->points)
+        top = std::max(top, p.ele);
     EXPECT_GT(top - s.route->points.front().ele, 300);
     EXPECT_GE(s.route->plan["segments"].size(), 2u);
     EXPECT_FALSE(s.route->plan["landmarks"].empty());
@@ -67,27 +68,30 @@ TEST_P(ScenarioErrors, NameFileLineAndProblem)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScenarioErrors,
     testing::Values(
-        BadScenario{"syntax", "{\n  \"name\": \"x\",\n  \"durationSeconds\": 10,,\n}", "f.json:3:", "not valid JSON"},
+        BadScenario{"syntax", "{\n  \"name\": \"x\",\n  \"durationSeconds\": 10,,\n}",
+                    "f.json:3:", "not valid JSON"},
         BadScenario{"missing duration",
                     "{\n\"name\": \"x\",\n\"workoutPlan\": {\"intervals\": [\n  {\"powerStartPct\": 50, "
                     "\"durationSeconds\": 5},\n  {\"powerStartPct\": 60}\n]}\n}",
                     "f.json:5:", "missing number \"durationSeconds\""},
-        BadScenario{"wrong type", "{\n\"name\": \"x\",\n\"durationSeconds\": \"long\"\n}", "f.json:3:",
-                    "\"durationSeconds\" must be a number"},
-        BadScenario{"unknown field", "{\n\"name\": \"x\",\n\"durationSeconds\": 5,\n\"duraton\": 5\n}", "f.json:4:",
-                    "unknown field \"duraton\""},
+        BadScenario{"wrong type", "{\n\"name\": \"x\",\n\"durationSeconds\": \"long\"\n}",
+                    "f.json:3:", "\"durationSeconds\" must be a number"},
+        BadScenario{"unknown field", "{\n\"name\": \"x\",\n\"durationSeconds\": 5,\n\"duraton\": 5\n}",
+                    "f.json:4:", "unknown field \"duraton\""},
         BadScenario{"bad ramp type",
                     "{\"name\": \"x\", \"workoutPlan\": {\"intervals\": [\n{\"intervalType\": \"zigzag\", "
                     "\"durationSeconds\": 5, \"powerStartPct\": 1}]}}",
                     "f.json:2:", "\"intervalType\" must be"},
-        BadScenario{"bad fault", "{\"name\": \"x\", \"durationSeconds\": 5,\n\"faults\": [\n {\"atSeconds\": 1, "
-                                 "\"set\": {\"lanDorp\": true}}]}",
+        BadScenario{"bad fault",
+                    "{\"name\": \"x\", \"durationSeconds\": 5,\n\"faults\": [\n {\"atSeconds\": 1, "
+                    "\"set\": {\"lanDorp\": true}}]}",
                     "f.json:3:", "unknown fault \"lanDorp\""},
         BadScenario{"no length", "{\"name\": \"x\"}", "f.json:1:", "the ride has no length"},
-        BadScenario{"route going back",
-                    "{\"name\": \"x\", \"route\": {\"points\": [\n{\"lat\":1,\"lon\":1,\"ele\":1,\"dist\":0},\n"
-                    "{\"lat\":1,\"lon\":1,\"ele\":1,\"dist\":50},\n{\"lat\":1,\"lon\":1,\"ele\":1,\"dist\":20}]}}",
-                    "f.json:4:", "must not decrease"},
+        BadScenario{
+            "route going back",
+            "{\"name\": \"x\", \"route\": {\"points\": [\n{\"lat\":1,\"lon\":1,\"ele\":1,\"dist\":0},\n"
+            "{\"lat\":1,\"lon\":1,\"ele\":1,\"dist\":50},\n{\"lat\":1,\"lon\":1,\"ele\":1,\"dist\":20}]}}",
+            "f.json:4:", "must not decrease"},
         BadScenario{"hr band upside down",
                     "{\"name\": \"x\", \"workoutPlan\": {\"intervals\": [{\"durationSeconds\": 5, "
                     "\"powerStartPct\": 50,\n \"hrTargetLowBpm\": 150, \"hrTargetHighBpm\": 140}]}}",
@@ -95,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
         return name;
     });

@@ -25,7 +25,8 @@ TEST_F(ServiceApiTest, BearerEndpointsRefuseMissingBadAndExpiredTokens)
 
 TEST_F(ServiceApiTest, RideStreamFollowsTheRideFromIdleToStopped)
 {
-    Simulation idle(loadScenarioFile(std::string(RIDE_SIM_FIXTURES) + "/short-ride.json"), {}, ReleaseSigner());
+    Simulation idle(loadScenarioFile(std::string(RIDE_SIM_FIXTURES) + "/short-ride.json"), {},
+                    ReleaseSigner());
     ServiceApi idleService(idle);
     std::string idleToken = idle.tokens().issue("x", t0 / 1000).accessToken;
     HttpRequest request{"GET", "/api/v1/ride-stream", {{"authorization", "Bearer " + idleToken}}, ""};
@@ -47,7 +48,8 @@ TEST_F(ServiceApiTest, RideStreamFollowsTheRideFromIdleToStopped)
     EXPECT_TRUE(riding["countdown"].is_null());
     EXPECT_FALSE(riding.contains("routePlan"));
 
-    EXPECT_EQ(body(get("/api/v1/ride-stream", t0 + 17'000)), (json{{"active", false}, {"state", {{"state", "stopped"}}}}));
+    EXPECT_EQ(body(get("/api/v1/ride-stream", t0 + 17'000)),
+              (json{{"active", false}, {"state", {{"state", "stopped"}}}}));
 }
 
 TEST_F(ServiceApiTest, RideStreamLagsTheTrainerAppByTheRelayDelay)
@@ -106,7 +108,8 @@ TEST_F(ServiceApiTest, SignInRoads)
     EXPECT_EQ(fallback.body.find("http-equiv=\"refresh\""), std::string::npos);
     EXPECT_NE(fallback.body.find("orvane://auth/callback?accessToken="), std::string::npos);
 
-    for (const char* bad : {"/login?desktop=0", "/login?desktop=70000", "/login?desktop=80%2Fevil", "/login?desktop="})
+    for (const char* bad :
+         {"/login?desktop=0", "/login?desktop=70000", "/login?desktop=80%2Fevil", "/login?desktop="})
         EXPECT_EQ(get(bad, t0, false).status, 400) << bad;
 
     sim.settings().signInMode = SignInMode::redirect;
@@ -152,7 +155,8 @@ TEST_F(ServiceApiTest, ReleaseFeedPointsAtASignedArchive)
                                 sodium_base64_VARIANT_ORIGINAL),
               0);
     std::string file(raw.begin(), raw.begin() + static_cast<long>(length));
-    std::string comment = "timestamp:" + std::to_string(t0 / 1000) + "\tfile:" + ServiceApi::archiveName("0.4.102");
+    std::string comment =
+        "timestamp:" + std::to_string(t0 / 1000) + "\tfile:" + ServiceApi::archiveName("0.4.102");
     EXPECT_EQ(file, sim.signer().signatureFile(archive.body, comment))
         << "signature must be deterministic over the served bytes";
 
@@ -188,7 +192,8 @@ TEST_F(ServiceApiTest, ServiceFaults)
     faults = {};
 
     faults.staleFeed = true;
-    EXPECT_EQ(body(get("/api/v1/ride-stream", at)), (json{{"active", false}, {"state", {{"state", "started"}}}}));
+    EXPECT_EQ(body(get("/api/v1/ride-stream", at)),
+              (json{{"active", false}, {"state", {{"state", "started"}}}}));
     faults = {};
 
     faults.stop = "service";

@@ -9,7 +9,7 @@
 
 // A simulator on the short fixture ride, started at `t0`, with a service and control router.
 class SimFixture : public testing::Test {
-protected:
+  protected:
     static constexpr std::int64_t t0 = 1'700'000'000'000;
 
     SimFixture()
@@ -31,7 +31,8 @@ protected:
     ridesim::HttpResponse get(const std::string& target, std::int64_t at, bool withToken = true)
     {
         ridesim::HttpRequest request{"GET", target, {}, ""};
-        if (withToken) request.headers["authorization"] = "Bearer " + token;
+        if (withToken)
+            request.headers["authorization"] = "Bearer " + token;
         return service.handle(request, at);
     }
 

@@ -7,7 +7,10 @@ using namespace ridesim;
 
 namespace {
 
-Scenario shortRide() { return loadScenarioFile(std::string(RIDE_SIM_FIXTURES) + "/short-ride.json"); }
+Scenario shortRide()
+{
+    return loadScenarioFile(std::string(RIDE_SIM_FIXTURES) + "/short-ride.json");
+}
 
 } // namespace
 
@@ -154,7 +157,8 @@ TEST(Timeline, RouteRideMovesAlongTheRouteThroughItsSegments)
         double d = sample["routeDistanceMeters"];
         EXPECT_GE(d, lastDistance);
         lastDistance = d;
-        if (sample.value("segmentState", "") == "approaching") sawApproach = true;
+        if (sample.value("segmentState", "") == "approaching")
+            sawApproach = true;
         if (sample.value("segmentState", "") == "active") {
             sawActive = true;
             double p = sample["segmentProgress"];
@@ -172,7 +176,9 @@ TEST(Timeline, RouteRideMovesAlongTheRouteThroughItsSegments)
     RouteTrack track(*s.route);
     auto flat = track.positionAt(60).distanceMeters - track.positionAt(0).distanceMeters;
     double climbStart = 0;
-    while (track.positionAt(climbStart).distanceMeters < 7000) climbStart += 10;
-    auto climb = track.positionAt(climbStart + 60).distanceMeters - track.positionAt(climbStart).distanceMeters;
+    while (track.positionAt(climbStart).distanceMeters < 7000)
+        climbStart += 10;
+    auto climb =
+        track.positionAt(climbStart + 60).distanceMeters - track.positionAt(climbStart).distanceMeters;
     EXPECT_LT(climb, flat / 2);
 }

@@ -11,7 +11,8 @@ namespace {
 nlohmann::json segment(const std::string& token, int index)
 {
     std::size_t start = 0;
-    for (int k = 0; k < index; ++k) start = token.find('.', start) + 1;
+    for (int k = 0; k < index; ++k)
+        start = token.find('.', start) + 1;
     std::string part = token.substr(start, token.find('.', start) - start);
     std::vector<unsigned char> out(part.size());
     std::size_t length = 0;

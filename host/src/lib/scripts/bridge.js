@@ -1,5 +1,5 @@
 // The page's side of the host bridge, injected at document start into the top frame of every
-// window. The host replaces __ORVANE_WINDOW_LABEL__ with the window's label as a JSON string.
+// window. The host writes the window's label, as a JSON string, in place of the argument below.
 (function (label) {
   "use strict";
   if (window.__ORVANE__) return;

@@ -3,7 +3,10 @@
 #include "config/host_resources.h"
 #include "platform/gtk/ui_scheme.h"
 
+#include <glib-unix.h>
 #include <webkit2/webkit2.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <stdexcept>
@@ -22,6 +25,12 @@ void set_default_window_icon()
     auto icon = adopt(gdk_pixbuf_new_from_data(rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, window_icon_size,
                                                window_icon_size, window_icon_size * 4, nullptr, nullptr));
     gtk_window_set_default_icon(icon.get());
+}
+
+gboolean on_termination_request(gpointer app)
+{
+    g_application_quit(G_APPLICATION(app));
+    return G_SOURCE_CONTINUE;
 }
 
 } // namespace
@@ -48,6 +57,9 @@ int GtkAppBuilder::run(const AppConfig& config, int argc, char** argv)
     g_signal_connect_after(app_.get(), "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(app_.get(), "command-line", G_CALLBACK(on_command_line), this);
     shell_.attach(app_.get(), config.ui, bridge_);
+    // A termination request ends the event loop, so that windows and web processes close cleanly.
+    for (int signal : {SIGTERM, SIGINT})
+        g_unix_signal_add(signal, on_termination_request, app_.get());
 
     const int status = g_application_run(G_APPLICATION(app_.get()), argc, argv);
     if (held_)

@@ -144,7 +144,7 @@ GtkWebWindow::~GtkWebWindow()
 void GtkWebWindow::inject_scripts()
 {
     std::string bridge(bridge_script());
-    auto at = bridge.find(label_placeholder);
+    auto at = bridge.rfind(label_placeholder);
     if (at != std::string::npos)
         bridge.replace(at, label_placeholder.size(), json_text(options_.label));
     add_user_script(content_.get(), bridge);

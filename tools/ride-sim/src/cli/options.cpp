@@ -19,15 +19,16 @@ int toWhole(const std::string& flag, const std::string& text, int min, int max)
 {
     double value = toNumber(flag, text);
     if (value != std::floor(value) || value < min || value > max)
-        throw OptionsError(flag + ": \"" + text + "\" must be a whole number from " + std::to_string(min) + " to " +
-                           std::to_string(max));
+        throw OptionsError(flag + ": \"" + text + "\" must be a whole number from " + std::to_string(min) +
+                           " to " + std::to_string(max));
     return static_cast<int>(value);
 }
 
 bool validVersion(const std::string& v)
 {
-    return !v.empty() && v.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.+-") ==
-                             std::string::npos;
+    return !v.empty() &&
+           v.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.+-") ==
+               std::string::npos;
 }
 
 } // namespace
@@ -43,48 +44,69 @@ Options parseOptions(const std::vector<std::string>& args)
             flag = flag.substr(0, eq);
         }
         auto value = [&]() -> std::string {
-            if (inlineValue) return *inlineValue;
-            if (k + 1 >= args.size()) throw OptionsError(flag + " needs a value (see --help)");
+            if (inlineValue)
+                return *inlineValue;
+            if (k + 1 >= args.size())
+                throw OptionsError(flag + " needs a value (see --help)");
             return args[++k];
         };
 
-        if (flag == "--help" || flag == "-h") o.help = true;
-        else if (flag == "--port") o.httpPort = toWhole(flag, value(), 0, 65535);
-        else if (flag == "--ws-port") o.wsPort = toWhole(flag, value(), 0, 65535);
-        else if (flag == "--scenario") o.scenario = value();
+        if (flag == "--help" || flag == "-h")
+            o.help = true;
+        else if (flag == "--port")
+            o.httpPort = toWhole(flag, value(), 0, 65535);
+        else if (flag == "--ws-port")
+            o.wsPort = toWhole(flag, value(), 0, 65535);
+        else if (flag == "--scenario")
+            o.scenario = value();
         else if (flag == "--time-factor") {
             o.timeFactor = toNumber(flag, value());
-            if (o.timeFactor <= 0 || o.timeFactor > 1000) throw OptionsError("--time-factor must be > 0 and <= 1000");
+            if (o.timeFactor <= 0 || o.timeFactor > 1000)
+                throw OptionsError("--time-factor must be > 0 and <= 1000");
         } else if (flag == "--start-after") {
             std::string v = value();
             if (v == "never") {
                 o.startAfterSeconds.reset();
             } else {
                 o.startAfterSeconds = toNumber(flag, v);
-                if (*o.startAfterSeconds < 0) throw OptionsError("--start-after must be seconds >= 0, or never");
+                if (*o.startAfterSeconds < 0)
+                    throw OptionsError("--start-after must be seconds >= 0, or never");
             }
-        } else if (flag == "--relay-delay-ms") o.relayDelayMs = toWhole(flag, value(), 0, 600000);
+        } else if (flag == "--relay-delay-ms")
+            o.relayDelayMs = toWhole(flag, value(), 0, 600000);
         else if (flag == "--fault") {
             std::string error;
             auto fault = parseFaultFlag(value(), error);
-            if (!fault) throw OptionsError("--fault: " + error);
+            if (!fault)
+                throw OptionsError("--fault: " + error);
             o.faults.push_back(*fault);
-        } else if (flag == "--access-ttl") o.accessTtlSeconds = toWhole(flag, value(), 1, 31536000);
+        } else if (flag == "--access-ttl")
+            o.accessTtlSeconds = toWhole(flag, value(), 1, 31536000);
         else if (flag == "--sign-in") {
             auto mode = parseSignInMode(value());
-            if (!mode) throw OptionsError("--sign-in must be page, redirect or waitlist");
+            if (!mode)
+                throw OptionsError("--sign-in must be page, redirect or waitlist");
             o.signIn = *mode;
-        } else if (flag == "--email") o.email = value();
+        } else if (flag == "--email")
+            o.email = value();
         else if (flag == "--release-version") {
             std::string v = value();
-            if (v == "none") o.releaseVersion.reset();
-            else if (validVersion(v)) o.releaseVersion = v;
-            else throw OptionsError("--release-version: \"" + v + "\" is not a version (or none)");
-        } else if (flag == "--release-archive") o.releaseArchive = value();
-        else if (flag == "--signing-key") o.signingKey = value();
-        else if (flag == "--print-public-key") o.printPublicKey = true;
-        else if (flag == "--list-scenarios") o.listScenarios = true;
-        else throw OptionsError("unknown option \"" + args[k] + "\" (see --help)");
+            if (v == "none")
+                o.releaseVersion.reset();
+            else if (validVersion(v))
+                o.releaseVersion = v;
+            else
+                throw OptionsError("--release-version: \"" + v + "\" is not a version (or none)");
+        } else if (flag == "--release-archive")
+            o.releaseArchive = value();
+        else if (flag == "--signing-key")
+            o.signingKey = value();
+        else if (flag == "--print-public-key")
+            o.printPublicKey = true;
+        else if (flag == "--list-scenarios")
+            o.listScenarios = true;
+        else
+            throw OptionsError("unknown option \"" + args[k] + "\" (see --help)");
     }
     return o;
 }

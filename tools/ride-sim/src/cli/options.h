@@ -30,7 +30,7 @@ struct Options {
 };
 
 class OptionsError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -8,11 +8,16 @@ namespace {
 
 bool* boolField(FaultSet& f, std::string_view key)
 {
-    if (key == "lanDrop") return &f.lanDrop;
-    if (key == "trainerSilent") return &f.trainerSilent;
-    if (key == "serviceOutage") return &f.serviceOutage;
-    if (key == "staleFeed") return &f.staleFeed;
-    if (key == "refreshRejected") return &f.refreshRejected;
+    if (key == "lanDrop")
+        return &f.lanDrop;
+    if (key == "trainerSilent")
+        return &f.trainerSilent;
+    if (key == "serviceOutage")
+        return &f.serviceOutage;
+    if (key == "staleFeed")
+        return &f.staleFeed;
+    if (key == "refreshRejected")
+        return &f.refreshRejected;
     return nullptr;
 }
 
@@ -20,7 +25,8 @@ std::optional<double> parseNumber(std::string_view text)
 {
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    if (ec != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
     return value;
 }
 
@@ -28,7 +34,8 @@ std::optional<double> parseNumber(std::string_view text)
 
 bool FaultSet::errorAppliesTo(std::string_view path) const
 {
-    if (!errorStatus) return false;
+    if (!errorStatus)
+        return false;
     return errorPaths.empty() || std::find(errorPaths.begin(), errorPaths.end(), path) != errorPaths.end();
 }
 
@@ -47,11 +54,13 @@ nlohmann::json FaultSet::toJson() const
 
 std::optional<std::string> applyFaultPatch(FaultSet& faults, const nlohmann::json& patch)
 {
-    if (!patch.is_object()) return "faults must be a JSON object";
+    if (!patch.is_object())
+        return "faults must be a JSON object";
     FaultSet next = faults;
     for (const auto& [key, value] : patch.items()) {
         if (bool* flag = boolField(next, key)) {
-            if (!value.is_boolean()) return "fault \"" + key + "\" must be true or false";
+            if (!value.is_boolean())
+                return "fault \"" + key + "\" must be true or false";
             *flag = value.get<bool>();
         } else if (key == "errorStatus") {
             if (value.is_null()) {
@@ -74,8 +83,7 @@ std::optional<std::string> applyFaultPatch(FaultSet& faults, const nlohmann::jso
         } else if (key == "stop") {
             if (value.is_null()) {
                 next.stop.reset();
-            } else if (value.is_string() &&
-                       (value == "service" || value == "lan" || value == "both")) {
+            } else if (value.is_string() && (value == "service" || value == "lan" || value == "both")) {
                 next.stop = value.get<std::string>();
             } else {
                 return "fault \"stop\" must be \"service\", \"lan\", \"both\" or null";
@@ -92,7 +100,8 @@ std::optional<std::string> applyFaultPatch(FaultSet& faults, const nlohmann::jso
 
 bool ScheduledFault::activeAt(double elapsedSeconds) const
 {
-    if (elapsedSeconds < atSeconds) return false;
+    if (elapsedSeconds < atSeconds)
+        return false;
     return !durationSeconds || elapsedSeconds < atSeconds + *durationSeconds;
 }
 
@@ -100,9 +109,11 @@ FaultSet effectiveFaults(const FaultSet& runtime, const std::vector<ScheduledFau
                          std::optional<double> elapsedSeconds)
 {
     FaultSet faults = runtime;
-    if (!elapsedSeconds) return faults;
+    if (!elapsedSeconds)
+        return faults;
     for (const auto& entry : schedule)
-        if (entry.activeAt(*elapsedSeconds)) applyFaultPatch(faults, entry.patch); // validated at load
+        if (entry.activeAt(*elapsedSeconds))
+            applyFaultPatch(faults, entry.patch); // validated at load
     return faults;
 }
 
@@ -135,7 +146,8 @@ std::optional<FaultFlag> parseFaultFlag(std::string_view text, std::string& erro
 
     std::string name(spec.substr(0, spec.find('=')));
     std::optional<std::string> value;
-    if (auto eq = spec.find('='); eq != std::string_view::npos) value = std::string(spec.substr(eq + 1));
+    if (auto eq = spec.find('='); eq != std::string_view::npos)
+        value = std::string(spec.substr(eq + 1));
 
     FaultSet probe;
     nlohmann::json patch;
@@ -174,7 +186,8 @@ std::optional<FaultFlag> parseFaultFlag(std::string_view text, std::string& erro
         return std::nullopt;
     }
     flag.patch = patch;
-    if (flag.scheduled) flag.scheduled->patch = patch;
+    if (flag.scheduled)
+        flag.scheduled->patch = patch;
     return flag;
 }
 

@@ -10,11 +10,11 @@ namespace ridesim {
 
 // The faults in force at one moment. Every field off means a healthy service and trainer app.
 struct FaultSet {
-    bool lanDrop = false;         // trainer app drops its WebSocket links and refuses new ones
-    bool trainerSilent = false;   // trainer app sends nothing and answers no pings
-    bool serviceOutage = false;   // service API closes connections without an answer
-    bool staleFeed = false;       // ride stream answers `active` false while the ride goes on
-    bool refreshRejected = false; // refresh endpoint answers 401
+    bool lanDrop = false;                // trainer app drops its WebSocket links and refuses new ones
+    bool trainerSilent = false;          // trainer app sends nothing and answers no pings
+    bool serviceOutage = false;          // service API closes connections without an answer
+    bool staleFeed = false;              // ride stream answers `active` false while the ride goes on
+    bool refreshRejected = false;        // refresh endpoint answers 401
     std::optional<int> errorStatus;      // service API answers this status instead
     std::vector<std::string> errorPaths; // ... only on these paths (all API paths when empty)
     int slowMs = 0;                      // service API answers this late

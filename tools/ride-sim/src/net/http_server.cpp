@@ -28,9 +28,12 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
         auto self = shared_from_this();
         for (;;) {
             beast::error_code ec;
-            tcp::socket socket = co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, ec));
-            if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
-            if (ec) continue;
+            tcp::socket socket =
+                co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, ec));
+            if (ec == asio::error::operation_aborted || !acceptor.is_open())
+                co_return;
+            if (ec)
+                continue;
             asio::co_spawn(acceptor.get_executor(), serve(std::move(socket)), asio::detached);
         }
     }
@@ -46,7 +49,8 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
             parser.body_limit(1 << 20);
             stream.expires_after(std::chrono::seconds(60));
             co_await http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
-            if (ec) co_return;
+            if (ec)
+                co_return;
             auto& in = parser.get();
 
             HttpRequest request;
@@ -55,14 +59,16 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
             request.body = in.body();
             for (const auto& field : in) {
                 std::string name(field.name_string());
-                std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+                std::transform(name.begin(), name.end(), name.begin(),
+                               [](unsigned char c) { return std::tolower(c); });
                 request.headers[name] = std::string(field.value());
             }
 
             HttpResponse answer = handler(request);
             std::cerr << "[ride-sim] " << request.method << " " << request.path() << " "
                       << (answer.dropConnection ? std::string("dropped") : std::to_string(answer.status))
-                      << (answer.delayMs > 0 ? " after " + std::to_string(answer.delayMs) + " ms" : "") << "\n";
+                      << (answer.delayMs > 0 ? " after " + std::to_string(answer.delayMs) + " ms" : "")
+                      << "\n";
 
             if (answer.delayMs > 0) {
                 stream.expires_never();
@@ -76,8 +82,10 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
 
             http::response<http::string_body> out{static_cast<http::status>(answer.status), in.version()};
             out.set(http::field::server, "ride-sim");
-            if (!answer.body.empty() || answer.status != 204) out.set(http::field::content_type, answer.contentType);
-            for (const auto& [name, value] : answer.headers) out.set(name, value);
+            if (!answer.body.empty() || answer.status != 204)
+                out.set(http::field::content_type, answer.contentType);
+            for (const auto& [name, value] : answer.headers)
+                out.set(name, value);
             out.body() = std::move(answer.body);
             out.keep_alive(in.keep_alive());
             out.prepare_payload();
@@ -106,6 +114,9 @@ HttpServer::~HttpServer()
     impl_->acceptor.close(ec);
 }
 
-unsigned short HttpServer::port() const { return impl_->acceptor.local_endpoint().port(); }
+unsigned short HttpServer::port() const
+{
+    return impl_->acceptor.local_endpoint().port();
+}
 
 } // namespace ridesim

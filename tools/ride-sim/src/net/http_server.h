@@ -11,7 +11,7 @@ namespace ridesim {
 // HTTP/1.1 on 127.0.0.1: hands each request to `handler` and writes its answer, late or not at all
 // when the answer says so. Logs one line per request.
 class HttpServer {
-public:
+  public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
     HttpServer(boost::asio::io_context& io, unsigned short port, Handler handler);
@@ -21,7 +21,7 @@ public:
 
     unsigned short port() const;
 
-private:
+  private:
     struct Impl;
     std::shared_ptr<Impl> impl_;
 };

@@ -35,7 +35,8 @@ asio::awaitable<void> readUntilEnd(std::shared_ptr<Link> link)
     for (;;) {
         beast::error_code ec;
         co_await link->ws.async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
-        if (ec) break;
+        if (ec)
+            break;
         buffer.consume(buffer.size());
     }
     link->ended = true;
@@ -48,7 +49,8 @@ asio::awaitable<void> swallowUntilEnd(tcp::socket& socket)
     for (;;) {
         beast::error_code ec;
         co_await socket.async_read_some(asio::buffer(scratch), asio::redirect_error(asio::use_awaitable, ec));
-        if (ec) co_return;
+        if (ec)
+            co_return;
     }
 }
 
@@ -56,7 +58,8 @@ asio::awaitable<void> swallowUntilEnd(tcp::socket& socket)
 
 struct TrainerWsServer::Impl : std::enable_shared_from_this<TrainerWsServer::Impl> {
     Impl(asio::io_context& io, unsigned short port, Simulation& s, WallClock clock)
-        : acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), port)), sim(s), nowMs(std::move(clock))
+        : acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), port)), sim(s),
+          nowMs(std::move(clock))
     {
     }
 
@@ -65,15 +68,19 @@ struct TrainerWsServer::Impl : std::enable_shared_from_this<TrainerWsServer::Imp
         auto self = shared_from_this();
         for (;;) {
             beast::error_code ec;
-            tcp::socket socket = co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, ec));
-            if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
-            if (ec) continue;
+            tcp::socket socket =
+                co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, ec));
+            if (ec == asio::error::operation_aborted || !acceptor.is_open())
+                co_return;
+            if (ec)
+                continue;
             if (sim.faultsAt(nowMs()).lanDrop) {
                 std::cerr << "[trainer] connection refused (lanDrop)\n";
                 socket.close(ec);
                 continue;
             }
-            asio::co_spawn(acceptor.get_executor(), serve(std::make_shared<Link>(std::move(socket))), asio::detached);
+            asio::co_spawn(acceptor.get_executor(), serve(std::make_shared<Link>(std::move(socket))),
+                           asio::detached);
         }
     }
 
@@ -83,15 +90,18 @@ struct TrainerWsServer::Impl : std::enable_shared_from_this<TrainerWsServer::Imp
         beast::error_code ec;
         link->ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         co_await link->ws.async_accept(asio::redirect_error(asio::use_awaitable, ec));
-        if (ec) co_return;
+        if (ec)
+            co_return;
 
         beast::flat_buffer buffer;
         co_await link->ws.async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
-        if (ec) co_return;
+        if (ec)
+            co_return;
         auto message = nlohmann::json::parse(beast::buffers_to_string(buffer.data()), nullptr, false);
         std::int64_t now = nowMs();
         std::optional<std::string> expected;
-        if (sim.rideRunningAt(now)) expected = sim.pairingCode();
+        if (sim.rideRunningAt(now))
+            expected = sim.pairingCode();
         nlohmann::json answer = pairingAnswer(message, expected);
         bool accepted = answer["success"].get<bool>();
         std::string code = message.is_object() && message.contains("code") && message["code"].is_string()
@@ -106,10 +116,13 @@ struct TrainerWsServer::Impl : std::enable_shared_from_this<TrainerWsServer::Imp
             co_return;
         }
         link->ws.text(true);
-        co_await link->ws.async_write(asio::buffer(answer.dump()), asio::redirect_error(asio::use_awaitable, ec));
-        if (ec) co_return;
+        co_await link->ws.async_write(asio::buffer(answer.dump()),
+                                      asio::redirect_error(asio::use_awaitable, ec));
+        if (ec)
+            co_return;
         asio::co_spawn(acceptor.get_executor(), readUntilEnd(link), asio::detached);
-        if (!accepted) co_return; // the reader keeps the link (and its pongs) until the client drops it
+        if (!accepted)
+            co_return; // the reader keeps the link (and its pongs) until the client drops it
 
         co_await stream(link);
     }
@@ -122,8 +135,8 @@ struct TrainerWsServer::Impl : std::enable_shared_from_this<TrainerWsServer::Imp
         LanCursor cursor;
         std::optional<double> lastClock;
         asio::steady_timer tick(acceptor.get_executor());
-        const auto period = std::chrono::milliseconds(
-            std::clamp(static_cast<int>(500 / sim.clock().timeFactor()), 5, 50));
+        const auto period =
+            std::chrono::milliseconds(std::clamp(static_cast<int>(500 / sim.clock().timeFactor()), 5, 50));
 
         while (!link->ended) {
             std::int64_t now = nowMs();
@@ -150,7 +163,8 @@ struct TrainerWsServer::Impl : std::enable_shared_from_this<TrainerWsServer::Imp
             std::vector<double> clocks;
             if (auto clock = sim.clock().clockAt(now)) {
                 double from = lastClock ? std::floor(*lastClock) + 1 : *clock;
-                for (double c = from; c < *clock && clocks.size() < 600; c += 1) clocks.push_back(c);
+                for (double c = from; c < *clock && clocks.size() < 600; c += 1)
+                    clocks.push_back(c);
                 clocks.push_back(*clock);
                 lastClock = *clock;
             }
@@ -158,7 +172,8 @@ struct TrainerWsServer::Impl : std::enable_shared_from_this<TrainerWsServer::Imp
                 for (const auto& out : lanMessages(plan, sim.lanFrameAtClock(c, now), cursor)) {
                     co_await link->ws.async_write(asio::buffer(out.dump()),
                                                   asio::redirect_error(asio::use_awaitable, ec));
-                    if (ec) co_return;
+                    if (ec)
+                        co_return;
                 }
             }
             if (cursor.state == "stopped") {
@@ -189,6 +204,9 @@ TrainerWsServer::~TrainerWsServer()
     impl_->acceptor.close(ec);
 }
 
-unsigned short TrainerWsServer::port() const { return impl_->acceptor.local_endpoint().port(); }
+unsigned short TrainerWsServer::port() const
+{
+    return impl_->acceptor.local_endpoint().port();
+}
 
 } // namespace ridesim

@@ -12,7 +12,7 @@ namespace ridesim {
 // The trainer application's WebSocket server on 127.0.0.1: checks the pairing message, then streams
 // the ride's LAN messages, and plays the LAN faults.
 class TrainerWsServer {
-public:
+  public:
     using WallClock = std::function<std::int64_t()>;
 
     TrainerWsServer(boost::asio::io_context& io, unsigned short port, Simulation& sim, WallClock nowMs);
@@ -22,7 +22,7 @@ public:
 
     unsigned short port() const;
 
-private:
+  private:
     struct Impl;
     std::shared_ptr<Impl> impl_;
 };

@@ -48,7 +48,8 @@ std::string buildReleaseArchive(std::string_view version)
         archive_entry_set_perm(entry.get(), mode);
         archive_entry_set_size(entry.get(), static_cast<la_int64_t>(content.size()));
         archive_write_header(writer.get(), entry.get());
-        if (!content.empty()) archive_write_data(writer.get(), content.data(), content.size());
+        if (!content.empty())
+            archive_write_data(writer.get(), content.data(), content.size());
     };
     add("orvane/", "", 0755);
     add("orvane/VERSION", std::string(version) + "\n", 0644);
@@ -61,7 +62,8 @@ std::string buildReleaseArchive(std::string_view version)
 std::string readReleaseArchive(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path.string() + ": cannot read the release archive");
+    if (!in)
+        throw std::runtime_error(path.string() + ": cannot read the release archive");
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();

@@ -33,15 +33,16 @@ std::vector<unsigned char> base64Decode(const std::string& text)
 std::string base64Encode(std::string_view data)
 {
     std::string out(sodium_base64_encoded_len(data.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
+    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(data.data()),
+                      data.size(), sodium_base64_VARIANT_ORIGINAL);
     out.resize(std::char_traits<char>::length(out.c_str()));
     return out;
 }
 
 ReleaseSigner::ReleaseSigner()
 {
-    if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium failed to initialise");
     randombytes_buf(keyId_.data(), keyId_.size());
     crypto_sign_keypair(publicKey_.data(), secretKey_.data());
 }
@@ -65,8 +66,9 @@ ReleaseSigner ReleaseSigner::fromKeyFile(const std::filesystem::path& keyFile)
         crypto_sign_ed25519_sk_to_pk(signer.publicKey_.data(), signer.secretKey_.data());
         return signer;
     }
-    nlohmann::json doc = {{"keyId", base64Encode(bytes(signer.keyId_.data(), signer.keyId_.size()))},
-                          {"secretKey", base64Encode(bytes(signer.secretKey_.data(), signer.secretKey_.size()))}};
+    nlohmann::json doc = {
+        {"keyId", base64Encode(bytes(signer.keyId_.data(), signer.keyId_.size()))},
+        {"secretKey", base64Encode(bytes(signer.secretKey_.data(), signer.secretKey_.size()))}};
     std::string tmp = keyFile.string() + ".tmp";
     mode_t old = umask(077);
     {
@@ -86,23 +88,28 @@ std::string ReleaseSigner::keyIdHex() const
 {
     // minisign prints the id as a little-endian 64-bit number.
     char hex[17];
-    for (int k = 0; k < 8; ++k) std::snprintf(hex + 2 * k, 3, "%02X", keyId_[7 - k]);
+    for (int k = 0; k < 8; ++k)
+        std::snprintf(hex + 2 * k, 3, "%02X", keyId_[7 - k]);
     return std::string(hex, 16);
 }
 
 std::string ReleaseSigner::publicKeyFile() const
 {
-    std::string blob = "Ed" + bytes(keyId_.data(), keyId_.size()) + bytes(publicKey_.data(), publicKey_.size());
+    std::string blob =
+        "Ed" + bytes(keyId_.data(), keyId_.size()) + bytes(publicKey_.data(), publicKey_.size());
     return "untrusted comment: minisign public key " + keyIdHex() + "\n" + base64Encode(blob) + "\n";
 }
 
-std::string ReleaseSigner::publicKeyBase64() const { return base64Encode(publicKeyFile()); }
+std::string ReleaseSigner::publicKeyBase64() const
+{
+    return base64Encode(publicKeyFile());
+}
 
 std::string ReleaseSigner::signatureFile(std::string_view data, std::string_view trustedComment) const
 {
     unsigned char digest[crypto_generichash_BYTES_MAX];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                       nullptr, 0);
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()),
+                       data.size(), nullptr, 0);
     unsigned char signature[crypto_sign_BYTES];
     crypto_sign_detached(signature, nullptr, digest, sizeof digest, secretKey_.data());
 

@@ -9,7 +9,7 @@ namespace ridesim {
 
 // Ed25519 release signing in minisign's key and signature formats.
 class ReleaseSigner {
-public:
+  public:
     // A fresh key pair.
     ReleaseSigner();
     // The key pair kept in `keyFile`; the file is created (mode 0600) with a fresh pair when missing.
@@ -24,7 +24,7 @@ public:
     // Hex form of the key id, as minisign prints it.
     std::string keyIdHex() const;
 
-private:
+  private:
     std::array<unsigned char, 8> keyId_{};
     std::array<unsigned char, 32> publicKey_{};
     std::array<unsigned char, 64> secretKey_{};

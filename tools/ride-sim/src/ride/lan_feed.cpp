@@ -25,7 +25,8 @@ std::vector<json> lanMessages(const json& workoutPlan, const RideFrame& frame, L
         out.push_back(std::move(interval));
         cursor.intervalIndex = frame.intervalIndex;
     }
-    json key = {frame.trainerData.value("elapsedSeconds", 0.0), frame.trainerData.value("countdownSeconds", 0.0)};
+    json key = {frame.trainerData.value("elapsedSeconds", 0.0),
+                frame.trainerData.value("countdownSeconds", 0.0)};
     if (key != cursor.lastSampleKey) {
         json sample = frame.trainerData;
         sample["type"] = "trainer_data";

@@ -12,12 +12,14 @@ void RideClock::startAt(std::int64_t wallMs)
 
 void RideClock::stopAt(std::int64_t wallMs)
 {
-    if (startedAtMs_ && !stoppedAtMs_) stoppedAtMs_ = std::max(wallMs, *startedAtMs_);
+    if (startedAtMs_ && !stoppedAtMs_)
+        stoppedAtMs_ = std::max(wallMs, *startedAtMs_);
 }
 
 std::optional<double> RideClock::clockAt(std::int64_t wallMs) const
 {
-    if (!startedAtMs_ || wallMs < *startedAtMs_) return std::nullopt;
+    if (!startedAtMs_ || wallMs < *startedAtMs_)
+        return std::nullopt;
     std::int64_t until = stoppedAtMs_ ? std::min(wallMs, *stoppedAtMs_) : wallMs;
     return static_cast<double>(until - *startedAtMs_) / 1000.0 * timeFactor_;
 }

@@ -7,7 +7,7 @@ namespace ridesim {
 
 // Ride time as a multiple of wall time: the clock of the ride in progress, counted from its count-down.
 class RideClock {
-public:
+  public:
     explicit RideClock(double timeFactor) : timeFactor_(timeFactor) {}
 
     // The ride's count-down begins at this wall time (which may lie in the future).
@@ -21,7 +21,7 @@ public:
     std::optional<std::int64_t> startedAtMs() const { return startedAtMs_; }
     double timeFactor() const { return timeFactor_; }
 
-private:
+  private:
     double timeFactor_;
     std::optional<std::int64_t> startedAtMs_;
     std::optional<std::int64_t> stoppedAtMs_;

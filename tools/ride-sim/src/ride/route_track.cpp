@@ -50,7 +50,8 @@ SegmentStatus RouteTrack::segmentAt(double distanceMeters) const
         std::string name = segment["name"].get<std::string>();
         if (distanceMeters >= start && distanceMeters < end)
             return {name, "active", (distanceMeters - start) / (end - start)};
-        if (distanceMeters >= start - approachMeters && distanceMeters < start) return {name, "approaching", 0};
+        if (distanceMeters >= start - approachMeters && distanceMeters < start)
+            return {name, "approaching", 0};
     }
     return {};
 }

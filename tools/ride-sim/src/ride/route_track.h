@@ -21,7 +21,7 @@ struct SegmentStatus {
 
 // Where a rider is along a route after some seconds of riding: slower uphill, faster downhill.
 class RouteTrack {
-public:
+  public:
     static constexpr double approachMeters = 500;
 
     explicit RouteTrack(const RouteSpec& route);
@@ -30,7 +30,7 @@ public:
     double finishSeconds() const { return arrival_.back(); }
     SegmentStatus segmentAt(double distanceMeters) const;
 
-private:
+  private:
     const RouteSpec& route_;
     std::vector<double> arrival_; // seconds at which each point is reached
 };

@@ -8,18 +8,26 @@ namespace {
 
 using nlohmann::json;
 
-double round1(double v) { return std::round(v * 10) / 10; }
+double round1(double v)
+{
+    return std::round(v * 10) / 10;
+}
 
 // Small steady wobble so that the numbers look ridden, identical for identical times.
-double wobble(double t) { return 0.03 * std::sin(t * 1.7) + 0.02 * std::sin(t * 0.37 + 1.1); }
+double wobble(double t)
+{
+    return 0.03 * std::sin(t * 1.7) + 0.02 * std::sin(t * 0.37 + 1.1);
+}
 
 } // namespace
 
 RideTimeline::RideTimeline(const Scenario& scenario) : scenario_(scenario)
 {
-    if (scenario.route) track_.emplace(*scenario.route);
+    if (scenario.route)
+        track_.emplace(*scenario.route);
     double planned = 0;
-    for (const auto& step : scenario.intervals) planned += step.durationSeconds;
+    for (const auto& step : scenario.intervals)
+        planned += step.durationSeconds;
     if (scenario.durationSeconds)
         length_ = *scenario.durationSeconds;
     else if (planned > 0)
@@ -33,7 +41,8 @@ std::optional<int> RideTimeline::intervalAt(double elapsed) const
     double start = 0;
     for (std::size_t k = 0; k < scenario_.intervals.size(); ++k) {
         start += scenario_.intervals[k].durationSeconds;
-        if (elapsed < start) return static_cast<int>(k);
+        if (elapsed < start)
+            return static_cast<int>(k);
     }
     return std::nullopt;
 }
@@ -41,7 +50,8 @@ std::optional<int> RideTimeline::intervalAt(double elapsed) const
 double RideTimeline::intervalStart(int index) const
 {
     double start = 0;
-    for (int k = 0; k < index; ++k) start += scenario_.intervals[k].durationSeconds;
+    for (int k = 0; k < index; ++k)
+        start += scenario_.intervals[k].durationSeconds;
     return start;
 }
 
@@ -51,18 +61,22 @@ RideTimeline::Intensity RideTimeline::intensityAt(double elapsed) const
     if (auto index = intervalAt(elapsed)) {
         const PlanStep& step = scenario_.intervals[*index];
         double into = elapsed - intervalStart(*index);
-        if (step.isFree) return {scenario_.basePowerPct, std::nullopt};
+        if (step.isFree)
+            return {scenario_.basePowerPct, std::nullopt};
         if (step.kilojouleTarget) {
             double pct = *step.kilojouleTarget * 1000 / step.durationSeconds / rider.ftp * 100;
             return {pct, pct};
         }
-        double pct = step.intervalType == "ramp"
-                         ? step.powerStartPct + (step.powerEndPct - step.powerStartPct) * into / step.durationSeconds
-                         : step.powerStartPct;
-        if (step.hrTargetLowBpm && pct <= 0) pct = 70;
+        double pct =
+            step.intervalType == "ramp"
+                ? step.powerStartPct + (step.powerEndPct - step.powerStartPct) * into / step.durationSeconds
+                : step.powerStartPct;
+        if (step.hrTargetLowBpm && pct <= 0)
+            pct = 70;
         return {pct, pct};
     }
-    if (scenario_.isSteadyPower) return {*scenario_.steadyPowerPct, scenario_.steadyPowerPct};
+    if (scenario_.isSteadyPower)
+        return {*scenario_.steadyPowerPct, scenario_.steadyPowerPct};
     if (track_) {
         double grade = track_->positionAt(elapsed).gradePct;
         return {scenario_.basePowerPct * std::clamp(1 + grade * 0.06, 0.4, 1.6), std::nullopt};
@@ -98,7 +112,8 @@ double RideTimeline::heartRateAt(double elapsed) const
 double RideTimeline::kilojoulesBetween(double from, double to) const
 {
     double joules = 0;
-    for (double t = from; t < to; t += 1) joules += intensityAt(t).powerPct / 100 * scenario_.rider.ftp * std::min(1.0, to - t);
+    for (double t = from; t < to; t += 1)
+        joules += intensityAt(t).powerPct / 100 * scenario_.rider.ftp * std::min(1.0, to - t);
     return joules / 1000;
 }
 
@@ -180,8 +195,7 @@ RideFrame RideTimeline::frameAt(double clockSeconds) const
     if (clockSeconds < scenario_.countdownSeconds) {
         frame.state = "countdown";
         frame.trainerData = countdownSample(clockSeconds);
-        frame.countdown = {{"secondsRemaining", frame.trainerData["countdownSeconds"]},
-                           {"startsAt", "ride"}};
+        frame.countdown = {{"secondsRemaining", frame.trainerData["countdownSeconds"]}, {"startsAt", "ride"}};
         return frame;
     }
     double elapsed = std::floor(clockSeconds - scenario_.countdownSeconds);
@@ -192,7 +206,8 @@ RideFrame RideTimeline::frameAt(double clockSeconds) const
     for (const auto& message : scenario_.messages)
         if (message.atSeconds <= elapsed)
             frame.events.push_back({{"elapsedSeconds", message.atSeconds}, {"message", message.message}});
-    if (frame.state == "stopped") return frame;
+    if (frame.state == "stopped")
+        return frame;
 
     if (auto index = intervalAt(elapsed)) {
         const PlanStep& step = scenario_.intervals[*index];
@@ -202,20 +217,26 @@ RideFrame RideTimeline::frameAt(double clockSeconds) const
                           {"intervalElapsedSeconds", elapsed - intervalStart(*index)},
                           {"isFree", step.isFree},
                           {"isVoiceInterval", step.isVoice}};
-        if (step.kilojouleTarget) frame.interval["kilojouleTarget"] = *step.kilojouleTarget;
-        if (step.hrTargetLowBpm) frame.interval["hrTargetLowBpm"] = *step.hrTargetLowBpm;
-        if (step.hrTargetHighBpm) frame.interval["hrTargetHighBpm"] = *step.hrTargetHighBpm;
+        if (step.kilojouleTarget)
+            frame.interval["kilojouleTarget"] = *step.kilojouleTarget;
+        if (step.hrTargetLowBpm)
+            frame.interval["hrTargetLowBpm"] = *step.hrTargetLowBpm;
+        if (step.hrTargetHighBpm)
+            frame.interval["hrTargetHighBpm"] = *step.hrTargetHighBpm;
     }
     return frame;
 }
 
 json RideTimeline::workoutPlan() const
 {
-    if (!scenario_.hasPlan()) return nullptr;
+    if (!scenario_.hasPlan())
+        return nullptr;
     json intervals = json::array();
-    for (const auto& step : scenario_.intervals) intervals.push_back(step.fields);
+    for (const auto& step : scenario_.intervals)
+        intervals.push_back(step.fields);
     json plan = {{"intervals", intervals}};
-    if (scenario_.isBaseRide) plan["isBaseRide"] = true;
+    if (scenario_.isBaseRide)
+        plan["isBaseRide"] = true;
     if (scenario_.isSteadyPower) {
         plan["isSteadyPower"] = true;
         plan["steadyPowerPct"] = *scenario_.steadyPowerPct;
@@ -228,7 +249,8 @@ json RideTimeline::ghostsAt(double clockSeconds, std::int64_t rideStartWallMs, d
     json ghosts = json::array();
     double elapsed = clockSeconds - scenario_.countdownSeconds;
     for (const auto& ghost : scenario_.ghosts) {
-        if (elapsed < ghost.atSeconds || elapsed >= ghost.atSeconds + ghost.visibleSeconds) continue;
+        if (elapsed < ghost.atSeconds || elapsed >= ghost.atSeconds + ghost.visibleSeconds)
+            continue;
         auto startedAt = rideStartWallMs +
                          std::llround((scenario_.countdownSeconds + ghost.atSeconds) / timeFactor * 1000);
         ghosts.push_back({{"startedAt", startedAt},
@@ -241,6 +263,9 @@ json RideTimeline::ghostsAt(double clockSeconds, std::int64_t rideStartWallMs, d
     return ghosts;
 }
 
-json RideTimeline::routePlan() const { return scenario_.route ? scenario_.route->plan : json(nullptr); }
+json RideTimeline::routePlan() const
+{
+    return scenario_.route ? scenario_.route->plan : json(nullptr);
+}
 
 } // namespace ridesim

@@ -23,7 +23,7 @@ struct RideFrame {
 
 // The ride of a scenario as a pure function of the ride clock: seconds since the count-down began.
 class RideTimeline {
-public:
+  public:
     explicit RideTimeline(const Scenario& scenario);
 
     RideFrame frameAt(double clockSeconds) const;
@@ -39,7 +39,7 @@ public:
     nlohmann::json routePlan() const;
     const Scenario& scenario() const { return scenario_; }
 
-private:
+  private:
     struct Intensity {
         double powerPct = 0;
         std::optional<double> targetPct;

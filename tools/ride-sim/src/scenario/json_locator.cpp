@@ -14,7 +14,8 @@ struct Cursor {
 
     void skipSpace()
     {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\r' || s[i] == '\t')) ++i;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\r' || s[i] == '\t'))
+            ++i;
     }
     bool eat(char c)
     {
@@ -28,9 +29,11 @@ struct Cursor {
     std::string readString()
     {
         std::string out;
-        if (!eat('"')) return out;
+        if (!eat('"'))
+            return out;
         while (i < s.size() && s[i] != '"') {
-            if (s[i] == '\\' && i + 1 < s.size()) ++i;
+            if (s[i] == '\\' && i + 1 < s.size())
+                ++i;
             out += s[i++];
         }
         ++i;
@@ -39,13 +42,15 @@ struct Cursor {
     void skipValue()
     {
         skipSpace();
-        if (i >= s.size()) return;
+        if (i >= s.size())
+            return;
         if (s[i] == '"') {
             readString();
         } else if (s[i] == '{' || s[i] == '[') {
             char close = s[i] == '{' ? '}' : ']';
             ++i;
-            if (eat(close)) return;
+            if (eat(close))
+                return;
             do {
                 if (close == '}') {
                     readString();
@@ -55,7 +60,8 @@ struct Cursor {
             } while (eat(','));
             eat(close);
         } else {
-            while (i < s.size() && std::string_view(",]} \n\r\t").find(s[i]) == std::string_view::npos) ++i;
+            while (i < s.size() && std::string_view(",]} \n\r\t").find(s[i]) == std::string_view::npos)
+                ++i;
         }
     }
 };
@@ -71,25 +77,29 @@ int JsonLocator::lineAtOffset(std::size_t offset) const
 std::optional<int> JsonLocator::lineOf(const nlohmann::json::json_pointer& pointer) const
 {
     std::deque<std::string> tokens;
-    for (auto p = pointer; !p.empty(); p.pop_back()) tokens.push_front(p.back());
+    for (auto p = pointer; !p.empty(); p.pop_back())
+        tokens.push_front(p.back());
 
     Cursor c{text_};
     for (const auto& token : tokens) {
         c.skipSpace();
-        if (c.i >= text_.size()) return std::nullopt;
+        if (c.i >= text_.size())
+            return std::nullopt;
         if (text_[c.i] == '{') {
             ++c.i;
             bool found = false;
             while (!found) {
                 c.skipSpace();
-                if (c.i >= text_.size() || text_[c.i] != '"') return std::nullopt;
+                if (c.i >= text_.size() || text_[c.i] != '"')
+                    return std::nullopt;
                 std::string key = c.readString();
                 c.eat(':');
                 if (key == token) {
                     found = true;
                 } else {
                     c.skipValue();
-                    if (!c.eat(',')) return std::nullopt;
+                    if (!c.eat(','))
+                        return std::nullopt;
                 }
             }
         } else if (text_[c.i] == '[') {
@@ -102,7 +112,8 @@ std::optional<int> JsonLocator::lineOf(const nlohmann::json::json_pointer& point
             }
             for (std::size_t k = 0; k < index; ++k) {
                 c.skipValue();
-                if (!c.eat(',')) return std::nullopt;
+                if (!c.eat(','))
+                    return std::nullopt;
             }
         } else {
             return std::nullopt;

@@ -8,7 +8,7 @@ namespace ridesim {
 
 // Finds where a value stands in JSON text, so that errors about a parsed document can name a line.
 class JsonLocator {
-public:
+  public:
     explicit JsonLocator(std::string_view text) : text_(text) {}
 
     // 1-based line of the value at `pointer`; nullopt when the text holds no such value.
@@ -16,7 +16,7 @@ public:
     // 1-based line of a byte offset.
     int lineAtOffset(std::size_t offset) const;
 
-private:
+  private:
     std::string_view text_;
 };
 

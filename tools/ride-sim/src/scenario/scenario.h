@@ -68,7 +68,7 @@ struct Scenario {
     bool isBaseRide = false;
     bool isSteadyPower = false;
     std::optional<double> steadyPowerPct;
-    double basePowerPct = 65; // power of a ride without targets (base ride, route)
+    double basePowerPct = 65;              // power of a ride without targets (base ride, route)
     std::optional<double> durationSeconds; // ride length when the plan does not fix it
     std::vector<RideMessage> messages;
     std::vector<GhostBlock> ghosts;

@@ -11,7 +11,7 @@ namespace ridesim {
 
 // A scenario file that cannot be played; what() reads "FILE:LINE: what is wrong".
 class ScenarioError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -7,9 +7,12 @@ namespace {
 
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -18,7 +21,8 @@ int hexValue(char c)
 std::optional<std::string> HttpRequest::query(std::string_view key) const
 {
     auto mark = target.find('?');
-    if (mark == std::string::npos) return std::nullopt;
+    if (mark == std::string::npos)
+        return std::nullopt;
     std::string_view rest = std::string_view(target).substr(mark + 1);
     while (!rest.empty()) {
         auto amp = rest.find('&');
@@ -34,14 +38,16 @@ std::optional<std::string> HttpRequest::query(std::string_view key) const
 std::optional<std::string> HttpRequest::header(const std::string& lowerName) const
 {
     auto found = headers.find(lowerName);
-    if (found == headers.end()) return std::nullopt;
+    if (found == headers.end())
+        return std::nullopt;
     return found->second;
 }
 
 std::optional<std::string> HttpRequest::bearerToken() const
 {
     auto value = header("authorization");
-    if (!value || !value->starts_with("Bearer ") || value->size() == 7) return std::nullopt;
+    if (!value || !value->starts_with("Bearer ") || value->size() == 7)
+        return std::nullopt;
     return value->substr(7);
 }
 
@@ -96,12 +102,23 @@ std::string htmlEscape(std::string_view text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;

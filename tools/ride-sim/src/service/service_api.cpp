@@ -13,9 +13,12 @@ using nlohmann::json;
 const char* checkName(TokenIssuer::Check check)
 {
     switch (check) {
-    case TokenIssuer::Check::valid: return "valid";
-    case TokenIssuer::Check::expired: return "expired";
-    default: return "invalid";
+    case TokenIssuer::Check::valid:
+        return "valid";
+    case TokenIssuer::Check::expired:
+        return "expired";
+    default:
+        return "invalid";
     }
 }
 
@@ -44,7 +47,8 @@ HttpResponse ServiceApi::handle(const HttpRequest& request, std::int64_t nowMs)
     FaultSet faults = sim_.faultsAt(nowMs);
 
     std::string auth = "none";
-    if (auto token = request.bearerToken()) auth = checkName(sim_.tokens().checkAccess(*token, nowMs / 1000));
+    if (auto token = request.bearerToken())
+        auth = checkName(sim_.tokens().checkAccess(*token, nowMs / 1000));
 
     HttpResponse response;
     bool apiPath = path.starts_with("/api/");
@@ -67,34 +71,43 @@ HttpResponse ServiceApi::route(const HttpRequest& request, std::int64_t nowMs, c
     auto needs = [&](const char* method) { return request.method == method; };
 
     if (path == "/api/v1/ride-stream" || path == "/api/v1/active-ride" || path == "/api/v1/me") {
-        if (!get) return HttpResponse::error(405, "method not allowed");
+        if (!get)
+            return HttpResponse::error(405, "method not allowed");
         if (auth != "valid")
             return HttpResponse::error(401, auth == "expired" ? "access token expired" : "unauthorized");
-        if (path == "/api/v1/ride-stream") return rideStream(nowMs);
-        if (path == "/api/v1/active-ride") return activeRide(nowMs);
+        if (path == "/api/v1/ride-stream")
+            return rideStream(nowMs);
+        if (path == "/api/v1/active-ride")
+            return activeRide(nowMs);
         std::string email;
         sim_.tokens().checkAccess(*request.bearerToken(), nowMs / 1000, &email);
         return HttpResponse::json(200, {{"email", email}});
     }
     if (path == "/api/v1/auth/refresh") {
-        if (!needs("POST")) return HttpResponse::error(405, "method not allowed");
+        if (!needs("POST"))
+            return HttpResponse::error(405, "method not allowed");
         return refresh(request, nowMs);
     }
     if (path == "/api/v1/auth/google") {
-        if (!get) return HttpResponse::error(405, "method not allowed");
-        if (request.query("platform") != "desktop") return HttpResponse::error(400, "platform must be desktop");
+        if (!get)
+            return HttpResponse::error(405, "method not allowed");
+        if (request.query("platform") != "desktop")
+            return HttpResponse::error(400, "platform must be desktop");
         return HttpResponse::json(200, {{"url", sim_.baseUrl() + "/login"}});
     }
     if (path == "/login") {
-        if (!get) return HttpResponse::error(405, "method not allowed");
+        if (!get)
+            return HttpResponse::error(405, "method not allowed");
         return signInPage(request, nowMs);
     }
     if (path == "/desktop/releases/latest.json") {
-        if (!get) return HttpResponse::error(405, "method not allowed");
+        if (!get)
+            return HttpResponse::error(405, "method not allowed");
         return releaseFeed(nowMs);
     }
     if (path.starts_with("/desktop/releases/")) {
-        if (!get) return HttpResponse::error(405, "method not allowed");
+        if (!get)
+            return HttpResponse::error(405, "method not allowed");
         return releaseDownload(path);
     }
     return HttpResponse::error(404, "not found");
@@ -104,23 +117,29 @@ HttpResponse ServiceApi::rideStream(std::int64_t nowMs)
 {
     auto frame = sim_.serviceFrameAt(nowMs);
     FaultSet faults = sim_.faultsAt(nowMs);
-    if (!frame) return HttpResponse::json(200, {{"active", false}});
+    if (!frame)
+        return HttpResponse::json(200, {{"active", false}});
     if (frame->state == "stopped" || faults.stopsService())
         return HttpResponse::json(200, {{"active", false}, {"state", {{"state", "stopped"}}}});
-    if (faults.staleFeed) return HttpResponse::json(200, {{"active", false}, {"state", {{"state", frame->state}}}});
+    if (faults.staleFeed)
+        return HttpResponse::json(200, {{"active", false}, {"state", {{"state", frame->state}}}});
 
     const RideTimeline& timeline = sim_.timeline();
     double clock = *sim_.clock().clockAt(nowMs - sim_.relayDelayMs());
-    json body = {{"active", true},
-                 {"state", {{"state", frame->state}}},
-                 {"data", frame->trainerData},
-                 {"events", frame->events},
-                 {"countdown", frame->countdown},
-                 {"ghostIntervals",
-                  {{"ghosts", timeline.ghostsAt(clock, *sim_.clock().startedAtMs(), sim_.clock().timeFactor())}}}};
-    if (!frame->interval.is_null()) body["interval"] = frame->interval;
-    if (auto plan = timeline.workoutPlan(); !plan.is_null()) body["workoutPlan"] = plan;
-    if (auto route = timeline.routePlan(); !route.is_null()) body["routePlan"] = route;
+    json body = {
+        {"active", true},
+        {"state", {{"state", frame->state}}},
+        {"data", frame->trainerData},
+        {"events", frame->events},
+        {"countdown", frame->countdown},
+        {"ghostIntervals",
+         {{"ghosts", timeline.ghostsAt(clock, *sim_.clock().startedAtMs(), sim_.clock().timeFactor())}}}};
+    if (!frame->interval.is_null())
+        body["interval"] = frame->interval;
+    if (auto plan = timeline.workoutPlan(); !plan.is_null())
+        body["workoutPlan"] = plan;
+    if (auto route = timeline.routePlan(); !route.is_null())
+        body["routePlan"] = route;
     return HttpResponse::json(200, body);
 }
 
@@ -145,8 +164,10 @@ HttpResponse ServiceApi::refresh(const HttpRequest& request, std::int64_t nowMs)
         return HttpResponse::error(401, "refresh token rejected");
     }
     auto pair = sim_.tokens().rotate(token, nowMs / 1000);
-    if (!pair) return HttpResponse::error(401, "unknown or revoked refresh token");
-    return HttpResponse::json(200, {{"accessToken", pair->accessToken}, {"refreshToken", pair->refreshToken}});
+    if (!pair)
+        return HttpResponse::error(401, "unknown or revoked refresh token");
+    return HttpResponse::json(200,
+                              {{"accessToken", pair->accessToken}, {"refreshToken", pair->refreshToken}});
 }
 
 HttpResponse ServiceApi::signInPage(const HttpRequest& request, std::int64_t nowMs)
@@ -170,7 +191,8 @@ HttpResponse ServiceApi::signInPage(const HttpRequest& request, std::int64_t now
     }
     TokenPair tokens = sim_.tokens().issue(email, nowMs / 1000);
     std::optional<std::string> receiver;
-    if (port) receiver = receiverUrl(*port, tokens, email);
+    if (port)
+        receiver = receiverUrl(*port, tokens, email);
     if (receiver && sim_.settings().signInMode == SignInMode::redirect) {
         response.status = 302;
         response.headers.push_back({"Location", *receiver});
@@ -207,7 +229,8 @@ HttpResponse ServiceApi::releaseFeed(std::int64_t nowMs)
 HttpResponse ServiceApi::releaseDownload(const std::string& path)
 {
     const auto& version = sim_.settings().releaseVersion;
-    if (!version || path != "/desktop/releases/" + archiveName(*version)) return HttpResponse::error(404, "not found");
+    if (!version || path != "/desktop/releases/" + archiveName(*version))
+        return HttpResponse::error(404, "not found");
     HttpResponse response;
     response.contentType = "application/gzip";
     response.body = sim_.releaseArchive();

@@ -10,14 +10,14 @@ namespace ridesim {
 // The training service's HTTP side: the API, the browser sign-in page and the release feed, with the
 // service faults applied.
 class ServiceApi {
-public:
+  public:
     explicit ServiceApi(Simulation& sim) : sim_(sim) {}
 
     HttpResponse handle(const HttpRequest& request, std::int64_t nowMs);
 
     static std::string archiveName(const std::string& version);
 
-private:
+  private:
     HttpResponse route(const HttpRequest& request, std::int64_t nowMs, const std::string& auth);
     HttpResponse rideStream(std::int64_t nowMs);
     HttpResponse activeRide(std::int64_t nowMs);

@@ -6,18 +6,24 @@ namespace ridesim {
 
 std::optional<SignInMode> parseSignInMode(const std::string& text)
 {
-    if (text == "page") return SignInMode::page;
-    if (text == "redirect") return SignInMode::redirect;
-    if (text == "waitlist") return SignInMode::waitlist;
+    if (text == "page")
+        return SignInMode::page;
+    if (text == "redirect")
+        return SignInMode::redirect;
+    if (text == "waitlist")
+        return SignInMode::waitlist;
     return std::nullopt;
 }
 
 std::string toString(SignInMode mode)
 {
     switch (mode) {
-    case SignInMode::redirect: return "redirect";
-    case SignInMode::waitlist: return "waitlist";
-    default: return "page";
+    case SignInMode::redirect:
+        return "redirect";
+    case SignInMode::waitlist:
+        return "waitlist";
+    default:
+        return "page";
     }
 }
 
@@ -33,16 +39,21 @@ std::string callbackLink(const TokenPair& tokens, const std::string& email)
            "&refreshToken=" + percentEncode(tokens.refreshToken) + "&email=" + percentEncode(email);
 }
 
-std::string waitlistLink() { return "orvane://auth/callback?error=waitlist"; }
+std::string waitlistLink()
+{
+    return "orvane://auth/callback?error=waitlist";
+}
 
 std::string signInPageHtml(const std::optional<std::string>& receiver, const std::string& link,
                            const std::string& email, bool waitlisted)
 {
     std::string html = R"(<!DOCTYPE html><html><head><meta charset="utf-8"><title>Sign in</title>)";
-    if (receiver) html += R"(<meta http-equiv="refresh" content="1;url=)" + htmlEscape(*receiver) + R"(">)";
-    html += R"(<style>body{font-family:system-ui;background:#1C1C1E;color:#E8E0CC;max-width:40rem;margin:4rem auto;)"
-            R"(padding:0 1rem}code{word-break:break-all;display:block;background:#2C2C2E;padding:.75rem}</style>)"
-            R"(</head><body>)";
+    if (receiver)
+        html += R"(<meta http-equiv="refresh" content="1;url=)" + htmlEscape(*receiver) + R"(">)";
+    html +=
+        R"(<style>body{font-family:system-ui;background:#1C1C1E;color:#E8E0CC;max-width:40rem;margin:4rem auto;)"
+        R"(padding:0 1rem}code{word-break:break-all;display:block;background:#2C2C2E;padding:.75rem}</style>)"
+        R"(</head><body>)";
     if (waitlisted) {
         html += "<h1>You're on the waiting list</h1><p>This account is not admitted yet.</p>";
     } else {

@@ -35,15 +35,16 @@ std::optional<std::string> fromBase64Url(std::string_view text)
 
 TokenIssuer::TokenIssuer(int accessTtlSeconds) : accessTtlSeconds_(accessTtlSeconds)
 {
-    if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium failed to initialise");
     crypto_auth_hmacsha256_keygen(key_.data());
 }
 
 std::string TokenIssuer::sign(std::string_view signingInput) const
 {
     unsigned char mac[crypto_auth_hmacsha256_BYTES];
-    crypto_auth_hmacsha256(mac, reinterpret_cast<const unsigned char*>(signingInput.data()), signingInput.size(),
-                           key_.data());
+    crypto_auth_hmacsha256(mac, reinterpret_cast<const unsigned char*>(signingInput.data()),
+                           signingInput.size(), key_.data());
     return base64Url(mac, sizeof mac);
 }
 
@@ -70,7 +71,8 @@ TokenIssuer::Check TokenIssuer::checkAccess(std::string_view token, std::int64_t
 {
     auto lastDot = token.rfind('.');
     auto firstDot = token.find('.');
-    if (firstDot == std::string_view::npos || lastDot == firstDot) return Check::invalid;
+    if (firstDot == std::string_view::npos || lastDot == firstDot)
+        return Check::invalid;
     std::string_view input = token.substr(0, lastDot);
     std::string expected = sign(input);
     std::string_view given = token.substr(lastDot + 1);
@@ -78,18 +80,21 @@ TokenIssuer::Check TokenIssuer::checkAccess(std::string_view token, std::int64_t
         return Check::invalid;
 
     auto payloadText = fromBase64Url(input.substr(firstDot + 1));
-    if (!payloadText) return Check::invalid;
+    if (!payloadText)
+        return Check::invalid;
     auto payload = nlohmann::json::parse(*payloadText, nullptr, false);
     if (!payload.is_object() || !payload.contains("exp") || !payload["exp"].is_number_integer())
         return Check::invalid;
-    if (email) *email = payload.value("sub", "");
+    if (email)
+        *email = payload.value("sub", "");
     return nowSeconds < payload["exp"].get<std::int64_t>() ? Check::valid : Check::expired;
 }
 
 std::optional<TokenPair> TokenIssuer::rotate(std::string_view refreshToken, std::int64_t nowSeconds)
 {
     auto found = refresh_.find(std::string(refreshToken));
-    if (found == refresh_.end()) return std::nullopt;
+    if (found == refresh_.end())
+        return std::nullopt;
     std::string email = found->second;
     refresh_.erase(found);
     return issue(email, nowSeconds);

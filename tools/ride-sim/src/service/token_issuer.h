@@ -17,7 +17,7 @@ struct TokenPair {
 // Issues the service's tokens: HS256 JSON Web Tokens with `exp` under a key made at start, and opaque
 // refresh tokens that are good for one rotation each.
 class TokenIssuer {
-public:
+  public:
     enum class Check { valid, expired, invalid };
 
     explicit TokenIssuer(int accessTtlSeconds);
@@ -28,7 +28,7 @@ public:
     std::optional<TokenPair> rotate(std::string_view refreshToken, std::int64_t nowSeconds);
     void revoke(std::string_view refreshToken) { refresh_.erase(std::string(refreshToken)); }
 
-private:
+  private:
     std::string sign(std::string_view signingInput) const;
 
     int accessTtlSeconds_;

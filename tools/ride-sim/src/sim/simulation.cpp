@@ -33,13 +33,15 @@ void Simulation::startRide(std::int64_t atMs, std::optional<Scenario> replacemen
 
 int Simulation::relayDelayMs() const
 {
-    if (settings_.relayDelayMs) return *settings_.relayDelayMs;
+    if (settings_.relayDelayMs)
+        return *settings_.relayDelayMs;
     return static_cast<int>(scenario_->relayDelayMs.value_or(2000));
 }
 
 std::optional<RideFrame> Simulation::frameAtClock(std::optional<double> clock) const
 {
-    if (!clock) return std::nullopt;
+    if (!clock)
+        return std::nullopt;
     RideFrame frame = timeline_->frameAt(*clock);
     if (clock_.stoppedByHand()) {
         frame.state = "stopped";
@@ -52,14 +54,16 @@ std::optional<RideFrame> Simulation::frameAtClock(std::optional<double> clock) c
 std::optional<RideFrame> Simulation::lanFrameAt(std::int64_t nowMs) const
 {
     auto frame = frameAtClock(clock_.clockAt(nowMs));
-    if (frame && faultsAt(nowMs).stopsLan()) frame->state = "stopped";
+    if (frame && faultsAt(nowMs).stopsLan())
+        frame->state = "stopped";
     return frame;
 }
 
 RideFrame Simulation::lanFrameAtClock(double clockSeconds, std::int64_t nowMs) const
 {
     RideFrame frame = *frameAtClock(clockSeconds);
-    if (faultsAt(nowMs).stopsLan()) frame.state = "stopped";
+    if (faultsAt(nowMs).stopsLan())
+        frame.state = "stopped";
     return frame;
 }
 
@@ -77,13 +81,15 @@ bool Simulation::rideRunningAt(std::int64_t nowMs) const
 FaultSet Simulation::faultsAt(std::int64_t nowMs) const
 {
     std::optional<double> elapsed;
-    if (auto clock = clock_.clockAt(nowMs)) elapsed = std::max(0.0, *clock - scenario_->countdownSeconds);
+    if (auto clock = clock_.clockAt(nowMs))
+        elapsed = std::max(0.0, *clock - scenario_->countdownSeconds);
     return effectiveFaults(runtimeFaults_, scenario_->faults, elapsed);
 }
 
 const std::string& Simulation::releaseArchive()
 {
-    if (!settings_.releaseArchive.empty()) return settings_.releaseArchive;
+    if (!settings_.releaseArchive.empty())
+        return settings_.releaseArchive;
     std::string version = settings_.releaseVersion.value_or("");
     if (builtArchive_.empty() || builtArchiveVersion_ != version) {
         builtArchive_ = buildReleaseArchive(version);
@@ -95,13 +101,15 @@ const std::string& Simulation::releaseArchive()
 void Simulation::record(RequestRecord request)
 {
     requests_.push_back(std::move(request));
-    if (requests_.size() > maxRecords) requests_.pop_front();
+    if (requests_.size() > maxRecords)
+        requests_.pop_front();
 }
 
 void Simulation::record(PairingRecord pairing)
 {
     pairings_.push_back(std::move(pairing));
-    if (pairings_.size() > maxRecords) pairings_.pop_front();
+    if (pairings_.size() > maxRecords)
+        pairings_.pop_front();
 }
 
 } // namespace ridesim

@@ -44,7 +44,7 @@ struct PairingRecord {
 // Everything both peers share: the ride being played, faults, tokens, the release, and what the
 // product has sent. Used from one thread.
 class Simulation {
-public:
+  public:
     static constexpr std::size_t maxRecords = 2000;
 
     Simulation(Scenario scenario, SimulationSettings settings, ReleaseSigner signer);
@@ -93,7 +93,7 @@ public:
     void clearRequests() { requests_.clear(); }
     const std::deque<PairingRecord>& pairings() const { return pairings_; }
 
-private:
+  private:
     std::optional<RideFrame> frameAtClock(std::optional<double> clock) const;
 
     std::unique_ptr<Scenario> scenario_;

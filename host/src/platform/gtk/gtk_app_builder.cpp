@@ -7,7 +7,6 @@
 #include <webkit2/webkit2.h>
 
 #include <csignal>
-
 #include <cstdio>
 #include <stdexcept>
 #include <string>

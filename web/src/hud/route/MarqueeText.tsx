@@ -15,7 +15,16 @@ export function MarqueeText({ text, maxWidth, gap = 24, speed = 30, className = 
   const measure = useRef<HTMLSpanElement>(null);
   const [textWidth, setTextWidth] = useState(0);
   useLayoutEffect(() => {
-    if (measure.current) setTextWidth(Math.ceil(measure.current.getBoundingClientRect().width));
+    let live = true;
+    const take = () => {
+      if (live && measure.current) setTextWidth(Math.ceil(measure.current.getBoundingClientRect().width));
+    };
+    take();
+    // The face may arrive after the first measurement (fonts swap in) and change the width.
+    document.fonts?.ready.then(take);
+    return () => {
+      live = false;
+    };
   }, [text, className]);
 
   const overflows = textWidth > maxWidth;

@@ -45,7 +45,7 @@ describe("hatching", () => {
   });
 
   it("snaps lines to the device pixels", () => {
-    expect(lineXs(hatchLayers(points(11, 100), 1000, 20, 1)[0])).toEqual([0.5, 7.5, 13.5, 20.5].filter((x) => x < 20));
+    expect(lineXs(hatchLayers(points(11, 100), 1000, 20, 1)[0])).toEqual([0.5, 7.5, 13.5]);
   });
 
   it("counts descents as flat", () => {

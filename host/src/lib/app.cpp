@@ -14,6 +14,7 @@
 #include "lib/shell_event_emitter.h"
 #include "lib/window_commands.h"
 #include "platform/app_builder.h"
+#include "updater/updater_plugin.h"
 #include "websocket/local_network_priming.h"
 
 #include <cstdio>
@@ -52,6 +53,9 @@ int run(int argc, char** argv)
     ShellEventEmitter emitter(shell);
     PluginRegistry plugins;
     add_core_plugins(plugins, emitter, config);
+    updater::UpdaterPlugin updater(config, emitter, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
+                                   updater::RelaunchTarget::of_this_process(argc, argv));
+    updater.add_to(plugins);
 
     // 3. Shared host state, empty.
     HostState state;

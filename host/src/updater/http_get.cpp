@@ -22,6 +22,7 @@ struct Transfer {
     CURL* curl = nullptr;
     HttpResponse* response = nullptr;
     const DownloadProgress* on_progress = nullptr;
+    std::stop_token stop;
     std::exception_ptr failure; // kept here: nothing may be thrown through libcurl
 };
 
@@ -43,6 +44,11 @@ std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
         transfer.failure = std::current_exception();
         return 0; // aborts the transfer
     }
+}
+
+int on_tick(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<Transfer*>(user)->stop.stop_requested() ? 1 : 0;
 }
 
 void global_init()
@@ -70,7 +76,7 @@ HttpResponse http_get(std::string_view url, const HttpGetOptions& options)
     }
 
     HttpResponse response;
-    Transfer transfer{curl.get(), &response, &options.on_progress, nullptr};
+    Transfer transfer{curl.get(), &response, &options.on_progress, options.stop, nullptr};
     std::string url_text(url);
     char error[CURL_ERROR_SIZE] = "";
 
@@ -93,10 +99,15 @@ HttpResponse http_get(std::string_view url, const HttpGetOptions& options)
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_data);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_tick);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
 
     CURLcode code = curl_easy_perform(c);
     if (transfer.failure)
         std::rethrow_exception(transfer.failure);
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        throw UpdaterError("the request to " + url_text + " was cancelled");
     if (code != CURLE_OK)
         throw UpdaterError(std::string("the request to ") + url_text +
                            " failed: " + (error[0] ? error : curl_easy_strerror(code)));

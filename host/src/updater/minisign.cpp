@@ -62,6 +62,8 @@ void copy_into(std::array<std::uint8_t, N>& to, const std::vector<std::uint8_t>&
 
 MinisignPublicKey parse_minisign_public_key(std::string_view base64_key_file)
 {
+    if (base64_key_file.empty())
+        throw UpdaterError("no updater public key is packaged");
     auto lines = lines_of(base64_decode(base64_key_file, "the updater public key"));
     if (lines.size() < 2 || !lines[0].starts_with(untrusted_prefix))
         throw UpdaterError("the updater public key is not a minisign public key file");

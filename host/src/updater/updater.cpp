@@ -95,14 +95,14 @@ std::string updater_user_agent(std::string_view current_version)
 }
 
 std::optional<Update> check(std::string_view current_version, std::string_view endpoint_template,
-                            const PlatformTarget& target)
+                            const PlatformTarget& target, std::stop_token stop)
 {
     auto current = SemanticVersion::parse(current_version);
     if (!current)
         throw UpdaterError("the running version " + std::string(current_version) +
                            " is not a semantic version");
 
-    HttpGetOptions options{{"Accept: application/json"}, updater_user_agent(current_version), {}};
+    HttpGetOptions options{{"Accept: application/json"}, updater_user_agent(current_version), {}, stop};
     auto response = http_get(endpoint_url(endpoint_template, current_version, target), options);
     if (response.status == 204)
         return std::nullopt;
@@ -117,14 +117,15 @@ std::optional<Update> check(std::string_view current_version, std::string_view e
 }
 
 void download_and_install(const Update& update, std::string_view public_key,
-                          const std::filesystem::path& install_folder, const DownloadProgress& on_progress)
+                          const std::filesystem::path& install_folder, const DownloadProgress& on_progress,
+                          std::stop_token stop)
 {
     // Both are read before anything is downloaded: a bad key or signature needs no download.
     auto key = parse_minisign_public_key(public_key);
     auto signature = parse_minisign_signature(update.signature);
 
     HttpGetOptions options{
-        {"Accept: application/octet-stream"}, updater_user_agent(update.current_version), on_progress};
+        {"Accept: application/octet-stream"}, updater_user_agent(update.current_version), on_progress, stop};
     auto response = http_get(update.download_url, options);
     if (!successful(response.status))
         throw UpdaterError("the update download failed with status code " + std::to_string(response.status));

@@ -80,7 +80,7 @@ TEST(Minisign, RefusesMalformedKeysAndSignatures)
     auto key = signer.public_key_base64();
     auto signature = signer.sign_base64("x");
     const std::pair<std::string, std::string> bad_keys[] = {
-        {"", "the updater public key is not a minisign public key file"},
+        {"", "no updater public key is packaged"},
         {"%%%", "the updater public key is not valid Base64"},
         {base64("RWRE6t8vm5o3DBvEFQwmRxjThW067qAzfbLM1MbOEwJBsQghojrLiRq+\n"),
          "the updater public key is not a minisign public key file"},
@@ -148,4 +148,13 @@ TEST_F(MinisignTool, VerifiesTheTestSignersFiles)
                    decode(signer.sign_base64("archive contents", prehashed)));
         EXPECT_EQ(run("minisign -Vq -p k.pub -m release.tar.gz"), 0) << (prehashed ? "prehashed" : "legacy");
     }
+}
+
+TEST(Minisign, ThePackagedReleaseKeyIsAMinisignKey)
+{
+    std::string_view packaged = PACKAGED_UPDATER_PUBLIC_KEY;
+    if (packaged.empty())
+        GTEST_SKIP() << "this build packages no updater public key";
+    EXPECT_EQ(packaged.size(), 152u);
+    EXPECT_NO_THROW(parse_minisign_public_key(packaged));
 }

@@ -1,0 +1,116 @@
+#include "updater/updater_plugin.h"
+
+#include "updater/install_location.h"
+#include "updater/progress_throttle.h"
+#include "updater/updater_error.h"
+
+#include <cstdio>
+
+namespace orvane::updater {
+namespace {
+
+nlohmann::json update_json(const Update& update)
+{
+    return {{"version", update.version},
+            {"currentVersion", update.current_version},
+            {"date", update.date ? nlohmann::json(*update.date) : nlohmann::json(nullptr)},
+            {"body", update.body}};
+}
+
+} // namespace
+
+UpdaterPlugin::UpdaterPlugin(const AppConfig& config, EventEmitter& emitter, PostToMain post_to_main,
+                             RelaunchTarget relaunch_target, std::filesystem::path install_folder,
+                             PlatformTarget target)
+    : config_(config), emitter_(emitter), post_to_main_(std::move(post_to_main)),
+      relaunch_target_(std::move(relaunch_target)), install_folder_(std::move(install_folder)),
+      target_(std::move(target))
+{
+    if (install_folder_.empty())
+        install_folder_ = installation_folder_of(relaunch_target_.executable);
+}
+
+void UpdaterPlugin::add_to(PluginRegistry& plugins)
+{
+    plugins.add("updater", "check",
+                [this](BridgeCall call, BridgeReply reply) { check(std::move(call), std::move(reply)); });
+    plugins.add("updater", "download_and_install", [this](BridgeCall call, BridgeReply reply) {
+        download_and_install(std::move(call), std::move(reply));
+    });
+    if (!plugins.contains(PluginRegistry::command_name("process", "relaunch")))
+        plugins.add("process", "relaunch", [this](BridgeCall call, BridgeReply reply) {
+            relaunch(std::move(call), std::move(reply));
+        });
+}
+
+void UpdaterPlugin::answer(BridgeReply reply, BridgeAnswer answer)
+{
+    post_to_main_(
+        [reply = std::move(reply), answer = std::move(answer)]() mutable { reply(std::move(answer)); });
+}
+
+void UpdaterPlugin::check(BridgeCall, BridgeReply reply)
+{
+    worker_.run([this, reply = std::move(reply)](std::stop_token stop) mutable {
+        try {
+            auto update = updater::check(config_.identity.version, config_.updater.endpoint, target_, stop);
+            {
+                std::lock_guard lock(pending_mutex_);
+                pending_ = update;
+            }
+            answer(std::move(reply), update ? update_json(*update) : nlohmann::json(nullptr));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "[updater] check failed: %s\n", e.what());
+            answer(std::move(reply), BridgeError{e.what()});
+        }
+    });
+}
+
+void UpdaterPlugin::download_and_install(BridgeCall call, BridgeReply reply)
+{
+    std::optional<Update> update;
+    {
+        std::lock_guard lock(pending_mutex_);
+        update = pending_;
+    }
+    if (!update)
+        return reply(BridgeError{"no update to install: check for one first"});
+    if (installing_.exchange(true))
+        return reply(BridgeError{"an update is already being installed"});
+
+    worker_.run([this, window = call.window, update = std::move(*update),
+                 reply = std::move(reply)](std::stop_token stop) mutable {
+        ProgressThrottle throttle;
+        auto on_progress = [&](std::uint64_t received, std::optional<std::uint64_t> total) {
+            if (throttle.should_report(received, total))
+                emitter_.emit_to(window, "update-download-progress",
+                                 {{"downloadedBytes", received},
+                                  {"totalBytes", total ? nlohmann::json(*total) : nlohmann::json(nullptr)}});
+        };
+        try {
+            updater::download_and_install(update, config_.updater.public_key, install_folder_, on_progress,
+                                          stop);
+            std::fprintf(stderr, "[updater] installed %s into %s\n", update.version.c_str(),
+                         install_folder_.c_str());
+            answer(std::move(reply), nlohmann::json(nullptr));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "[updater] install failed: %s\n", e.what());
+            answer(std::move(reply), BridgeError{e.what()});
+        }
+        installing_ = false;
+    });
+}
+
+void UpdaterPlugin::relaunch(BridgeCall, BridgeReply reply)
+{
+    if (installing_)
+        return reply(BridgeError{"an update is being installed"});
+    try {
+        updater::relaunch(relaunch_target_);
+    } catch (const UpdaterError& e) {
+        std::fprintf(stderr, "[updater] %s\n", e.what());
+        reply(BridgeError{e.what()});
+    }
+}
+
+} // namespace orvane::updater

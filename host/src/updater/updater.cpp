@@ -9,7 +9,6 @@
 #include "updater/updater_error.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <span>

@@ -64,7 +64,12 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
                 request.headers[name] = std::string(field.value());
             }
 
-            HttpResponse answer = handler(request);
+            HttpResponse answer;
+            try {
+                answer = handler(request);
+            } catch (const std::exception& e) {
+                answer = HttpResponse::error(500, e.what());
+            }
             std::cerr << "[ride-sim] " << request.method << " " << request.path() << " "
                       << (answer.dropConnection ? std::string("dropped") : std::to_string(answer.status))
                       << (answer.delayMs > 0 ? " after " + std::to_string(answer.delayMs) + " ms" : "")

@@ -109,6 +109,8 @@ HttpResponse ControlApi::startRide(const json& body, std::int64_t nowMs)
 
 HttpResponse ControlApi::stopRide(const json& body, std::int64_t nowMs)
 {
+    if (body.contains("side") && !body["side"].is_string())
+        return HttpResponse::error(400, "side must be \"service\", \"lan\" or \"both\"");
     std::string side = body.value("side", "both");
     if (side == "both") {
         sim_.stopRide(nowMs);

@@ -1,7 +1,10 @@
 #include "platform/gtk/gtk_app_builder.h"
 
 #include "config/host_resources.h"
+#include "platform/gtk/display_session_probe.h"
+#include "platform/gtk/test_bridge_action.h"
 #include "platform/gtk/ui_scheme.h"
+#include "platform/hud_backend.h"
 
 #include <glib-unix.h>
 #include <webkit2/webkit2.h>
@@ -24,6 +27,19 @@ void set_default_window_icon()
     auto icon = adopt(gdk_pixbuf_new_from_data(rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, window_icon_size,
                                                window_icon_size, window_icon_size * 4, nullptr, nullptr));
     gtk_window_set_default_icon(icon.get());
+}
+
+// Decides how the HUD floats before GDK opens a display. Falling back to XWayland restricts
+// this process's GDK to X11; child processes (the browser, a relaunch) choose for themselves.
+HudBackend select_hud_backend()
+{
+    const char* forced = g_getenv(hud_backend_variable.data());
+    auto choice = choose_hud_backend(forced ? forced : "", probe_display_session());
+    for (const auto& line : choice.notices)
+        std::fprintf(stderr, "%s\n", line.c_str());
+    if (choice.run_on_x11)
+        gdk_set_allowed_backends("x11");
+    return choice.backend;
 }
 
 gboolean on_termination_request(gpointer app)
@@ -52,10 +68,11 @@ int GtkAppBuilder::run(const AppConfig& config, int argc, char** argv)
     if (!g_application_id_is_valid(config.identity.app_id.c_str()))
         throw std::runtime_error("invalid application id \"" + config.identity.app_id + "\"");
     g_set_application_name(config.identity.product_name.c_str());
+    const HudBackend hud_backend = select_hud_backend();
     app_ = adopt(gtk_application_new(config.identity.app_id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
     g_signal_connect_after(app_.get(), "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(app_.get(), "command-line", G_CALLBACK(on_command_line), this);
-    shell_.attach(app_.get(), config.ui, bridge_);
+    shell_.attach(app_.get(), config.ui, bridge_, hud_backend);
     // A termination request ends the event loop, so that windows and web processes close cleanly.
     for (int signal : {SIGTERM, SIGINT})
         g_unix_signal_add(signal, on_termination_request, app_.get());
@@ -71,6 +88,7 @@ void GtkAppBuilder::on_startup(GApplication* app, gpointer self)
     // Runs in the primary instance only, once the toolkit is initialised.
     auto* builder = static_cast<GtkAppBuilder*>(self);
     set_default_window_icon();
+    add_test_bridge_action(app, builder->bridge_);
     register_ui_scheme(webkit_web_context_get_default());
     try {
         if (builder->setup_)

@@ -29,9 +29,10 @@ Display display_of(GdkMonitor* monitor)
 
 } // namespace
 
-void GtkShell::attach(GtkApplication* app, const UiSource& ui, BridgeHandler bridge)
+void GtkShell::attach(GtkApplication* app, const UiSource& ui, BridgeHandler bridge, HudBackend overlay_backend)
 {
     app_ = app;
+    overlay_backend_ = overlay_backend;
     ui_ = ui;
     bridge_ = std::move(bridge);
 }
@@ -47,7 +48,7 @@ bool GtkShell::create_window(const WindowOptions& options)
     if (!app_ || !ui_ || windows_.contains(options.label))
         return false;
     try {
-        windows_.emplace(options.label, std::make_unique<GtkWebWindow>(app_, options, *ui_, bridge_));
+        windows_.emplace(options.label, std::make_unique<GtkWebWindow>(app_, options, *ui_, bridge_, overlay_backend_));
         return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "[shell] window %s could not be created: %s\n", options.label.c_str(), e.what());

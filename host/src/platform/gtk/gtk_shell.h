@@ -3,6 +3,7 @@
 #include "config/ui_source.h"
 #include "platform/bridge_call.h"
 #include "platform/gtk/gtk_web_window.h"
+#include "platform/hud_backend.h"
 #include "platform/shell.h"
 
 #include <map>
@@ -17,7 +18,8 @@ namespace orvane {
 class GtkShell : public Shell {
 public:
     // Connects the shell to the running application; windows can be created from then on.
-    void attach(GtkApplication* app, const UiSource& ui, BridgeHandler bridge);
+    // `overlay_backend` realises the overlay windows (the HUD).
+    void attach(GtkApplication* app, const UiSource& ui, BridgeHandler bridge, HudBackend overlay_backend);
 
     bool create_window(const WindowOptions& options) override;
     bool has_window(std::string_view label) const override;
@@ -40,6 +42,7 @@ private:
     GtkApplication* app_ = nullptr; // owned by the builder
     std::optional<UiSource> ui_;
     BridgeHandler bridge_;
+    HudBackend overlay_backend_ = HudBackend::x11;
     std::map<std::string, std::unique_ptr<GtkWebWindow>, std::less<>> windows_;
 };
 

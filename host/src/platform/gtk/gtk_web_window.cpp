@@ -77,7 +77,7 @@ private:
 } // namespace
 
 GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, const UiSource& ui,
-                           const BridgeHandler& bridge)
+                           const BridgeHandler& bridge, HudBackend overlay_backend)
     : options_(options), ui_(ui), bridge_(bridge), content_(adopt(webkit_user_content_manager_new()))
 {
     inject_scripts();
@@ -90,7 +90,9 @@ GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, co
     GtkWindow* window = GTK_WINDOW(window_.get());
     gtk_window_set_title(window, options_.title.c_str());
     gtk_window_set_decorated(window, options_.decorated);
-    if (options_.overlay) {
+    if (options_.overlay && overlay_backend == HudBackend::layer_shell && LayerOverlay::supported()) {
+        layer_.emplace(window);
+    } else if (options_.overlay) {
         gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_NOTIFICATION);
         gtk_window_set_skip_taskbar_hint(window, TRUE);
         gtk_window_set_skip_pager_hint(window, TRUE);
@@ -157,7 +159,12 @@ bool GtkWebWindow::page_is_own() const
     return uri && ui_.is_own(uri);
 }
 
-void GtkWebWindow::show() { gtk_widget_show(window_.get()); }
+void GtkWebWindow::show()
+{
+    if (layer_)
+        layer_->follow_primary_output();
+    gtk_widget_show(window_.get());
+}
 
 void GtkWebWindow::hide() { gtk_widget_hide(window_.get()); }
 
@@ -165,6 +172,8 @@ void GtkWebWindow::focus() { gtk_window_present(GTK_WINDOW(window_.get())); }
 
 void GtkWebWindow::set_size(double width, double height)
 {
+    if (layer_)
+        return; // the compositor sizes a layer surface to its output
     const int w = std::max(1, static_cast<int>(std::lround(width)));
     const int h = std::max(1, static_cast<int>(std::lround(height)));
     gtk_window_resize(GTK_WINDOW(window_.get()), w, h);
@@ -172,6 +181,8 @@ void GtkWebWindow::set_size(double width, double height)
 
 void GtkWebWindow::set_position(double x, double y)
 {
+    if (layer_)
+        return; // anchored to its output's edges
     gtk_window_move(GTK_WINDOW(window_.get()), static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
 
@@ -188,6 +199,8 @@ void GtkWebWindow::set_ignore_mouse(bool ignore)
 
 void GtkWebWindow::float_above_others()
 {
+    if (layer_)
+        return; // the overlay layer is above every window already, on every workspace
     GtkWindow* window = GTK_WINDOW(window_.get());
     gtk_window_set_keep_above(window, TRUE);
     gtk_window_stick(window);

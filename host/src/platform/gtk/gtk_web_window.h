@@ -2,7 +2,9 @@
 
 #include "config/ui_source.h"
 #include "platform/bridge_call.h"
+#include "platform/gtk/layer_overlay.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/hud_backend.h"
 #include "platform/window_options.h"
 
 #include <gtk/gtk.h>
@@ -10,16 +12,19 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace orvane {
 
 // One top-level GTK window holding a web view that shows an application page, with the
 // bridge injected. Only the application's own origin may call the bridge, receive events or
-// have scripts run; the main frame never leaves that origin.
+// have scripts run; the main frame never leaves that origin. An overlay window becomes a
+// layer-shell surface when `overlay_backend` says so and the compositor offers it.
 class GtkWebWindow {
 public:
-    GtkWebWindow(GtkApplication* app, const WindowOptions& options, const UiSource& ui, const BridgeHandler& bridge);
+    GtkWebWindow(GtkApplication* app, const WindowOptions& options, const UiSource& ui, const BridgeHandler& bridge,
+                 HudBackend overlay_backend = HudBackend::x11);
     ~GtkWebWindow();
     GtkWebWindow(const GtkWebWindow&) = delete;
     GtkWebWindow& operator=(const GtkWebWindow&) = delete;
@@ -57,6 +62,7 @@ private:
     GObjectPtr<WebKitUserContentManager> content_;
     std::unique_ptr<GtkWidget, WidgetDestroy> window_;
     WebKitWebView* view_ = nullptr; // owned by window_
+    std::optional<LayerOverlay> layer_;
 };
 
 } // namespace orvane

@@ -1,0 +1,132 @@
+// The HUD on a Wayland compositor with layer shell: a headless sway, the application as an
+// unprivileged user (sway refuses root), grim for the screenshots. The output's background is
+// one solid colour, so every pixel the HUD page leaves empty must show exactly that colour.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { chownSync, copyFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { snapshots } from "./pages/hudSnapshots.mjs";
+import {
+  bridgeCall, capture, missingTools, pixelsOtherThan, privateFolders, readPixels, runAs, spawnAs, startBus,
+  testAccount, waitFor, waylandSocket,
+} from "./wayland/session.mjs";
+
+const binary = process.env.ORVANE_BIN;
+const artifacts = process.env.ORVANE_ARTIFACTS;
+const APP_ID = "app.orvane.desktop";
+const BACKGROUND = [0x20, 0x60, 0xc0];
+const OUTPUT = { width: 1280, height: 800 };
+// The tiles at the top right sit 32 px from both edges; between the tile columns and above the
+// ride graph the page draws nothing (the settings window lies in the middle, under the HUD).
+const TOP_RIGHT = { x: OUTPUT.width - 260, y: 32, width: 228, height: 60 };
+const EMPTY = [
+  { x: 180, y: 170, width: 220, height: 380 },
+  { x: 880, y: 110, width: 380, height: 440 },
+];
+
+let skip = missingTools(["sway", "grim", "dbus-daemon", "gdbus", "convert"]);
+let account, dirs, sway, bus, app, env, swayEnv;
+const swayLog = { text: "" };
+const appLog = { text: "" };
+
+before(async () => {
+  if (skip) return;
+  try {
+    account = testAccount();
+  } catch (e) {
+    skip = `no unprivileged user for the compositor: ${e.message}`;
+    return;
+  }
+  dirs = privateFolders(account);
+  const config = join(dirs.root, "sway.conf");
+  writeFileSync(config, `output * bg #2060c0 solid_color\noutput * resolution ${OUTPUT.width}x${OUTPUT.height}\n`);
+  chownSync(config, account.uid, account.gid);
+  swayEnv = {
+    PATH: process.env.PATH, HOME: dirs.home, XDG_RUNTIME_DIR: dirs.runtime,
+    WLR_BACKENDS: "headless", WLR_RENDERER: "pixman", WLR_LIBINPUT_NO_DEVICES: "1",
+  };
+  sway = spawnAs(account, "sway", ["-c", config], swayEnv);
+  capture(sway, swayLog);
+  try {
+    await waitFor("the compositor's socket", () => waylandSocket(dirs.runtime) || sway.exitCode !== null, 10000);
+  } catch {}
+  const socket = waylandSocket(dirs.runtime);
+  if (!socket) {
+    skip = `the compositor did not start: ${swayLog.text.trim().split("\n").pop() ?? "no output"}`;
+    return;
+  }
+  swayEnv.WAYLAND_DISPLAY = socket;
+  bus = await startBus(account, swayEnv);
+  env = {
+    ...swayEnv,
+    DBUS_SESSION_BUS_ADDRESS: bus.address,
+    XDG_DATA_HOME: join(dirs.home, "data"),
+    XDG_CONFIG_HOME: join(dirs.home, "config"),
+    ORVANE_TEST_BRIDGE: "1",
+    ORVANE_DEBUG_PAGES: "1",
+  };
+  app = spawnAs(account, binary, [], env);
+  capture(app, appLog);
+});
+
+after(() => {
+  for (const child of [app, bus?.daemon, sway]) child?.kill("SIGTERM");
+  if (dirs) rmSync(dirs.root, { recursive: true, force: true });
+});
+
+/** Skips with the reason printed, so that a machine without a compositor says so. */
+function skipped(t) {
+  if (!skip) return false;
+  console.log(`# wayland: skipped: ${skip}`);
+  t.skip(skip);
+  return true;
+}
+
+function screenshot(name) {
+  const file = join(dirs.root, `${name}.png`);
+  runAs(account, "grim", [file], swayEnv);
+  return file;
+}
+
+test("the HUD is a transparent layer-shell overlay that shows its tiles and goes with hide_hud", async (t) => {
+  if (skipped(t)) return;
+  await waitFor("both pages to call the bridge", () =>
+    appLog.text.includes("[bridge] hud: plugin:store|load") && appLog.text.includes("[bridge] settings: "));
+  assert.doesNotMatch(appLog.text, /\[hud\]/, "no fallback notice on a compositor with layer shell");
+
+  bridgeCall(account, env, APP_ID, "settings", "plugin:event|emit_to",
+    { target: "hud", event: "ride-data", payload: snapshots.workout });
+  bridgeCall(account, env, APP_ID, "settings", "show_hud");
+  await waitFor("show_hud to be answered", () => appLog.text.includes("[test-bridge] show_hud: ok"));
+
+  const shown = await waitFor("the HUD's tiles at the top right", () => {
+    const image = readPixels(screenshot("hud-shown"));
+    return pixelsOtherThan(image, BACKGROUND, TOP_RIGHT) > 500 && image;
+  });
+  if (artifacts) copyFileSync(join(dirs.root, "hud-shown.png"), join(artifacts, "e2e-wayland-hud.png"));
+  for (const area of EMPTY)
+    assert.equal(pixelsOtherThan(shown, BACKGROUND, area), 0, `the background shows at ${JSON.stringify(area)}`);
+
+  bridgeCall(account, env, APP_ID, "settings", "hide_hud");
+  await waitFor("hide_hud to remove the overlay", () =>
+    pixelsOtherThan(readPixels(screenshot("hud-hidden")), BACKGROUND, TOP_RIGHT) === 0);
+});
+
+test("the settings window is an ordinary window, the HUD is not one", async (t) => {
+  if (skipped(t)) return;
+  const tree = JSON.parse(runAs(account, "swaymsg", ["-t", "get_tree", "-r"], {
+    ...swayEnv, SWAYSOCK: swaySocket(),
+  }));
+  const names = [];
+  (function walk(node) {
+    if (node.type === "con" || node.type === "floating_con") if (node.name) names.push(node.name);
+    for (const child of [...(node.nodes ?? []), ...(node.floating_nodes ?? [])]) walk(child);
+  })(tree);
+  assert.ok(names.includes("Orvane — Settings"), `windows: ${JSON.stringify(names)}`);
+  assert.ok(!names.includes("Orvane HUD"), "the HUD is a layer surface, not a window");
+});
+
+function swaySocket() {
+  const name = readdirSync(dirs.runtime).find((f) => f.startsWith("sway-ipc."));
+  return join(dirs.runtime, name);
+}

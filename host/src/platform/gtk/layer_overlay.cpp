@@ -1,0 +1,37 @@
+#include "platform/gtk/layer_overlay.h"
+
+#include <gtk-layer-shell.h>
+
+#include <initializer_list>
+
+namespace orvane {
+
+bool LayerOverlay::supported()
+{
+    return gtk_layer_is_supported();
+}
+
+LayerOverlay::LayerOverlay(GtkWindow* window) : window_(window)
+{
+    gtk_layer_init_for_window(window_);
+    gtk_layer_set_namespace(window_, "orvane-hud");
+    gtk_layer_set_layer(window_, GTK_LAYER_SHELL_LAYER_OVERLAY);
+    for (auto edge : {GTK_LAYER_SHELL_EDGE_LEFT, GTK_LAYER_SHELL_EDGE_RIGHT, GTK_LAYER_SHELL_EDGE_TOP,
+                      GTK_LAYER_SHELL_EDGE_BOTTOM})
+        gtk_layer_set_anchor(window_, edge, TRUE);
+    // Zero: keep clear of other surfaces' exclusive zones (the top panel) and reserve none.
+    gtk_layer_set_exclusive_zone(window_, 0);
+    gtk_layer_set_keyboard_mode(window_, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+    follow_primary_output();
+}
+
+void LayerOverlay::follow_primary_output()
+{
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor && gdk_display_get_n_monitors(display) > 0)
+        monitor = gdk_display_get_monitor(display, 0);
+    gtk_layer_set_monitor(window_, monitor);
+}
+
+} // namespace orvane

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+namespace orvane {
+
+// Turns a not yet realised GTK window into an overlay-layer surface of a Wayland compositor
+// with layer shell: above every window, full-screen ones included, anchored to all four edges
+// of one output (below any panel's exclusive zone), never taking keyboard focus.
+class LayerOverlay {
+  public:
+    // Whether the running compositor offers layer shell (GDK must be on Wayland).
+    static bool supported();
+
+    explicit LayerOverlay(GtkWindow* window);
+
+    // Puts the surface on the primary output, or the first one; a mapped surface moves there
+    // at once when the output changed.
+    void follow_primary_output();
+
+  private:
+    GtkWindow* window_; // owned by the window wrapper that holds this
+};
+
+} // namespace orvane

@@ -2,7 +2,24 @@
 
 #include <gio/gio.h>
 
+#include <string>
+
 namespace orvane {
+namespace {
+
+// Plain HTTP is accepted from the page on loopback only, where the local stand-in service runs.
+bool is_loopback(const char* host)
+{
+    if (g_ascii_strcasecmp(host, "localhost") == 0)
+        return true;
+    std::string bare(host);
+    if (bare.size() > 2 && bare.front() == '[' && bare.back() == ']')
+        bare = bare.substr(1, bare.size() - 2);
+    g_autoptr(GInetAddress) address = g_inet_address_new_from_string(bare.c_str());
+    return address && g_inet_address_get_is_loopback(address);
+}
+
+} // namespace
 
 std::optional<std::string> UrlOpener::refusal(std::string_view url, Allowed allowed)
 {
@@ -12,12 +29,14 @@ std::optional<std::string> UrlOpener::refusal(std::string_view url, Allowed allo
         return "\"" + text + "\" is not a URL";
     std::string scheme = g_uri_get_scheme(uri);
     const char* host = g_uri_get_host(uri);
-    bool web = scheme == "https" || (allowed == Allowed::anchor_links && scheme == "http");
-    if (web && host && *host)
+    bool has_host = host && *host;
+    bool web = scheme == "https" ||
+               (scheme == "http" && (allowed == Allowed::anchor_links || (has_host && is_loopback(host))));
+    if (web && has_host)
         return std::nullopt;
     if (allowed == Allowed::anchor_links && (scheme == "mailto" || scheme == "tel"))
         return std::nullopt;
-    return allowed == Allowed::https_only ? "only HTTPS URLs may be opened, not \"" + text + "\""
+    return allowed == Allowed::https_only ? "only HTTPS URLs (or HTTP on loopback) may be opened, not \"" + text + "\""
                                           : "links of this kind are not opened: \"" + text + "\"";
 }
 

@@ -5,7 +5,7 @@
 namespace orvane {
 namespace {
 
-TEST(UrlOpener, PageMayOpenHttpsOnlyAnchorsAlsoWebMailAndPhoneLinks)
+TEST(UrlOpener, PageMayOpenHttpsAndLoopbackHttpAnchorsAlsoWebMailAndPhoneLinks)
 {
     using A = UrlOpener::Allowed;
     struct Case {
@@ -17,6 +17,12 @@ TEST(UrlOpener, PageMayOpenHttpsOnlyAnchorsAlsoWebMailAndPhoneLinks)
         {"https://orvane.test/login?desktop=1234", true, true},
         {"HTTPS://orvane.test/", true, true},
         {"http://orvane.test/", false, true},
+        // The local stand-in service serves its sign-in page over plain HTTP on loopback.
+        {"http://127.0.0.1:8787/login?desktop=1234", true, true},
+        {"http://localhost:8787/login", true, true},
+        {"http://[::1]:8787/login", true, true},
+        {"http://127.0.0.1.orvane.test/", false, true},
+        {"http://10.0.0.1/", false, true},
         {"mailto:help@orvane.test", false, true},
         {"tel:+123", false, true},
         {"https:///no-host", false, false},

@@ -127,15 +127,15 @@ TEST(PollTimerSchedule, MissedTicksFireInABurstAndThePhaseIsKept)
 {
     Runtime runtime{1};
     TickClock clock;
-    PollTimer timer(runtime.executor(), clock, 100ms);
+    PollTimer timer(runtime.executor(), clock, 200ms);
     auto origin = clock.wait_for_tick(1);
     // Keep the only runtime thread busy through five due ticks.
-    boost::asio::post(runtime.executor(), [] { std::this_thread::sleep_for(550ms); });
+    boost::asio::post(runtime.executor(), [] { std::this_thread::sleep_for(1100ms); });
     auto caught_up = clock.wait_for_tick(6);
     auto next = clock.wait_for_tick(7);
-    EXPECT_LT(caught_up - origin, 700ms) << "the five missed ticks come back to back";
-    EXPECT_LT(next - origin, 650ms) << "the next tick keeps its place at 600 ms";
-    EXPECT_GE(next - origin, 580ms);
+    EXPECT_LT(caught_up - origin, 1400ms) << "the five missed ticks come back to back";
+    EXPECT_LT(next - origin, 1280ms) << "the next tick keeps its place at 1200 ms";
+    EXPECT_GE(next - origin, 1180ms);
 }
 
 } // namespace

@@ -17,13 +17,15 @@ class RecordingEmitter : public EventEmitter {
         std::string label;
         std::string name;
         nlohmann::json payload;
+        std::chrono::steady_clock::time_point at; // when it was emitted
     };
 
     void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) override
     {
         {
             std::lock_guard lock(mutex_);
-            events_.push_back({std::string(label), std::string(event), payload});
+            events_.push_back(
+                {std::string(label), std::string(event), payload, std::chrono::steady_clock::now()});
         }
         changed_.notify_all();
     }

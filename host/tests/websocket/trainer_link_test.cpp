@@ -79,13 +79,13 @@ TEST_F(LinkFixture, ASilentPeerGetsOneEmptyPingAndIsDeclaredDeadOnTheSecondMiss)
     TestPeer peer({.send = {}, .close_after = false, .silent = true});
     auto turn = 100ms;
     auto link = connect(peer.port(), "4711", turn);
-    ASSERT_TRUE(emitter.wait_for("ws-state", 2));
-    auto opened = std::chrono::steady_clock::now();
     ASSERT_TRUE(emitter.wait_for("ws-state", 3));
-    EXPECT_GE(std::chrono::steady_clock::now() - opened, 2 * turn - 20ms);
+    auto events = emitter.events();
+    EXPECT_GE(events.back().at - events[1].at, 2 * turn) << "the ping itself is no sign of life";
     EXPECT_EQ(states(emitter), (Strings{"connecting", "open", "closed"}));
 
     // Client frames are masked: FIN+ping, mask bit with length 0, then the 4-byte mask.
+    ASSERT_TRUE(peer.wait_until([](const auto& r) { return r.raw_after_auth.size() >= 6; }));
     auto raw = peer.record().raw_after_auth;
     ASSERT_EQ(raw.size(), 6u);
     EXPECT_EQ(static_cast<unsigned char>(raw[0]), 0x89);

@@ -279,6 +279,20 @@ describe("starting and stopping", () => {
     expect(h.published()).toEqual([]);
   });
 
+  it.each([
+    { name: "a restart during a ride", stopFirst: false },
+    { name: "a start after a stop during a ride", stopFirst: true },
+  ])("$name hides the HUD, allows sleep and drops the LAN link before polling idle", async ({ stopFirst }) => {
+    await h.startRide(sample);
+    if (stopFirst) h.engine.stopEngine();
+    h.rideStream(paused);
+    h.clear();
+    h.engine.startEngine();
+    await h.flush();
+    expect(h.engine.state().rideActive).toBe(false);
+    expect(h.commands()).toEqual(["disconnect_ws", "hide_hud", "allow_sleep", "start_poll_timer 3000"]);
+  });
+
   it("ignores the answer of a poll that was out when the engine stopped", async () => {
     let answer!: (a: { status: number; body: unknown }) => void;
     h.rideStream(() => new Promise((resolve) => (answer = resolve)));

@@ -111,6 +111,14 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
   function startEngine(): void {
     generation++;
     pollInFlight = false;
+    // A ride cut short by a restart (or by a stop before it) leaves nothing held: the engine
+    // begins idle, with the HUD hidden, sleep allowed and no LAN link.
+    if (state.rideActive) {
+      const step = begin(state);
+      teardownLan(step);
+      step.effects.push({ kind: "command", cmd: "hide_hud" }, { kind: "command", cmd: "allow_sleep" });
+      apply(step);
+    }
     state = restartedState(state);
     lan.attachLanListeners();
     pollTickListener ??= listen(POLL_TICK, () => void pollOnce());

@@ -36,8 +36,9 @@ std::optional<std::string> UrlOpener::refusal(std::string_view url, Allowed allo
         return std::nullopt;
     if (allowed == Allowed::anchor_links && (scheme == "mailto" || scheme == "tel"))
         return std::nullopt;
-    return allowed == Allowed::https_only ? "only HTTPS URLs (or HTTP on loopback) may be opened, not \"" + text + "\""
-                                          : "links of this kind are not opened: \"" + text + "\"";
+    return allowed == Allowed::https_only
+               ? "only HTTPS URLs (or HTTP on loopback) may be opened, not \"" + text + "\""
+               : "links of this kind are not opened: \"" + text + "\"";
 }
 
 std::optional<std::string> UrlOpener::open(std::string_view url, Allowed allowed)

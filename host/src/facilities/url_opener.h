@@ -7,8 +7,8 @@
 namespace orvane {
 
 // Opens links in the user's default handler (the desktop's default browser for web links).
-// The page may open HTTPS URLs (plain HTTP on loopback, for the local stand-in service); the links of anchors that the page opens in a new window may
-// also be plain HTTP, mail and telephone links.
+// The page may open HTTPS URLs (plain HTTP on loopback, for the local stand-in service); the links of anchors
+// that the page opens in a new window may also be plain HTTP, mail and telephone links.
 class UrlOpener {
   public:
     enum class Allowed { https_only, anchor_links };

@@ -2,6 +2,8 @@
 
 #include "commands/service_commands.h"
 #include "config/app_config.h"
+#include "facilities/page_facilities.h"
+#include "lib/app_tray.h"
 #include "lib/bridge_router.h"
 #include "lib/command_table.h"
 #include "lib/core_plugins.h"
@@ -17,10 +19,14 @@
 #include "updater/updater_plugin.h"
 #include "websocket/local_network_priming.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -56,6 +62,9 @@ int run(int argc, char** argv)
     updater::UpdaterPlugin updater(config, emitter, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
                                    updater::RelaunchTarget::of_this_process(argc, argv));
     updater.add_to(plugins);
+    PageFacilities facilities(config, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
+                              std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    facilities.add_plugins(plugins);
 
     // 3. Shared host state, empty.
     HostState state;
@@ -67,10 +76,12 @@ int run(int argc, char** argv)
     builder->bridge(BridgeRouter(commands, plugins));
 
     // 5. The setup hook, once the event loop is ready.
+    std::unique_ptr<Tray> tray;
     builder->setup([&] {
         builder->stay_in_background();
         prime_local_network();
-        // The tray menu and icon are built here, from the stored panel visibility.
+        tray = install_app_tray(facilities.stored_panel_visibility(), emitter, [&shell] { show_settings(shell); },
+                                config.identity.app_id);
         create_hud(shell);
         show_settings(shell);
     });

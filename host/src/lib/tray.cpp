@@ -114,7 +114,7 @@ void Tray::on_activate(GSimpleAction* action, GVariant*, gpointer data)
     if (state)
         g_simple_action_set_state(action, g_variant_new_boolean(!g_variant_get_boolean(state)));
     try {
-        item->tray->on_choice_(item->id);
+        item->tray->on_choice_(item->id, item->tray->check_mark(item->id));
     } catch (...) {
         // Nothing may unwind into GLib; a failed choice has no further effect.
     }
@@ -125,7 +125,7 @@ void Tray::on_change_state(GSimpleAction* action, GVariant* value, gpointer data
     auto* item = static_cast<Item*>(data);
     g_simple_action_set_state(action, value);
     try {
-        item->tray->on_choice_(item->id);
+        item->tray->on_choice_(item->id, item->tray->check_mark(item->id));
     } catch (...) {
     }
 }

@@ -25,7 +25,8 @@ struct TrayError : std::runtime_error {
 // is the hill image, written once into `icon_folder` and shown as a symbolic icon.
 class Tray {
   public:
-    using ChoiceHandler = std::function<void(std::string_view id)>;
+    // Called for every chosen item, with its check mark after the click (nothing for plain items).
+    using ChoiceHandler = std::function<void(std::string_view id, std::optional<bool> check_mark)>;
 
     // Throws TrayError when the icon, the menu or an item cannot be created.
     Tray(GtkApplication* app, const std::vector<TrayEntry>& entries, ChoiceHandler on_choice,

@@ -9,15 +9,15 @@ TrayMenuHandler::TrayMenuHandler(EventEmitter& emitter, Hooks hooks)
 {
 }
 
-void TrayMenuHandler::operator()(std::string_view id) const
+void TrayMenuHandler::operator()(std::string_view id, std::optional<bool> check_mark) const
 {
     if (id == "quit") {
         hooks_.exit_process(0);
     } else if (id == "settings") {
         hooks_.show_settings();
     } else if (is_panel_key(id)) {
-        if (auto visible = hooks_.check_mark(id))
-            emitter_.emit_to("hud", "hud-visibility-toggle", {{"group", id}, {"visible", *visible}});
+        if (check_mark)
+            emitter_.emit_to("hud", "hud-visibility-toggle", {{"group", id}, {"visible", *check_mark}});
     }
 }
 

@@ -10,20 +10,19 @@ namespace orvane {
 
 // What a choice in the tray menu does: "quit" ends the process with status 0, "settings"
 // brings the settings window forward, a panel key tells the HUD (and only the HUD) to show or
-// hide that panel, after the check mark that the click has already flipped. Anything else,
+// hide that panel, with the check mark that the click has already flipped. Anything else,
 // such as the "Route rides" heading, does nothing.
 class TrayMenuHandler {
   public:
     struct Hooks {
         std::function<void()> show_settings;
         std::function<void(int status)> exit_process;
-        // The current check mark of a panel item, or nothing when it cannot be read.
-        std::function<std::optional<bool>(std::string_view id)> check_mark;
     };
 
     TrayMenuHandler(EventEmitter& emitter, Hooks hooks);
 
-    void operator()(std::string_view id) const;
+    // `check_mark` is the chosen item's mark after the click, or nothing when it cannot be read.
+    void operator()(std::string_view id, std::optional<bool> check_mark) const;
 
   private:
     EventEmitter& emitter_;

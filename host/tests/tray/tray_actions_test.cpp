@@ -63,7 +63,10 @@ TEST(TrayActions, MenuItemsAreApplicationActionsReachableOverDBus)
     auto on_activate = [&] {
         nlohmann::json visibility = {{"power", false}};
         tray = std::make_unique<Tray>(
-            app, tray_menu_entries(visibility), [&](std::string_view id) { run.choices.emplace_back(id); },
+            app, tray_menu_entries(visibility),
+            [&](std::string_view id, std::optional<bool> mark) {
+                run.choices.push_back(std::string(id) + (!mark ? "" : *mark ? "=on" : "=off"));
+            },
             icons);
         g_application_hold(G_APPLICATION(app));
         run.power_before = tray->check_mark("power");
@@ -86,7 +89,7 @@ TEST(TrayActions, MenuItemsAreApplicationActionsReachableOverDBus)
     EXPECT_EQ(run.power_before, false);
     EXPECT_EQ(run.power_after, true);
     // The disabled heading cannot be chosen.
-    EXPECT_EQ(run.choices, (std::vector<std::string>{"power", "settings"}));
+    EXPECT_EQ(run.choices, (std::vector<std::string>{"power=on", "settings"}));
     for (const char* described : {"'power': (true, '', [<true>])", "'misc': (true, '', [<true>])",
                                   "'route-header': (false, '', [])", "'quit': (true, '', [])"})
         EXPECT_NE(run.described.find(described), std::string::npos) << described << "\n" << run.described;

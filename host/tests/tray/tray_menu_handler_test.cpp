@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <vector>
 
 namespace orvane {
@@ -30,20 +29,14 @@ class TrayMenuHandlerTest : public ::testing::Test {
     RecordingEmitter emitter;
     int settings_shown = 0;
     std::vector<int> exits;
-    std::map<std::string, bool> marks;
     TrayMenuHandler handler{emitter,
-                            {[this] { ++settings_shown; }, [this](int status) { exits.push_back(status); },
-                             [this](std::string_view id) -> std::optional<bool> {
-                                 auto it = marks.find(std::string(id));
-                                 return it == marks.end() ? std::nullopt : std::optional(it->second);
-                             }}};
+                            {[this] { ++settings_shown; }, [this](int status) { exits.push_back(status); }}};
 };
 
 TEST_F(TrayMenuHandlerTest, PanelChoiceSendsTheFlippedMarkToTheHudOnly)
 {
-    marks = {{"segment", false}, {"power", true}};
-    handler("segment");
-    handler("power");
+    handler("segment", false);
+    handler("power", true);
     EXPECT_EQ(emitter.sent, (std::vector<Sent>{
                                 {"hud", "hud-visibility-toggle", {{"group", "segment"}, {"visible", false}}},
                                 {"hud", "hud-visibility-toggle", {{"group", "power"}, {"visible", true}}},
@@ -54,8 +47,9 @@ TEST_F(TrayMenuHandlerTest, PanelChoiceSendsTheFlippedMarkToTheHudOnly)
 
 TEST_F(TrayMenuHandlerTest, UnreadableMarkHeadingAndUnknownIdsDoNothing)
 {
-    for (const char* id : {"rideGraph", "route_header", "something", ""})
-        handler(id);
+    handler("rideGraph", std::nullopt);
+    for (const char* id : {"route_header", "something", ""})
+        handler(id, std::nullopt);
     EXPECT_TRUE(emitter.sent.empty());
     EXPECT_EQ(settings_shown, 0);
     EXPECT_TRUE(exits.empty());
@@ -63,9 +57,9 @@ TEST_F(TrayMenuHandlerTest, UnreadableMarkHeadingAndUnknownIdsDoNothing)
 
 TEST_F(TrayMenuHandlerTest, SettingsShowsTheWindowAndQuitExitsWithZero)
 {
-    handler("settings");
+    handler("settings", std::nullopt);
     EXPECT_EQ(settings_shown, 1);
-    handler("quit");
+    handler("quit", std::nullopt);
     EXPECT_EQ(exits, std::vector<int>{0});
     EXPECT_TRUE(emitter.sent.empty());
 }

@@ -1,0 +1,221 @@
+#include "facilities/page_facilities.h"
+
+#include "facilities/url_opener.h"
+#include "lib/command_table.h"
+
+#include <glib.h>
+
+namespace orvane {
+namespace {
+
+using Json = nlohmann::json;
+
+BridgeError invalid(const BridgeCall& call, const InvalidArgument& e)
+{
+    return BridgeError{"invalid argument `" + e.key + "` for command `" + call.command + "`: " + e.reason};
+}
+
+// Runs `operation` and answers with its result; bad arguments and failures become the error.
+template <class Operation>
+void answer(const BridgeCall& call, const BridgeReply& reply, Operation&& operation)
+{
+    try {
+        reply(Json(operation()));
+    } catch (const InvalidArgument& e) {
+        reply(invalid(call, e));
+    } catch (const std::exception& e) {
+        reply(BridgeError{e.what()});
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> headers_of(const Json& args)
+{
+    std::vector<std::pair<std::string, std::string>> headers;
+    auto it = args.find("headers");
+    if (it == args.end() || it->is_null())
+        return headers;
+    if (!it->is_object())
+        throw InvalidArgument{"headers", "expected an object of strings"};
+    for (const auto& [name, value] : it->items()) {
+        if (!value.is_string())
+            throw InvalidArgument{"headers", "expected an object of strings"};
+        headers.emplace_back(name, value.get<std::string>());
+    }
+    return headers;
+}
+
+std::optional<std::string> body_of(const Json& args)
+{
+    auto it = args.find("body");
+    if (it == args.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_string())
+        throw InvalidArgument{"body", "expected a string or null"};
+    return it->get<std::string>();
+}
+
+std::filesystem::path own_executable()
+{
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path("orvane") : path;
+}
+
+} // namespace
+
+PageFacilities::PageFacilities(const AppConfig& config, PostToMain post,
+                               std::vector<std::string> launch_arguments)
+    : config_(config), post_(std::move(post)), launch_arguments_(std::move(launch_arguments))
+{
+}
+
+PageFacilities::~PageFacilities() = default;
+
+Store& PageFacilities::store()
+{
+    if (!store_) {
+        const std::string& app_id = config_.identity.app_id;
+        vault_ = std::make_unique<SecretServiceVault>(app_id);
+        store_ = std::make_unique<Store>(std::filesystem::path(g_get_user_data_dir()) / app_id, vault_.get());
+    }
+    return *store_;
+}
+
+HttpClient& PageFacilities::http()
+{
+    if (!http_)
+        http_ = std::make_unique<HttpClient>(HttpScope(config_.service.api_base_url));
+    return *http_;
+}
+
+Autostart& PageFacilities::autostart()
+{
+    if (!autostart_)
+        autostart_ = std::make_unique<Autostart>(std::filesystem::path(g_get_user_config_dir()) / "autostart",
+                                                 config_.identity.app_id, own_executable());
+    return *autostart_;
+}
+
+Json PageFacilities::stored_panel_visibility()
+{
+    try {
+        return store().get("hud-prefs.json", "visibility");
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+void PageFacilities::add_plugins(PluginRegistry& plugins)
+{
+    add_store_plugins(plugins);
+    add_http_plugins(plugins);
+
+    plugins.add("opener", "open_url", [](BridgeCall call, BridgeReply reply) {
+        answer(call, reply, [&] {
+            if (auto failure = UrlOpener::open(arg_string(call.args, "url")))
+                throw std::runtime_error(*failure);
+            return nullptr;
+        });
+    });
+
+    plugins.add("autostart", "is_enabled", [this](BridgeCall call, BridgeReply reply) {
+        answer(call, reply, [&] { return autostart().is_enabled(); });
+    });
+    plugins.add("autostart", "enable", [this](BridgeCall call, BridgeReply reply) {
+        answer(call, reply, [&] { return autostart().enable(), nullptr; });
+    });
+    plugins.add("autostart", "disable", [this](BridgeCall call, BridgeReply reply) {
+        answer(call, reply, [&] { return autostart().disable(), nullptr; });
+    });
+
+    plugins.add("deep-link", "get_current", [this](BridgeCall call, BridgeReply reply) {
+        answer(call, reply, [&] {
+            const std::string prefix = config_.deep_link_scheme + "://";
+            Json links = Json::array();
+            for (const auto& argument : launch_arguments_)
+                if (argument.starts_with(prefix))
+                    links.push_back(argument);
+            return links.empty() ? Json(nullptr) : links;
+        });
+    });
+}
+
+void PageFacilities::add_store_plugins(PluginRegistry& plugins)
+{
+    // Each operation names its file; those with a key take it too.
+    auto by_name = [&](std::string_view operation, auto op) {
+        plugins.add("store", operation, [this, op](BridgeCall call, BridgeReply reply) {
+            answer(call, reply, [&] { return op(store(), arg_string(call.args, "name")); });
+        });
+    };
+    auto by_key = [&](std::string_view operation, auto op) {
+        plugins.add("store", operation, [this, op](BridgeCall call, BridgeReply reply) {
+            answer(call, reply, [&] {
+                std::string name = arg_string(call.args, "name");
+                return op(store(), name, arg_string(call.args, "key"), call.args);
+            });
+        });
+    };
+    by_name("load", [](Store& s, const std::string& n) { return s.load(n), Json(nullptr); });
+    by_name("keys", [](Store& s, const std::string& n) { return s.keys(n); });
+    by_name("values", [](Store& s, const std::string& n) { return s.values(n); });
+    by_name("entries", [](Store& s, const std::string& n) { return s.entries(n); });
+    by_name("length", [](Store& s, const std::string& n) { return Json(s.length(n)); });
+    by_name("clear", [](Store& s, const std::string& n) { return s.clear(n), Json(nullptr); });
+    by_name("reset", [](Store& s, const std::string& n) { return s.clear(n), Json(nullptr); });
+    by_name("reload", [](Store& s, const std::string& n) { return s.reload(n), Json(nullptr); });
+    by_name("save", [](Store& s, const std::string& n) { return s.save(n), Json(nullptr); });
+    by_key("get",
+           [](Store& s, const std::string& n, const std::string& k, const Json&) { return s.get(n, k); });
+    by_key("has", [](Store& s, const std::string& n, const std::string& k, const Json&) {
+        return Json(s.has(n, k));
+    });
+    by_key("delete", [](Store& s, const std::string& n, const std::string& k, const Json&) {
+        return Json(s.remove(n, k));
+    });
+    by_key("set", [](Store& s, const std::string& n, const std::string& k, const Json& args) {
+        s.set(n, k, args.value("value", Json(nullptr)));
+        return Json(nullptr);
+    });
+}
+
+void PageFacilities::add_http_plugins(PluginRegistry& plugins)
+{
+    plugins.add("http", "fetch", [this](BridgeCall call, BridgeReply reply) {
+        HttpRequest request;
+        std::pair<std::string, std::uint64_t> page_request;
+        try {
+            page_request = {call.window, arg_u64(call.args, "requestId")};
+            request.method = arg_string(call.args, "method");
+            request.url = arg_string(call.args, "url");
+            request.headers = headers_of(call.args);
+            request.body = body_of(call.args);
+        } catch (const InvalidArgument& e) {
+            return reply(invalid(call, e));
+        }
+        request.id = ++next_fetch_id_;
+        pending_fetches_.insert_or_assign(page_request, request.id);
+        // The answer is handed back to the main thread, where every bridge reply belongs.
+        http().fetch(std::move(request), [this, page_request, id = request.id, reply](HttpOutcome outcome) {
+            post_([this, page_request, id, reply, outcome = std::move(outcome)] {
+                if (auto it = pending_fetches_.find(page_request);
+                    it != pending_fetches_.end() && it->second == id)
+                    pending_fetches_.erase(it);
+                if (const auto* response = std::get_if<HttpResponse>(&outcome))
+                    reply(Json{{"status", response->status}, {"ok", response->ok}, {"body", response->body}});
+                else
+                    reply(BridgeError{std::get<HttpFailure>(outcome).message});
+            });
+        });
+    });
+    plugins.add("http", "cancel", [this](BridgeCall call, BridgeReply reply) {
+        answer(call, reply, [&] {
+            auto it = pending_fetches_.find({call.window, arg_u64(call.args, "requestId")});
+            if (it != pending_fetches_.end())
+                http().cancel(it->second);
+            return nullptr;
+        });
+    });
+}
+
+} // namespace orvane

@@ -1,0 +1,32 @@
+#include "lib/app_tray.h"
+
+#include "lib/tray_menu_handler.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+
+namespace orvane {
+
+std::unique_ptr<Tray> install_app_tray(const nlohmann::json& visibility, EventEmitter& emitter,
+                                       std::function<void()> show_settings, std::string_view app_id)
+{
+    GApplication* app = g_application_get_default();
+    if (!app || !GTK_IS_APPLICATION(app))
+        throw TrayError("the tray needs a running GtkApplication");
+
+    TrayMenuHandler handler(emitter, {std::move(show_settings), [app](int status) {
+                                          // Leaving the event loop lets every owner stop its work.
+                                          if (status == 0)
+                                              g_application_quit(app);
+                                          else
+                                              std::exit(status);
+                                      }});
+    auto icon_folder = std::filesystem::path(g_get_user_runtime_dir()) / std::string(app_id) / "icons";
+    return std::make_unique<Tray>(
+        GTK_APPLICATION(app), tray_menu_entries(visibility),
+        [handler = std::move(handler)](std::string_view id, std::optional<bool> mark) { handler(id, mark); },
+        icon_folder);
+}
+
+} // namespace orvane

@@ -1,0 +1,198 @@
+#include "facilities/page_facilities.h"
+#include "loopback_http_server.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+
+namespace orvane {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+// The desktop folders are read once per process, so every test shares one private set.
+const test::TempFolder& desktop_folders()
+{
+    static test::TempFolder folder;
+    static bool once = [] {
+        ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvane-bus", 1); // no Secret Service
+        return true;
+    }();
+    (void)once;
+    return folder;
+}
+
+// Tasks posted to "the main thread", run when the test says so.
+class MainLoopQueue {
+  public:
+    void post(std::function<void()> task)
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+        ready_.notify_all();
+    }
+    // Waits for one task and runs it on the calling thread.
+    bool run_one()
+    {
+        std::unique_lock lock(mutex_);
+        if (!ready_.wait_for(lock, 10s, [&] { return !tasks_.empty(); }))
+            return false;
+        auto task = std::move(tasks_.front());
+        tasks_.pop_front();
+        lock.unlock();
+        task();
+        return true;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> tasks_;
+};
+
+class PageFacilitiesTest : public ::testing::Test {
+  protected:
+    PageFacilitiesTest()
+    {
+        desktop_folders();
+        config.identity.app_id = "app.orvane.pagetest";
+        config.deep_link_scheme = "orvane";
+        config.service.api_base_url = server.base();
+        facilities.add_plugins(plugins);
+    }
+
+    // Invokes a command; the answer lands in the returned slot, at once or once posted tasks run.
+    std::shared_ptr<std::optional<BridgeAnswer>> invoke(const std::string& command, json args,
+                                                        std::string window = "settings")
+    {
+        auto answer = std::make_shared<std::optional<BridgeAnswer>>();
+        BridgeReply reply = [answer](BridgeAnswer a) { *answer = std::move(a); };
+        EXPECT_TRUE(plugins.dispatch({std::move(window), command, std::move(args)}, reply)) << command;
+        return answer;
+    }
+    std::optional<BridgeAnswer> call(const std::string& command, json args) { return *invoke(command, args); }
+
+    static json result(const std::optional<BridgeAnswer>& answer)
+    {
+        if (!answer || !std::holds_alternative<json>(*answer))
+            return "<no result>";
+        return std::get<json>(*answer);
+    }
+    static std::string error(const std::optional<BridgeAnswer>& answer)
+    {
+        if (!answer || !std::holds_alternative<BridgeError>(*answer))
+            return "<no error>";
+        return std::get<BridgeError>(*answer).message;
+    }
+
+    test::LoopbackHttpServer server;
+    AppConfig config;
+    MainLoopQueue main_loop;
+    PageFacilities facilities{config,
+                              [this](std::function<void()> task) { main_loop.post(std::move(task)); },
+                              {"orvane://auth/callback?code=1", "--verbose"}};
+    PluginRegistry plugins;
+};
+
+TEST_F(PageFacilitiesTest, StoreOperationsThroughTheBridge)
+{
+    const json file = {{"name", "hud-prefs.json"}};
+    EXPECT_EQ(result(call("plugin:store|load", file)), nullptr);
+    EXPECT_EQ(
+        result(call("plugin:store|set",
+                    {{"name", "hud-prefs.json"}, {"key", "visibility"}, {"value", {{"power", false}}}})),
+        nullptr);
+    EXPECT_EQ(result(call("plugin:store|has", {{"name", "hud-prefs.json"}, {"key", "visibility"}})), true);
+    EXPECT_EQ(result(call("plugin:store|length", file)), 1);
+    EXPECT_EQ(result(call("plugin:store|save", file)), nullptr);
+    EXPECT_EQ(facilities.stored_panel_visibility(), json({{"power", false}}));
+    EXPECT_EQ(json::parse(test::read_text(desktop_folders() / "data/app.orvane.pagetest/hud-prefs.json")),
+              json({{"visibility", {{"power", false}}}}));
+    EXPECT_EQ(result(call("plugin:store|delete", {{"name", "hud-prefs.json"}, {"key", "visibility"}})), true);
+    EXPECT_EQ(result(call("plugin:store|get", {{"name", "hud-prefs.json"}, {"key", "visibility"}})), nullptr);
+}
+
+TEST_F(PageFacilitiesTest, BadArgumentsAreRejectedWithTheKeyAndCommand)
+{
+    EXPECT_EQ(error(call("plugin:store|get", {{"name", "auth.json"}})),
+              "invalid argument `key` for command `plugin:store|get`: missing");
+    EXPECT_EQ(error(call("plugin:store|load", {{"name", "../outside.json"}})),
+              "invalid store name \"../outside.json\"");
+    EXPECT_NE(error(call("plugin:http|fetch", {{"requestId", 1u},
+                                               {"method", "GET"},
+                                               {"url", server.base()},
+                                               {"headers", {{"X", 1}}},
+                                               {"body", nullptr}}))
+                  .find("`headers`"),
+              std::string::npos);
+    EXPECT_NE(error(call("plugin:opener|open_url", {{"url", "http://orvane.test/"}})).find("HTTPS"),
+              std::string::npos);
+}
+
+TEST_F(PageFacilitiesTest, FetchAnswersOnTheMainThread)
+{
+    auto answer = invoke("plugin:http|fetch", {{"requestId", 7u},
+                                               {"method", "GET"},
+                                               {"url", server.base() + "/json"},
+                                               {"headers", json::object()},
+                                               {"body", nullptr}});
+    EXPECT_FALSE(answer->has_value());
+    ASSERT_TRUE(main_loop.run_one());
+    EXPECT_EQ(result(*answer), json({{"status", 200}, {"ok", true}, {"body", {{"ok", true}, {"n", 1}}}}));
+}
+
+TEST_F(PageFacilitiesTest, CancelFailsThePendingFetch)
+{
+    auto answer =
+        invoke("plugin:http|fetch",
+               {{"requestId", 3u}, {"method", "GET"}, {"url", server.base() + "/slow"}, {"body", nullptr}});
+    EXPECT_EQ(result(call("plugin:http|cancel", {{"requestId", 3u}})), nullptr);
+    ASSERT_TRUE(main_loop.run_one());
+    EXPECT_EQ(error(*answer), "request cancelled");
+}
+
+TEST_F(PageFacilitiesTest, EachWindowNumbersItsOwnRequests)
+{
+    auto slow =
+        invoke("plugin:http|fetch",
+               {{"requestId", 1u}, {"method", "GET"}, {"url", server.base() + "/slow"}, {"body", nullptr}});
+    auto quick = invoke(
+        "plugin:http|fetch",
+        {{"requestId", 1u}, {"method", "GET"}, {"url", server.base() + "/json"}, {"body", nullptr}}, "hud");
+    ASSERT_TRUE(main_loop.run_one()); // the HUD's answer
+    EXPECT_EQ(result(*quick)["status"], 200);
+    call("plugin:http|cancel", {{"requestId", 1u}});
+    ASSERT_TRUE(main_loop.run_one());
+    EXPECT_EQ(error(*slow), "request cancelled");
+}
+
+TEST_F(PageFacilitiesTest, RefusedFetchIsAnsweredWithoutARequest)
+{
+    auto answer =
+        invoke("plugin:http|fetch",
+               {{"requestId", 4u}, {"method", "GET"}, {"url", "https://elsewhere.test/"}, {"body", nullptr}});
+    ASSERT_TRUE(main_loop.run_one());
+    EXPECT_NE(error(*answer).find("refused"), std::string::npos);
+    EXPECT_EQ(server.requests(), 0);
+}
+
+TEST_F(PageFacilitiesTest, LaunchLinksAndStartAtLogin)
+{
+    EXPECT_EQ(result(call("plugin:deep-link|get_current", json::object())),
+              json({"orvane://auth/callback?code=1"}));
+
+    EXPECT_EQ(result(call("plugin:autostart|enable", json::object())), nullptr);
+    EXPECT_EQ(result(call("plugin:autostart|is_enabled", json::object())), true);
+    EXPECT_TRUE(std::filesystem::exists(desktop_folders() / "config/autostart/app.orvane.pagetest.desktop"));
+    EXPECT_EQ(result(call("plugin:autostart|disable", json::object())), nullptr);
+    EXPECT_EQ(result(call("plugin:autostart|is_enabled", json::object())), false);
+}
+
+} // namespace
+} // namespace orvane

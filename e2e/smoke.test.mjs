@@ -89,3 +89,9 @@ test("a second launch hands its link over, exits 0 and brings the settings windo
   assert.deepEqual(findWindows("Orvane — Settings"), [id], "still one settings window");
   await waitFor("the settings window to come back", () => windowInfo(id).mapState === "IsViewable");
 });
+
+test("an unusable service URL stops start-up with status 101 before any window", () => {
+  const run = spawnSync(binary, [], { env: { ...env, ORVANE_API_BASE_URL: "http://api.example.test" }, timeout: 15000 });
+  assert.equal(run.status, 101);
+  assert.match(String(run.stderr), /ORVANE_API_BASE_URL .*must use HTTPS/);
+});

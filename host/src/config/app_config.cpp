@@ -17,7 +17,8 @@ namespace orvane {
 
 bool is_semantic_version(std::string_view version)
 {
-    static const std::regex pattern(R"((0|[1-9]\d*)\.(0|[1-9]\d*)\.(0|[1-9]\d*)(-[0-9A-Za-z.-]+)?(\+[0-9A-Za-z.-]+)?)");
+    static const std::regex pattern(
+        R"((0|[1-9]\d*)\.(0|[1-9]\d*)\.(0|[1-9]\d*)(-[0-9A-Za-z.-]+)?(\+[0-9A-Za-z.-]+)?)");
     return std::regex_match(version.begin(), version.end(), pattern);
 }
 

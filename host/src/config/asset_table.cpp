@@ -56,7 +56,8 @@ std::string_view content_type_for(std::string_view path)
 
 const EmbeddedFile* AssetTable::find(std::string_view path) const
 {
-    auto it = std::find_if(files_.begin(), files_.end(), [&](const EmbeddedFile& f) { return f.path == path; });
+    auto it =
+        std::find_if(files_.begin(), files_.end(), [&](const EmbeddedFile& f) { return f.path == path; });
     return it == files_.end() ? nullptr : &*it;
 }
 

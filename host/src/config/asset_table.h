@@ -20,7 +20,7 @@ std::string_view content_type_for(std::string_view path);
 
 // Resolves UI requests against the embedded build of the UI.
 class AssetTable {
-public:
+  public:
     explicit AssetTable(std::span<const EmbeddedFile> files) : files_(files) {}
 
     // The table compiled into this program.
@@ -33,7 +33,7 @@ public:
 
     std::size_t size() const { return files_.size(); }
 
-private:
+  private:
     const EmbeddedFile* find(std::string_view path) const;
 
     std::span<const EmbeddedFile> files_;

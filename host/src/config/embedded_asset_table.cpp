@@ -2,6 +2,9 @@
 
 namespace orvane {
 
-AssetTable AssetTable::embedded() { return AssetTable({ui_assets, ui_assets_count}); }
+AssetTable AssetTable::embedded()
+{
+    return AssetTable({ui_assets, ui_assets_count});
+}
 
 } // namespace orvane

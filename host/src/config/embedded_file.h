@@ -8,9 +8,9 @@ namespace orvane {
 
 // A file compiled into the program by the embed_files build tool.
 struct EmbeddedFile {
-    std::string_view path;             // request path, with a leading "/"
+    std::string_view path;               // request path, with a leading "/"
     std::span<const unsigned char> data; // stored bytes (Brotli-compressed for the UI assets)
-    std::size_t original_size;         // size before compression
+    std::size_t original_size;           // size before compression
 };
 
 // The UI build, Brotli-compressed (generated from web/dist).

@@ -24,8 +24,17 @@ std::string_view text(std::string_view path)
 
 } // namespace
 
-std::string_view bridge_script() { return text("/src/lib/scripts/bridge.js"); }
-std::string_view shell_open_script() { return text("/src/lib/scripts/shell_open.js"); }
-std::span<const unsigned char> default_window_icon_rgba() { return resource("/icons/32x32.rgba").data; }
+std::string_view bridge_script()
+{
+    return text("/src/lib/scripts/bridge.js");
+}
+std::string_view shell_open_script()
+{
+    return text("/src/lib/scripts/shell_open.js");
+}
+std::span<const unsigned char> default_window_icon_rgba()
+{
+    return resource("/icons/32x32.rgba").data;
+}
 
 } // namespace orvane

@@ -56,7 +56,8 @@ ServiceUrls service_urls_from(const EnvLookup& env)
         auto value = env(name);
         return checked_base_url(value && !value->empty() ? *value : std::string(fallback), name);
     };
-    return {pick("ORVANE_API_BASE_URL", default_api_base_url), pick("ORVANE_WEB_BASE_URL", default_web_base_url)};
+    return {pick("ORVANE_API_BASE_URL", default_api_base_url),
+            pick("ORVANE_WEB_BASE_URL", default_web_base_url)};
 }
 
 } // namespace orvane

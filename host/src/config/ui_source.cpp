@@ -25,11 +25,20 @@ bool same_text(const char* a, const char* b)
 
 } // namespace
 
-UiSource UiSource::embedded() { return UiSource(std::string(app_scheme) + "://app"); }
+UiSource UiSource::embedded()
+{
+    return UiSource(std::string(app_scheme) + "://app");
+}
 
-UiSource UiSource::dev_server() { return UiSource("http://127.0.0.1:1420"); }
+UiSource UiSource::dev_server()
+{
+    return UiSource("http://127.0.0.1:1420");
+}
 
-std::string UiSource::page_url(std::string_view path) const { return origin_ + std::string(path); }
+std::string UiSource::page_url(std::string_view path) const
+{
+    return origin_ + std::string(path);
+}
 
 bool UiSource::is_own(std::string_view uri) const
 {

@@ -10,7 +10,7 @@ inline constexpr std::string_view app_scheme = "orvane-app";
 
 // Where the web views load the UI from, and the one origin allowed to use the bridge.
 class UiSource {
-public:
+  public:
     UiSource() : UiSource(embedded()) {}
 
     // Release builds: the embedded asset table at orvane-app://app.
@@ -26,7 +26,7 @@ public:
 
     const std::string& origin() const { return origin_; }
 
-private:
+  private:
     explicit UiSource(std::string origin) : origin_(std::move(origin)) {}
     std::string origin_;
 };

@@ -9,7 +9,7 @@ namespace orvane {
 // Routes each call from a page: "plugin:" names to the platform facilities, everything else to
 // the application's command table. Unknown names are rejected; every call is answered once.
 class BridgeRouter {
-public:
+  public:
     BridgeRouter(const CommandTable& commands, const PluginRegistry& plugins)
         : commands_(commands), plugins_(plugins)
     {
@@ -17,7 +17,7 @@ public:
 
     void operator()(BridgeCall call, BridgeReply reply) const;
 
-private:
+  private:
     const CommandTable& commands_;
     const PluginRegistry& plugins_;
 };

@@ -12,15 +12,15 @@ void add_core_plugins(PluginRegistry& plugins, EventEmitter& emitter, const AppC
             target = arg_string(call.args, "target");
             event = arg_string(call.args, "event");
         } catch (const InvalidArgument& e) {
-            return reply(BridgeError{"invalid argument `" + e.key + "` for command `" + call.command + "`: " + e.reason});
+            return reply(BridgeError{"invalid argument `" + e.key + "` for command `" + call.command +
+                                     "`: " + e.reason});
         }
         auto payload = call.args.value("payload", Json(nullptr));
         emitter.emit_to(target, event, payload);
         reply(Json(nullptr));
     });
-    plugins.add("app", "version", [&config](BridgeCall, BridgeReply reply) {
-        reply(Json(config.identity.version));
-    });
+    plugins.add("app", "version",
+                [&config](BridgeCall, BridgeReply reply) { reply(Json(config.identity.version)); });
     plugins.add("app", "service_urls", [&config](BridgeCall, BridgeReply reply) {
         const auto& urls = config.service;
         reply(Json{{"apiBaseUrl", urls.api_base_url}, {"webBaseUrl", urls.web_base_url}});

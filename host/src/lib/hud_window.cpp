@@ -15,7 +15,8 @@ std::optional<Frame> hud_frame(const std::optional<Display>& primary, std::span<
         .x = static_cast<double>(d.x) / scale,
         .y = static_cast<double>(d.work_y) / scale,
         .width = static_cast<double>(d.width) / scale,
-        .height = (static_cast<double>(d.height) + static_cast<double>(d.y) - static_cast<double>(d.work_y)) / scale,
+        .height = (static_cast<double>(d.height) + static_cast<double>(d.y) - static_cast<double>(d.work_y)) /
+                  scale,
     };
 }
 
@@ -53,8 +54,14 @@ void show_hud(Shell& shell)
     float_above_fullscreen(shell, hud_label);
 }
 
-void hide_hud(Shell& shell) { shell.hide(hud_label); }
+void hide_hud(Shell& shell)
+{
+    shell.hide(hud_label);
+}
 
-void float_above_fullscreen(Shell& shell, std::string_view label) { shell.float_above_others(label); }
+void float_above_fullscreen(Shell& shell, std::string_view label)
+{
+    shell.float_above_others(label);
+}
 
 } // namespace orvane

@@ -24,7 +24,7 @@ void* run_job(void* data)
 }
 
 class ThreadAttributes {
-public:
+  public:
     ThreadAttributes() : ok_(pthread_attr_init(&attr_) == 0) {}
     ~ThreadAttributes()
     {
@@ -36,7 +36,7 @@ public:
 
     pthread_attr_t* get() { return ok_ ? &attr_ : nullptr; }
 
-private:
+  private:
     pthread_attr_t attr_{};
     bool ok_;
 };

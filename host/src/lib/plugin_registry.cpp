@@ -12,7 +12,10 @@ void PluginRegistry::add(std::string_view facility, std::string_view operation, 
     handlers_.insert_or_assign(command_name(facility, operation), std::move(handler));
 }
 
-bool PluginRegistry::contains(std::string_view command) const { return handlers_.find(command) != handlers_.end(); }
+bool PluginRegistry::contains(std::string_view command) const
+{
+    return handlers_.find(command) != handlers_.end();
+}
 
 bool PluginRegistry::dispatch(BridgeCall call, BridgeReply& reply) const
 {

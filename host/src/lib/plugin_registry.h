@@ -12,7 +12,7 @@ namespace orvane {
 // A handler answers through `reply`, at once or later (for instance when an HTTP fetch ends),
 // always on the main thread.
 class PluginRegistry {
-public:
+  public:
     using Handler = BridgeHandler;
 
     void add(std::string_view facility, std::string_view operation, Handler handler);
@@ -23,7 +23,7 @@ public:
 
     static std::string command_name(std::string_view facility, std::string_view operation);
 
-private:
+  private:
     std::map<std::string, Handler, std::less<>> handlers_;
 };
 

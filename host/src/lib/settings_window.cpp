@@ -30,7 +30,8 @@ bool is_deep_link_argument(std::string_view argument)
 
 std::string deep_link_script(std::string_view link)
 {
-    return "window.__handleDeepLink && window.__handleDeepLink(" + nlohmann::json(link).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")";
+    return "window.__handleDeepLink && window.__handleDeepLink(" +
+           nlohmann::json(link).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")";
 }
 
 void handle_second_launch(Shell& shell, std::span<const std::string> argv)

@@ -8,12 +8,13 @@ namespace orvane {
 // The event emitter the host services get: hands each event to the main loop, where the shell
 // delivers it to the window of that label (if it exists by then).
 class ShellEventEmitter : public EventEmitter {
-public:
+  public:
     explicit ShellEventEmitter(Shell& shell) : shell_(shell) {}
 
-    void emit_to(std::string_view window_label, std::string_view event, const nlohmann::json& payload) override;
+    void emit_to(std::string_view window_label, std::string_view event,
+                 const nlohmann::json& payload) override;
 
-private:
+  private:
     Shell& shell_;
 };
 

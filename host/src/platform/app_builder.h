@@ -13,7 +13,7 @@ namespace orvane {
 
 // Assembles the application before its event loop runs, then runs it.
 class AppBuilder {
-public:
+  public:
     using SecondLaunchHandler = std::function<void(const std::vector<std::string>& argv)>;
 
     virtual ~AppBuilder() = default;

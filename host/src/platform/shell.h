@@ -16,7 +16,7 @@ namespace orvane {
 // displays. Every window operation looks the window up when it runs and does nothing when the
 // label is unknown. Call these on the main thread only, except `post`.
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
 
     // Creates the window and loads its page. False when creation failed or the label is taken.

@@ -16,9 +16,9 @@ struct WindowOptions {
     bool decorated = true;
     bool resizable = true;
     bool centered = false;
-    bool transparent = false;   // the window and its web view: the desktop shows through
+    bool transparent = false; // the window and its web view: the desktop shows through
     bool always_on_top = false;
-    bool overlay = false;       // no taskbar or pager entry, on every workspace, overlay type hint
+    bool overlay = false; // no taskbar or pager entry, on every workspace, overlay type hint
     // When set, a close request (the title bar's close button) is refused and this runs instead.
     std::function<void()> on_close_request{};
 };

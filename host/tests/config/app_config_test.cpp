@@ -5,7 +5,10 @@
 namespace orvane {
 namespace {
 
-std::optional<std::string> no_environment(std::string_view) { return std::nullopt; }
+std::optional<std::string> no_environment(std::string_view)
+{
+    return std::nullopt;
+}
 
 TEST(AppConfig, CarriesThePackagedIdentityAndSettings)
 {
@@ -22,7 +25,8 @@ TEST(AppConfig, CarriesThePackagedIdentityAndSettings)
 TEST(AppConfig, FailsOnAnUnusableServiceUrl)
 {
     auto env = [](std::string_view name) -> std::optional<std::string> {
-        return name == "ORVANE_API_BASE_URL" ? std::optional<std::string>("http://api.example.test") : std::nullopt;
+        return name == "ORVANE_API_BASE_URL" ? std::optional<std::string>("http://api.example.test")
+                                             : std::nullopt;
     };
     EXPECT_THROW(build_app_config(env), ConfigError);
 }

@@ -13,7 +13,7 @@ namespace {
 
 // A small table built the way the build tool builds the real one.
 class Fixture {
-public:
+  public:
     void add(std::string path, const std::string& text, bool corrupt = false)
     {
         std::vector<unsigned char> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
@@ -29,7 +29,7 @@ public:
     }
     AssetTable table() const { return AssetTable(files_); }
 
-private:
+  private:
     std::deque<std::string> paths_;
     std::deque<std::vector<unsigned char>> data_;
     std::vector<EmbeddedFile> files_;
@@ -46,15 +46,14 @@ TEST(ContentType, FollowsTheExtension)
                    Case{"/assets/index-DdbRtLn8.css", "text/css; charset=utf-8"},
                    Case{"/assets/orvane-logo-Cc7850vy.svg", "image/svg+xml"},
                    Case{"/assets/ClashDisplay-Medium-BPdWq--j.woff2", "font/woff2"},
-                   Case{"/assets/icon.png", "image/png"},
-                   Case{"/assets/data.json", "application/json"},
+                   Case{"/assets/icon.png", "image/png"}, Case{"/assets/data.json", "application/json"},
                    Case{"/assets/archive.bin", "application/octet-stream"},
                    Case{"/assets.d/noext", "application/octet-stream"}})
         EXPECT_EQ(content_type_for(c.path), c.type) << c.path;
 }
 
 class AssetLookup : public ::testing::Test {
-protected:
+  protected:
     AssetLookup()
     {
         fixture.add("/index.html", "<!doctype html><div id=\"root\"></div>");

@@ -13,21 +13,17 @@ TEST(BaseUrl, AcceptsHttpsAndLoopbackHttpOnly)
         const char* value;
         const char* accepted; // the normalised URL, or nullptr when rejected
     };
-    for (auto c : {Case{"https://api.orvane.app", "https://api.orvane.app"},
-                   Case{"https://api.orvane.app/", "https://api.orvane.app"},
-                   Case{"https://example.test:8443/base/", "https://example.test:8443/base"},
-                   Case{"http://127.0.0.1:8787", "http://127.0.0.1:8787"},
-                   Case{"http://127.9.0.1:8787", "http://127.9.0.1:8787"},
-                   Case{"http://localhost:8787/", "http://localhost:8787"},
-                   Case{"http://[::1]:8787", "http://[::1]:8787"},
-                   Case{"http://api.orvane.app", nullptr},
-                   Case{"http://127.0.0.1.evil.test", nullptr},
-                   Case{"http://192.168.1.2:8787", nullptr},
-                   Case{"ftp://127.0.0.1", nullptr},
-                   Case{"https://user:pw@api.orvane.app", nullptr},
-                   Case{"https://api.orvane.app/?q=1", nullptr},
-                   Case{"api.orvane.app", nullptr},
-                   Case{"", nullptr}}) {
+    for (auto c :
+         {Case{"https://api.orvane.app", "https://api.orvane.app"},
+          Case{"https://api.orvane.app/", "https://api.orvane.app"},
+          Case{"https://example.test:8443/base/", "https://example.test:8443/base"},
+          Case{"http://127.0.0.1:8787", "http://127.0.0.1:8787"},
+          Case{"http://127.9.0.1:8787", "http://127.9.0.1:8787"},
+          Case{"http://localhost:8787/", "http://localhost:8787"},
+          Case{"http://[::1]:8787", "http://[::1]:8787"}, Case{"http://api.orvane.app", nullptr},
+          Case{"http://127.0.0.1.evil.test", nullptr}, Case{"http://192.168.1.2:8787", nullptr},
+          Case{"ftp://127.0.0.1", nullptr}, Case{"https://user:pw@api.orvane.app", nullptr},
+          Case{"https://api.orvane.app/?q=1", nullptr}, Case{"api.orvane.app", nullptr}, Case{"", nullptr}}) {
         if (c.accepted) {
             EXPECT_EQ(checked_base_url(c.value, "ORVANE_API_BASE_URL"), c.accepted) << c.value;
         } else {

@@ -23,7 +23,7 @@ struct RecordingEmitter : EventEmitter {
 
 // A router over a small command table, the core plugins and one plugin that answers later.
 class Bridge : public ::testing::Test {
-protected:
+  protected:
     Bridge()
     {
         commands.add("show_hud", [this](const Json&) -> CommandResult {
@@ -55,7 +55,8 @@ protected:
 
     static std::string error_of(const std::optional<BridgeAnswer>& a)
     {
-        return a && std::holds_alternative<BridgeError>(*a) ? std::get<BridgeError>(*a).message : "<no error>";
+        return a && std::holds_alternative<BridgeError>(*a) ? std::get<BridgeError>(*a).message
+                                                            : "<no error>";
     }
 
     CommandTable commands;
@@ -84,23 +85,26 @@ TEST_F(Bridge, RejectsUnknownCommandsAndBadArgumentsWithoutRunning)
 
 TEST_F(Bridge, EmitToHandsTheEventToTheEmitter)
 {
-    EXPECT_EQ(call("plugin:event|emit_to", {{"target", "hud"}, {"event", "ride-data"}, {"payload", {{"a", 1}}}}),
+    EXPECT_EQ(
+        call("plugin:event|emit_to", {{"target", "hud"}, {"event", "ride-data"}, {"payload", {{"a", 1}}}}),
+        BridgeAnswer(Json(nullptr)));
+    EXPECT_EQ(call("plugin:event|emit_to", {{"target", "hud"}, {"event", "auth-restored"}}),
               BridgeAnswer(Json(nullptr)));
-    EXPECT_EQ(call("plugin:event|emit_to", {{"target", "hud"}, {"event", "auth-restored"}}), BridgeAnswer(Json(nullptr)));
     EXPECT_EQ(emitter.sent, (std::vector<std::string>{R"(hud ride-data {"a":1})", "hud auth-restored null"}));
 }
 
 TEST_F(Bridge, EmitToWithoutATargetIsRejected)
 {
-    EXPECT_NE(error_of(call("plugin:event|emit_to", {{"event", "ride-data"}})).find("`target`"), std::string::npos);
+    EXPECT_NE(error_of(call("plugin:event|emit_to", {{"event", "ride-data"}})).find("`target`"),
+              std::string::npos);
     EXPECT_TRUE(emitter.sent.empty());
 }
 
 TEST_F(Bridge, AppPluginsReportVersionAndServiceUrls)
 {
     EXPECT_EQ(call("plugin:app|version"), BridgeAnswer(Json("0.4.101")));
-    EXPECT_EQ(call("plugin:app|service_urls"),
-              BridgeAnswer(Json{{"apiBaseUrl", "https://api.example.test"}, {"webBaseUrl", "https://example.test"}}));
+    EXPECT_EQ(call("plugin:app|service_urls"), BridgeAnswer(Json{{"apiBaseUrl", "https://api.example.test"},
+                                                                 {"webBaseUrl", "https://example.test"}}));
 }
 
 TEST_F(Bridge, PluginsMayAnswerLater)

@@ -11,10 +11,18 @@
 namespace orvane {
 namespace {
 
-Display display(std::uint32_t w, std::uint32_t h, std::int32_t x, std::int32_t y, std::int32_t work_y, double scale)
+Display display(std::uint32_t w, std::uint32_t h, std::int32_t x, std::int32_t y, std::int32_t work_y,
+                double scale)
 {
-    return Display{.width = w, .height = h, .x = x, .y = y, .work_x = x, .work_y = work_y, .work_width = w,
-                   .work_height = h - static_cast<std::uint32_t>(work_y - y), .scale = scale};
+    return Display{.width = w,
+                   .height = h,
+                   .x = x,
+                   .y = y,
+                   .work_x = x,
+                   .work_y = work_y,
+                   .work_width = w,
+                   .work_height = h - static_cast<std::uint32_t>(work_y - y),
+                   .scale = scale};
 }
 
 struct PlacementCase {
@@ -39,21 +47,35 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HudPlacement,
     ::testing::Values(
         PlacementCase{"scaled_with_top_panel", retina, {left_of_primary, retina}, Frame{0, 25, 1440, 875}},
-        PlacementCase{"no_top_panel_gives_full_height", display(1920, 1080, 0, 0, 0, 1.0), {}, Frame{0, 0, 1920, 1080}},
-        PlacementCase{"primary_wins_over_the_first_listed", retina, {left_of_primary}, Frame{0, 25, 1440, 875}},
-        PlacementCase{"no_primary_takes_the_first", std::nullopt, {left_of_primary, retina}, Frame{-1920, 0, 1920, 1080}},
+        PlacementCase{
+            "no_top_panel_gives_full_height", display(1920, 1080, 0, 0, 0, 1.0), {}, Frame{0, 0, 1920, 1080}},
+        PlacementCase{
+            "primary_wins_over_the_first_listed", retina, {left_of_primary}, Frame{0, 25, 1440, 875}},
+        PlacementCase{"no_primary_takes_the_first",
+                      std::nullopt,
+                      {left_of_primary, retina},
+                      Frame{-1920, 0, 1920, 1080}},
         // A dock at the left narrows the work area but not the HUD.
         PlacementCase{"left_dock_is_covered",
-                      Display{.width = 1920, .height = 1080, .work_x = 80, .work_y = 30, .work_width = 1840,
-                              .work_height = 1050, .scale = 1.0},
-                      {}, Frame{0, 30, 1920, 1050}},
+                      Display{.width = 1920,
+                              .height = 1080,
+                              .work_x = 80,
+                              .work_y = 30,
+                              .work_width = 1840,
+                              .work_height = 1050,
+                              .scale = 1.0},
+                      {},
+                      Frame{0, 30, 1920, 1050}},
         // A display below the primary: the height runs from its work area to its own bottom edge.
-        PlacementCase{"display_below", std::nullopt, {display(1000, 800, 0, 1080, 1110, 1.0)}, Frame{0, 1110, 1000, 770}},
+        PlacementCase{"display_below",
+                      std::nullopt,
+                      {display(1000, 800, 0, 1080, 1110, 1.0)},
+                      Frame{0, 1110, 1000, 770}},
         PlacementCase{"no_display_keeps_the_frame", std::nullopt, {}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class HudWindow : public ::testing::Test {
-protected:
+  protected:
     FakeShell shell;
 };
 
@@ -81,8 +103,8 @@ TEST_F(HudWindow, ShowSetsSizeBeforePositionThenShowsAndRaises)
     create_hud(shell);
     shell.log.clear();
     show_hud(shell);
-    EXPECT_EQ(shell.log, (std::vector<std::string>{"size hud 1440x875", "position hud 0,25", "ignore-mouse hud",
-                                                   "show hud", "float hud"}));
+    EXPECT_EQ(shell.log, (std::vector<std::string>{"size hud 1440x875", "position hud 0,25",
+                                                   "ignore-mouse hud", "show hud", "float hud"}));
 }
 
 TEST_F(HudWindow, ShowWithoutDisplaysKeepsTheFrameAndStillShows)

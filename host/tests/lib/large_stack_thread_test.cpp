@@ -28,7 +28,8 @@ TEST(LargeStackThread, RunsTheWorkOnAnotherThreadWithTheRequestedStack)
 
 TEST(LargeStackThread, PassesTheWorksFailureBack)
 {
-    EXPECT_THROW(run_on_large_stack(1 << 20, [] { throw std::runtime_error("bad config"); }), std::runtime_error);
+    EXPECT_THROW(run_on_large_stack(1 << 20, [] { throw std::runtime_error("bad config"); }),
+                 std::runtime_error);
 }
 
 } // namespace

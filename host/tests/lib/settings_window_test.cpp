@@ -103,11 +103,12 @@ TEST(SecondLaunch, BringsSettingsBackAndHandsOverOnlyTheLinks)
     shell.request_close("settings");
     shell.log.clear();
 
-    const std::vector<std::string> argv{"/usr/bin/orvane", "orvane://auth/callback?code=1", "--flag", "orvane:/x"};
+    const std::vector<std::string> argv{"/usr/bin/orvane", "orvane://auth/callback?code=1", "--flag",
+                                        "orvane:/x"};
     handle_second_launch(shell, argv);
-    EXPECT_EQ(shell.log, (std::vector<std::string>{
-                             "show settings", "focus settings",
-                             "script settings " + deep_link_script("orvane://auth/callback?code=1")}));
+    EXPECT_EQ(shell.log, (std::vector<std::string>{"show settings", "focus settings",
+                                                   "script settings " +
+                                                       deep_link_script("orvane://auth/callback?code=1")}));
     EXPECT_TRUE(shell.window("settings")->visible);
 }
 

@@ -12,8 +12,7 @@ namespace orvane {
 namespace {
 
 // Runs the default main context until `done` holds or nothing is left to do.
-template <class Done>
-void iterate_until(Done done)
+template <class Done> void iterate_until(Done done)
 {
     for (int spins = 0; !done() && spins < 100000; ++spins)
         g_main_context_iteration(nullptr, FALSE);

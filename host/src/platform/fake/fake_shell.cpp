@@ -38,7 +38,10 @@ bool FakeShell::create_window(const WindowOptions& options)
     return true;
 }
 
-bool FakeShell::has_window(std::string_view label) const { return windows_.contains(label); }
+bool FakeShell::has_window(std::string_view label) const
+{
+    return windows_.contains(label);
+}
 
 void FakeShell::show(std::string_view label)
 {

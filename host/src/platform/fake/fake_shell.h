@@ -13,7 +13,7 @@ namespace orvane {
 // An in-memory shell for tests: windows are records, and every operation is logged as one line
 // ("show hud", "size hud 1440x875", "script settings <text>", "emit hud ride-data {...}").
 class FakeShell : public Shell {
-public:
+  public:
     struct Window {
         WindowOptions options;
         bool visible = false;
@@ -41,14 +41,14 @@ public:
     // Test controls.
     const Window* window(std::string_view label) const;
     void request_close(std::string_view label); // as the title bar's close button would
-    std::size_t run_posted();                  // runs the queued tasks; returns how many ran
+    std::size_t run_posted();                   // runs the queued tasks; returns how many ran
 
     std::optional<Display> primary;
     std::vector<Display> all_displays;
     bool fail_creation = false;
     std::vector<std::string> log;
 
-private:
+  private:
     Window* find(std::string_view label);
 
     std::map<std::string, Window, std::less<>> windows_;

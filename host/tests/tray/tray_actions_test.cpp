@@ -55,7 +55,9 @@ struct Observed {
 
 TEST(TrayActions, MenuItemsAreApplicationActionsReachableOverDBus)
 {
-    std::string icons = (std::filesystem::temp_directory_path() / "orvane-tray-test-icons").string();
+    g_autofree gchar* icon_folder = g_dir_make_tmp("orvane-tray-XXXXXX", nullptr);
+    ASSERT_NE(icon_folder, nullptr);
+    const std::string icons = icon_folder;
     Observed run;
     g_autoptr(GtkApplication) app = gtk_application_new(app_id, G_APPLICATION_DEFAULT_FLAGS);
     std::unique_ptr<Tray> tray;

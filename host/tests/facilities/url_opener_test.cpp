@@ -5,12 +5,18 @@
 namespace orvane {
 namespace {
 
-TEST(UrlOpener, OnlyHttpsUrlsWithAHostMayBeOpened)
+TEST(UrlOpener, OnlyHttpsUrlsWithAHostOrLoopbackHttpMayBeOpened)
 {
     const std::pair<const char*, bool> cases[] = {
         {"https://orvane.test/login?desktop=1234", true},
         {"HTTPS://orvane.test/", true},
         {"http://orvane.test/", false},
+        // The local stand-in service serves its sign-in page over plain HTTP on loopback.
+        {"http://127.0.0.1:8787/login?desktop=1234", true},
+        {"http://localhost:8787/login", true},
+        {"http://[::1]:8787/login", true},
+        {"http://127.0.0.1.orvane.test/", false},
+        {"http://10.0.0.1/", false},
         {"mailto:help@orvane.test", false},
         {"https:///no-host", false},
         {"file:///etc/passwd", false},

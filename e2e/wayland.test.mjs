@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { snapshots } from "./pages/hudSnapshots.mjs";
 import {
   bridgeCall, capture, missingTools, pixelsOtherThan, privateFolders, readPixels, runAs, spawnAs, startBus,
-  testAccount, waitFor, waylandSocket,
+  stop, testAccount, waitFor, waylandSocket,
 } from "./wayland/session.mjs";
 
 const binary = process.env.ORVANE_BIN;
@@ -64,13 +64,14 @@ before(async () => {
     XDG_CONFIG_HOME: join(dirs.home, "config"),
     ORVANE_TEST_BRIDGE: "1",
     ORVANE_DEBUG_PAGES: "1",
+    NO_AT_BRIDGE: "1", // no accessibility bus: nothing outlives the test
   };
   app = spawnAs(account, binary, [], env);
   capture(app, appLog);
 });
 
 after(() => {
-  for (const child of [app, bus?.daemon, sway]) child?.kill("SIGTERM");
+  for (const child of [app, bus?.daemon, sway]) stop(child);
   if (dirs) rmSync(dirs.root, { recursive: true, force: true });
 });
 

@@ -59,14 +59,26 @@ export function capture(child, sink = { text: "" }) {
   return sink;
 }
 
+/** Ends a child we started, and stops listening to whatever still holds its output. */
+export function stop(child) {
+  if (!child) return;
+  child.kill("SIGTERM");
+  child.stdout?.destroy();
+  child.stderr?.destroy();
+}
+
 /** Starts a private session bus as the account; resolves with {daemon, address}. */
 export function startBus(account, env) {
-  const daemon = spawnAs(account, "dbus-daemon", ["--session", "--nofork", "--print-address=1"], env);
+  // Services the bus starts inherit its output and may outlive it: keep them off our pipes.
+  const [file, ...rest] = userArgv(account, "dbus-daemon", ["--session", "--nofork", "--print-address=1"]);
+  const daemon = spawn(file, rest, { env, stdio: ["ignore", "pipe", "ignore"] });
   return new Promise((resolve, reject) => {
     let out = "";
     daemon.stdout.on("data", (d) => {
       out += d;
-      if (out.includes("\n")) resolve({ daemon, address: out.trim() });
+      if (!out.includes("\n")) return;
+      daemon.stdout.destroy();
+      resolve({ daemon, address: out.trim() });
     });
     daemon.on("exit", (code) => reject(new Error(`dbus-daemon exited with ${code}`)));
   });

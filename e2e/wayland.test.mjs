@@ -24,7 +24,7 @@ const EMPTY = [
   { x: 880, y: 110, width: 380, height: 440 },
 ];
 
-let skip = missingTools(["sway", "grim", "dbus-daemon", "gdbus", "convert"]);
+let skip = missingTools(["sway", "grim", "dbus-daemon", "gdbus"]);
 let account, dirs, sway, bus, app, env, swayEnv;
 const swayLog = { text: "" };
 const appLog = { text: "" };
@@ -83,9 +83,9 @@ function skipped(t) {
   return true;
 }
 
-function screenshot(name) {
-  const file = join(dirs.root, `${name}.png`);
-  runAs(account, "grim", [file], swayEnv);
+function screenshot(name, type = "ppm") {
+  const file = join(dirs.root, `${name}.${type}`);
+  runAs(account, "grim", ["-t", type, file], swayEnv);
   return file;
 }
 
@@ -104,7 +104,7 @@ test("the HUD is a transparent layer-shell overlay that shows its tiles and goes
     const image = readPixels(screenshot("hud-shown"));
     return pixelsOtherThan(image, BACKGROUND, TOP_RIGHT) > 500 && image;
   });
-  if (artifacts) copyFileSync(join(dirs.root, "hud-shown.png"), join(artifacts, "e2e-wayland-hud.png"));
+  if (artifacts) copyFileSync(screenshot("hud-shown", "png"), join(artifacts, "e2e-wayland-hud.png"));
   for (const area of EMPTY)
     assert.equal(pixelsOtherThan(shown, BACKGROUND, area), 0, `the background shows at ${JSON.stringify(area)}`);
 

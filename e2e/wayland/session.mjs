@@ -1,7 +1,7 @@
 // Helpers for the Wayland tests: an unprivileged user (sway refuses root), a private runtime
 // folder, a private D-Bus session, the application's test bridge, and screenshot pixels.
 import { execFileSync, spawn, spawnSync } from "node:child_process";
-import { chownSync, chmodSync, existsSync, mkdirSync, mkdtempSync, readdirSync } from "node:fs";
+import { chownSync, chmodSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
@@ -97,11 +97,13 @@ export function bridgeCall(account, env, appId, window, cmd, args = {}) {
     "org.gtk.Actions.Activate", "test-bridge-call", `[<${JSON.stringify(call)}>]`, "{}"], env);
 }
 
-/** Decodes a PNG into {width, height, at(x, y) -> [r, g, b]} with ImageMagick. */
-export function readPixels(png) {
-  const size = execFileSync("identify", ["-format", "%w %h", png], { encoding: "utf8" }).split(" ").map(Number);
-  const [width, height] = size;
-  const raw = execFileSync("convert", [png, "-depth", "8", "rgb:-"], { maxBuffer: width * height * 3 + 1024 });
+/** Decodes a binary PPM (grim -t ppm) into {width, height, at(x, y) -> [r, g, b]}. */
+export function readPixels(ppm) {
+  const data = readFileSync(ppm);
+  const header = data.subarray(0, 64).toString("latin1").match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+  if (!header) throw new Error(`${ppm} is not an 8-bit PPM`);
+  const [, width, height] = header.map(Number);
+  const raw = data.subarray(header[0].length);
   return { width, height, at: (x, y) => [...raw.subarray((y * width + x) * 3, (y * width + x) * 3 + 3)] };
 }
 

@@ -1,5 +1,5 @@
 // Small helpers over the X tools of the headless session (xdotool, xwininfo, import).
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 
 /** Window ids whose title matches the regular expression `pattern` exactly. */
 export function findWindows(title) {
@@ -47,4 +47,52 @@ export async function waitFor(what, probe, ms = 20000, every = 100) {
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
     await new Promise((resolve) => setTimeout(resolve, every));
   }
+}
+
+/** Share (0 to 1) of a screenshot region's pixels within 2% of `colour` ("#rrggbb"). */
+export function colourShare(png, { x, y, width, height }, colour) {
+  const out = execFileSync(
+    "convert",
+    [png, "-crop", `${width}x${height}+${x}+${y}`, "+repage", "-alpha", "off", "-fuzz", "2%",
+      "-fill", "black", "+opaque", colour, "-fill", "white", "-opaque", colour, "-format", "%[fx:mean]", "info:"],
+    { encoding: "utf8" },
+  );
+  return Number(out.trim());
+}
+
+/** The number of pixels that differ between the same region of two screenshots. */
+export function differingPixels(pngA, pngB, { x, y, width, height }) {
+  const crop = `${width}x${height}+${x}+${y}`;
+  // compare writes the metric on stderr and exits 1 when the pictures differ.
+  const result = spawnSync(
+    "compare",
+    ["-metric", "AE", `${pngA}[${crop}]`, `${pngB}[${crop}]`, "null:"],
+    { encoding: "utf8" },
+  );
+  return Number(result.stderr.trim().split(/\s/)[0]);
+}
+
+export function regionColours(png, { x, y, width, height }) {
+  return Number(
+    execFileSync("convert", [png, "-crop", `${width}x${height}+${x}+${y}`, "+repage", "-format", "%k", "info:"], {
+      encoding: "utf8",
+    }).trim(),
+  );
+}
+
+/** Clicks the left button at a point of the screen. */
+export function clickAt(x, y) {
+  execFileSync("xdotool", ["mousemove", "--sync", String(x), String(y), "click", "1"]);
+}
+
+/** The bounding box, in screen coordinates, of a colour's pixels inside a region, or null. */
+export function colourBox(png, { x, y, width, height }, colour) {
+  const box = execFileSync(
+    "convert",
+    [png, "-crop", `${width}x${height}+${x}+${y}`, "+repage", "-alpha", "off", "-fuzz", "3%",
+      "-fill", "black", "+opaque", colour, "-fill", "white", "-opaque", colour, "-format", "%@", "info:"],
+    { encoding: "utf8" },
+  ).match(/^(\d+)x(\d+)\+(\d+)\+(\d+)$/);
+  if (!box || Number(box[1]) < 2 || Number(box[2]) < 2) return null;
+  return { x: x + Number(box[3]), y: y + Number(box[4]), width: Number(box[1]), height: Number(box[2]) };
 }

@@ -1,0 +1,137 @@
+// The pieces of an end-to-end run: a private desktop home, the ride simulator, and the
+// application, each stopped again by `stopAll` whatever happened.
+import { execFileSync, spawn } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, existsSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { waitFor } from "./x11.mjs";
+
+export const root = join(dirname(fileURLToPath(import.meta.url)), "..");
+export const binary = process.env.ORVANE_BIN ?? join(root, "build/host/orvane");
+export const simBinary = process.env.RIDE_SIM_BIN ?? join(root, "build/tools/ride-sim/ride-sim");
+export const artifacts = process.env.ORVANE_ARTIFACTS ?? join(root, "artifacts");
+
+const started = new Set();
+
+/** Starts a process whose output is kept in `.log`; it is stopped by `stopAll`. */
+export function launch(file, args, env, name) {
+  const child = spawn(file, args, { env, stdio: ["ignore", "pipe", "pipe"] });
+  child.log = "";
+  child.name = name;
+  child.stdout.on("data", (d) => (child.log += d));
+  child.stderr.on("data", (d) => (child.log += d));
+  child.exited = new Promise((resolve) => child.once("exit", (code, signal) => resolve({ code, signal })));
+  started.add(child);
+  child.exited.then(() => started.delete(child));
+  return child;
+}
+
+const running = (child) => child.exitCode === null && child.signalCode === null;
+
+/** Whether a process with this pid exists. */
+export const alive = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+};
+
+/**
+ * Ends a process: SIGTERM, then SIGKILL after `graceMs`; its own children (the web engine's
+ * processes) get the same grace to follow it. Resolves with its exit.
+ */
+export async function stop(child, graceMs = 5000) {
+  if (running(child)) {
+    const helpers = childProcesses(child.pid).map((c) => c.pid);
+    child.kill("SIGTERM");
+    const timer = setTimeout(() => running(child) && child.kill("SIGKILL"), graceMs);
+    await child.exited;
+    clearTimeout(timer);
+    const end = Date.now() + graceMs;
+    while (helpers.some(alive) && Date.now() < end) await new Promise((resolve) => setTimeout(resolve, 100));
+    for (const pid of helpers.filter(alive)) process.kill(pid, "SIGKILL");
+  }
+  return child.exited;
+}
+
+export async function stopAll() {
+  await Promise.all([...started].map((child) => stop(child)));
+}
+
+/** A private home with the browser stand-in and the orvane:// handler; `env` runs in it. */
+export function privateDesktop() {
+  const home = mkdtempSync(join(tmpdir(), "orvane-ride-"));
+  execFileSync("bash", [join(root, "scripts/private-desktop.sh"), home, binary]);
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: join(home, "data"),
+    XDG_CONFIG_HOME: join(home, "config"),
+    XDG_CACHE_HOME: join(home, "cache"),
+    // No login manager runs here: a stand-in systemd-inhibit holds the sleep lock.
+    PATH: `${join(root, "e2e/bin")}:${process.env.PATH}`,
+  };
+  return {
+    home,
+    env,
+    dataFolder: join(home, "data", "app.orvane.desktop"),
+    browserLog: () => (existsSync(join(home, "browser.log")) ? readFileSync(join(home, "browser.log"), "utf8") : ""),
+    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 }),
+  };
+}
+
+/** Starts the simulator on free ports and resolves with its control client once it listens. */
+export async function startSimulator(args, env) {
+  const sim = launch(simBinary, ["--port", "0", "--ws-port", "0", ...args], env, "ride-sim");
+  const ready = await waitFor(
+    "the simulator to listen",
+    () => sim.log.split("\n").find((line) => line.startsWith("{") && line.includes('"ready":true')),
+    15000,
+  ).catch((error) => {
+    throw new Error(`${error.message}; it wrote:\n${sim.log}`);
+  });
+  return { process: sim, ...JSON.parse(ready) };
+}
+
+/** Starts the application; `app.log` holds what it wrote. */
+export function startApp(env, args = []) {
+  return launch(binary, args, env, "orvane");
+}
+
+/** Runs a second launch of the application and returns its exit status and output. */
+export async function secondLaunch(env, args) {
+  const child = launch(binary, args, env, "orvane (second launch)");
+  const timer = setTimeout(() => child.kill("SIGKILL"), 20000);
+  const { code, signal } = await child.exited;
+  clearTimeout(timer);
+  return { code, signal, log: child.log };
+}
+
+/** The pids of a process's direct children with their command lines. */
+export function childProcesses(pid) {
+  try {
+    const out = execFileSync("ps", ["-o", "pid=,args=", "--ppid", String(pid)], { encoding: "utf8" });
+    return out
+      .split("\n")
+      .filter(Boolean)
+      .map((line) => {
+        const [, childPid, args] = line.trim().match(/^(\d+)\s+(.*)$/);
+        return { pid: Number(childPid), args };
+      });
+  } catch {
+    return []; // ps exits 1 when there are none
+  }
+}
+
+/** Whether a process (any, not only a child) with this exact command line runs. */
+export function processesNamed(args) {
+  const out = execFileSync("ps", ["-e", "-o", "pid=,args="], { encoding: "utf8" });
+  return out
+    .split("\n")
+    .map((line) => line.trim().match(/^(\d+)\s+(.*)$/))
+    .filter((m) => m && m[2] === args)
+    .map((m) => Number(m[1]));
+}

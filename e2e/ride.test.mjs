@@ -1,0 +1,279 @@
+// One ride from sign-in to the HUD and back, as a rider sees it: the real application under
+// Xvfb with a compositor and a session bus, against the simulator at twelve times real time.
+// The steps run in order on one ride; a step is skipped once an earlier one has failed.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { existsSync, mkdirSync, readFileSync, statSync } from "node:fs";
+import { join } from "node:path";
+import { clickRecorder, patternedDesktop } from "./desktop.mjs";
+import {
+  alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stopAll,
+} from "./harness.mjs";
+import { gapsBetween, median, simControl } from "./sim.mjs";
+import { activate, trayStates } from "./tray.mjs";
+import {
+  clickAt, colourBox, colourCount, colourShare, differingPixels, findWindows, regionColours, screenshot, unmap,
+  waitFor, windowInfo,
+} from "./x11.mjs";
+
+const TIME_FACTOR = 12;
+const PAPER = "#f2f1f5";
+const SIGN_IN_BLUE = "#2667c8";
+// Places on the 1920 x 1080 screen: the power tiles at the top right, the elapsed-time tile at
+// the bottom right, the middle where the count-down and the signed-out notice appear, and two
+// stretches where the HUD page draws nothing, either side of the count-down's digits.
+const TOP_RIGHT = { x: 1640, y: 34, width: 246, height: 54 };
+const ELAPSED_TILE = { x: 1748, y: 852, width: 136, height: 64 };
+const MIDDLE = { x: 760, y: 470, width: 400, height: 140 };
+const EMPTY = [
+  { x: 200, y: 200, width: 360, height: 400 },
+  { x: 1350, y: 150, width: 300, height: 560 },
+];
+
+const shots = join(artifacts, "ride");
+const desktop = privateDesktop();
+const authFile = join(desktop.dataFolder, "auth.json");
+const prefsFile = join(desktop.dataFolder, "hud-prefs.json");
+let sim, control, app, recorder, wakePid;
+let failed = null;
+
+// A step of the ride: skipped once an earlier one failed, since it would only fail after it.
+function step(name, body) {
+  test(name, async (t) => {
+    if (failed) return t.skip(`after "${failed}" failed`);
+    try {
+      await body();
+    } catch (error) {
+      failed = name;
+      error.message += `\n--- the screen at the failure: ${shoot("failure.png")}`;
+      error.message += `\n--- the application wrote:\n${app?.log.slice(-4000) ?? ""}`;
+      error.message += `\n--- the browser stand-in visited:\n${desktop.browserLog()}`;
+      throw error;
+    }
+  });
+}
+
+const readJson = (file) => JSON.parse(readFileSync(file, "utf8"));
+const hudWindow = () => findWindows("Orvane HUD")[0];
+const hudMapped = () => windowInfo(hudWindow()).mapState === "IsViewable";
+const shoot = (name) => {
+  const path = join(shots, name);
+  screenshot(path);
+  return path;
+};
+const rideStatus = async () => (await control.status()).ride;
+const waitForRide = (what, probe, ms = 60000) =>
+  waitForAsync(what, async () => probe(await rideStatus()), ms);
+
+async function waitForAsync(what, probe, ms = 20000, every = 250) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out after ${ms} ms waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, every));
+  }
+}
+
+/** The exit of `child`, or a note that it still runs after `ms`. */
+const exitWithin = (child, ms) =>
+  Promise.race([child.exited, sleep(ms).then(() => ({ code: `still running after ${ms} ms` }))]);
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  await patternedDesktop(desktop.home, desktop.env);
+  // Created before the application, so it lies under the HUD wherever the HUD is opaque.
+  recorder = await clickRecorder(`${TOP_RIGHT.width}x${TOP_RIGHT.height}+${TOP_RIGHT.x}+${TOP_RIGHT.y}`, desktop.env);
+  sim = await startSimulator(
+    ["--scenario", join(root, "e2e/fixtures/long-ride.json"), "--start-after", "never",
+      "--time-factor", String(TIME_FACTOR), "--access-ttl", "75"],
+    desktop.env,
+  );
+  control = simControl(sim.baseUrl);
+  Object.assign(desktop.env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl });
+  app = startApp(desktop.env);
+});
+
+after(async () => {
+  await stopAll();
+  desktop.remove();
+});
+
+step("signs in by the default-browser road and keeps the session readable by this user only", async () => {
+  const id = await waitFor("the settings window", () => findWindows("Orvane — Settings")[0], 30000);
+  await waitFor("the settings page to paint", () => windowInfo(id).mapState === "IsViewable" && colourCount(id) > 16,
+    60000, 500);
+  // The account's blue button, in the upper part of the window (an update button may sit lower).
+  const { x, y, width, height } = windowInfo(id);
+  const upper = { x, y, width, height: Math.round(height * 0.6) };
+  const button = await waitFor("the Sign in button", () => colourBox(shoot("0-signed-out.png"), upper, SIGN_IN_BLUE),
+    20000, 500);
+  clickAt(button.x + button.width / 2, button.y + button.height / 2);
+
+  // The stand-in browser opened the service's page, which sent it on to the loopback receiver.
+  await waitFor("the browser to reach the loopback receiver", () =>
+    /^200 http:\/\/127\.0\.0\.1:\d+\/$/m.test(desktop.browserLog()));
+  assert.match(desktop.browserLog(), new RegExp(`^200 ${sim.baseUrl}/login$`, "m"));
+
+  const session = await waitFor("auth.json with the session", () =>
+    existsSync(authFile) && readJson(authFile).refreshToken && readJson(authFile));
+  assert.equal(session.email, "rider@orvane.test");
+  assert.match(session.accessToken, /^[\w-]+\.[\w-]+\.[\w-]+$/);
+  assert.equal(statSync(authFile).mode & 0o777, 0o600);
+  assert.ok(!/eyJ/.test(app.log), "no token in the application's log");
+
+  // The rider closes the settings window; the desktop alone is the picture to compare with.
+  unmap(id);
+  await sleep(500);
+  shoot("0-desktop.png");
+});
+
+step("takes the ride up: the HUD covers the screen, the machine is kept awake, the LAN feed is live", async () => {
+  await control.clearRequests();
+  await control.startRide();
+  await waitFor("the HUD to be mapped", hudMapped, 30000, 100);
+
+  const hud = windowInfo(hudWindow());
+  const screen = windowInfo("root");
+  assert.deepEqual(
+    { x: hud.x, y: hud.y, width: hud.width, height: hud.height },
+    { x: 0, y: 0, width: screen.width, height: screen.height },
+    "the whole primary display (its work area begins at the top)",
+  );
+  // The HUD counts the seconds before the start down locally, in the middle of the screen.
+  await waitFor("the count-down", () => differingPixels(join(shots, "0-desktop.png"), shoot("1-countdown.png"), MIDDLE) > 2000,
+    10000, 200);
+
+  const wake = await waitFor("the wake process", () =>
+    childProcesses(app.pid).find((c) => c.args === "sleep infinity"));
+  wakePid = wake.pid;
+
+  await waitForAsync("the trainer application to accept the pairing", async () =>
+    (await control.pairings()).some((p) => p.accepted));
+  await waitFor("the LAN link to open", () => app.log.includes("[connect_ws] auth sent; state=open"));
+
+  // Polling every second while riding.
+  await control.clearRequests();
+  await sleep(5500);
+  const gaps = gapsBetween(await control.requests(), "/api/v1/ride-stream");
+  assert.ok(gaps.length >= 3, `ride-stream asked ${gaps.length + 1} times in 5.5 s`);
+  assert.ok(Math.abs(median(gaps) - 1000) < 300, `ride-stream every ${median(gaps)} ms`);
+});
+
+step("draws the first interval over the desktop and lets clicks through", async () => {
+  await waitForRide("the first interval", (r) => r.state === "started" && r.elapsedSeconds >= 20);
+  await sleep(1500); // the HUD follows the LAN feed within a second
+  const picture = shoot("2-first-interval.png");
+  const desktopPicture = join(shots, "0-desktop.png");
+
+  assert.ok(colourShare(picture, TOP_RIGHT, PAPER) > 0.3, "the top-right tiles show the paper colour");
+  for (const region of EMPTY) {
+    assert.ok(regionColours(picture, region) >= 2, "the checkerboard shows, not a flat fill");
+    assert.equal(differingPixels(desktopPicture, picture, region), 0, `the desktop shows through at ${JSON.stringify(region)}`);
+  }
+
+  const before = recorder.clicks();
+  clickAt(TOP_RIGHT.x + 60, TOP_RIGHT.y + TOP_RIGHT.height / 2);
+  await waitFor("the click to reach the window under the power tile", () => recorder.clicks() > before, 5000);
+});
+
+step("shows a heart-rate interval", async () => {
+  await waitForRide("the heart-rate interval", (r) => r.elapsedSeconds >= 200);
+  await sleep(1500);
+  shoot("3-heart-rate-interval.png");
+});
+
+step("the tray hides a panel at once and stores all eleven panel flags", async () => {
+  assert.equal(trayStates().totalTime, true);
+  assert.ok(colourShare(shoot("4-before-toggle.png"), ELAPSED_TILE, PAPER) > 0.3, "the elapsed-time tile shows");
+
+  activate("totalTime");
+  await waitFor("the elapsed-time tile to go", () => colourShare(shoot("4-after-toggle.png"), ELAPSED_TILE, PAPER) < 0.02,
+    3000, 200);
+  assert.equal(trayStates().totalTime, false, "the menu shows it unticked");
+
+  const { visibility } = await waitFor("hud-prefs.json", () => existsSync(prefsFile) && readJson(prefsFile));
+  assert.deepEqual(Object.keys(visibility).sort(), [
+    "distance", "elevationProfile", "gradient", "intervals", "messages", "misc", "power", "rideGraph", "routeMap",
+    "segment", "totalTime",
+  ]);
+  assert.deepEqual(Object.entries(visibility).filter(([, shown]) => shown !== true), [["totalTime", false]]);
+});
+
+step("shows the ride's messages", async () => {
+  await waitForRide("the energy block's message", (r) => r.elapsedSeconds >= 440);
+  await sleep(1500);
+  shoot("5-messages.png");
+});
+
+step("a refresh the service rejects signs the rider out, and the HUD says so", async () => {
+  const desktopPicture = join(shots, "0-desktop.png");
+  // The count-down ran in wall-clock seconds, longer than the simulator's fast ride time.
+  await waitFor("the middle to be empty", () => differingPixels(desktopPicture, shoot("6-before-sign-out.png"), MIDDLE) === 0,
+    60000, 1000);
+
+  await control.setFaults({ lanDrop: true, refreshRejected: true });
+  // Access tokens live 75 s and are refreshed in their last minute: within 15 s.
+  await waitFor("the session to be cleared", () => !readJson(authFile).refreshToken, 30000, 250);
+  await waitFor("the signed-out notice", () => differingPixels(desktopPicture, shoot("6-signed-out.png"), MIDDLE) > 2000,
+    5000, 250);
+});
+
+step("a second launch with an orvane:// link signs in again, and the LAN feed comes back", async () => {
+  await control.clearFaults();
+  const pairingsBefore = (await control.pairings()).length;
+  const minted = await control.mintSession({ ttlSeconds: 900 });
+  const link = "orvane://auth/callback?" + new URLSearchParams(minted).toString();
+
+  const second = await secondLaunch(desktop.env, [link]);
+  assert.equal(second.code, 0, `the second launch exits 0; it wrote:\n${second.log}`);
+  assert.ok(!second.log.includes(minted.accessToken), "the second launch does not log the token");
+  await waitFor("auth.json to hold the link's session", () => readJson(authFile).refreshToken === minted.refreshToken);
+  assert.equal(readJson(authFile).accessToken, minted.accessToken);
+
+  await waitForAsync("a new pairing with the trainer application", async () => {
+    const pairings = await control.pairings();
+    return pairings.length > pairingsBefore && pairings.at(-1).accepted;
+  }, 30000);
+  // The second launch brought the settings window back, showing the account; the rider closes it.
+  const settings = findWindows("Orvane — Settings")[0];
+  await waitFor("the settings window to come back", () => windowInfo(settings).mapState === "IsViewable");
+  unmap(settings);
+  const desktopPicture = join(shots, "0-desktop.png");
+  await waitFor("the notice to go", () => differingPixels(desktopPicture, shoot("7-back-live.png"), MIDDLE) === 0,
+    10000, 250);
+});
+
+step('the ride ends by "stopped": the HUD goes, sleep is allowed, polling slows', async () => {
+  await waitForRide("the end of the ride", (r) => r.state === "stopped" || r.state === "idle", 150000);
+  await waitFor("the HUD to be unmapped", () => !hudMapped(), 20000);
+  await waitFor("the wake process to end", () => !alive(wakePid), 5000);
+  shoot("8-after-the-ride.png");
+
+  await control.clearRequests();
+  await sleep(10000);
+  const gaps = gapsBetween(await control.requests(), "/api/v1/ride-stream");
+  assert.ok(gaps.length >= 2, `ride-stream asked ${gaps.length + 1} times in 10 s`);
+  assert.ok(Math.abs(median(gaps) - 3000) < 500, `ride-stream every ${median(gaps)} ms`);
+});
+
+step('"Quit Orvane" ends the application with status 0; after a restart the tray remembers the panel', async () => {
+  activate("quit");
+  assert.deepEqual(await exitWithin(app, 15000), { code: 0, signal: null });
+  assert.ok(!alive(wakePid), "no wake process is left");
+
+  app = startApp(desktop.env);
+  const states = await waitFor("the restarted application's tray actions", () => {
+    try {
+      return trayStates();
+    } catch {
+      return null; // not on the bus yet
+    }
+  }, 30000, 500);
+  assert.equal(states.totalTime, false);
+  assert.equal(states.power, true);
+  activate("quit");
+  assert.deepEqual(await exitWithin(app, 15000), { code: 0, signal: null });
+});

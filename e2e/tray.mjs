@@ -1,0 +1,29 @@
+// The tray menu's actions, reached the way a desktop's tray host reaches them: org.gtk.Actions
+// on the session bus.
+import { execFileSync } from "node:child_process";
+
+const APP_ID = "app.orvane.desktop";
+const OBJECT_PATH = "/" + APP_ID.replaceAll(".", "/");
+
+function gdbus(method, ...args) {
+  return execFileSync(
+    "gdbus",
+    ["call", "--session", "--dest", APP_ID, "--object-path", OBJECT_PATH, "--method", `org.gtk.Actions.${method}`, ...args],
+    { encoding: "utf8", timeout: 10000, stdio: ["ignore", "pipe", "pipe"] },
+  );
+}
+
+/** Each action's state as the menu shows it: true/false for check items, null for plain ones. */
+export function trayStates() {
+  const text = gdbus("DescribeAll");
+  const states = {};
+  // Entries look like 'power': (true, '', [<true>]) or 'quit': (true, '', []); gdbus writes the
+  // first signature as "signature ''".
+  for (const m of text.matchAll(/'([\w-]+)': \((true|false), (?:signature )?'[^']*', \[([^\]]*)\]\)/g))
+    states[m[1]] = m[3] === "" ? null : m[3].includes("true");
+  return states;
+}
+
+export function activate(action) {
+  gdbus("Activate", action, "[]", "{}");
+}

@@ -4,42 +4,13 @@
 //
 //   node e2e/pages/graph-route.page.mjs [screenshot folder]    (default: artifacts/graph-route)
 //
-// ORVANE_DIST may name an existing build of web/; otherwise the page is built into a temp folder.
-import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { createServer } from "node:http";
-import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
-import { extname, join, normalize, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
+import { mkdirSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { root, chromium, buildPage, serve } from "./pageServer.mjs";
 import { at, snapshots } from "./graph-route-snapshots.mjs";
-
-const root = resolve(fileURLToPath(new URL("../..", import.meta.url)));
-const web = join(root, "web");
-const { chromium } = createRequire(join(web, "package.json"))("playwright-core");
 const shots = resolve(process.argv[2] ?? join(root, "artifacts", "graph-route"));
 const VIEWPORT = { width: 1280, height: 800 };
 
-function buildPage() {
-  if (process.env.ORVANE_DIST) return { dist: resolve(process.env.ORVANE_DIST), cleanup() {} };
-  const dist = mkdtempSync(join(tmpdir(), "orvane-graph-"));
-  execFileSync("npx", ["vite", "build", "--logLevel", "error", "--outDir", dist, "--emptyOutDir"], { cwd: web, stdio: "inherit" });
-  return { dist, cleanup: () => rmSync(dist, { recursive: true, force: true }) };
-}
-
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".woff2": "font/woff2", ".svg": "image/svg+xml" };
-
-/** Serves the build on loopback; every path without a file gets the page. */
-function serve(dist) {
-  const server = createServer((req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^(\.\.[/\\])+/, "");
-    let file = join(dist, path);
-    if (!file.startsWith(dist) || !existsSync(file) || path.endsWith("/") || !extname(file)) file = join(dist, "index.html");
-    res.writeHead(200, { "content-type": TYPES[extname(file)] ?? "application/octet-stream" });
-    res.end(readFileSync(file));
-  });
-  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
-}
 
 /** The host bridge as the HUD page sees it: an in-memory store and events fed by the test. */
 function fakeHost() {
@@ -92,7 +63,7 @@ async function scene(page, name) {
 }
 
 async function main() {
-  const { dist, cleanup } = buildPage();
+  const { dist, cleanup } = buildPage("graph");
   const server = await serve(dist);
   const browser = await chromium.launch({
     executablePath: "/usr/bin/chromium",

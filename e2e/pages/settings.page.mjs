@@ -4,41 +4,12 @@
 //
 //   node e2e/pages/settings.page.mjs [screenshot folder]    (default: artifacts/settings)
 //
-// ORVANE_DIST may name an existing build of web/; otherwise the page is built into a temp folder.
-import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { createServer } from "node:http";
-import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
-import { extname, join, normalize, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
-
-const root = resolve(fileURLToPath(new URL("../..", import.meta.url)));
-const web = join(root, "web");
-const { chromium } = createRequire(join(web, "package.json"))("playwright-core");
+import { mkdirSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { root, chromium, buildPage, serve } from "./pageServer.mjs";
 const shots = resolve(process.argv[2] ?? join(root, "artifacts", "settings"));
 const WINDOW = { width: 440, height: 560 };
 
-function buildPage() {
-  if (process.env.ORVANE_DIST) return { dist: resolve(process.env.ORVANE_DIST), cleanup() {} };
-  const dist = mkdtempSync(join(tmpdir(), "orvane-settings-"));
-  execFileSync("npx", ["vite", "build", "--logLevel", "error", "--outDir", dist, "--emptyOutDir"], { cwd: web, stdio: "inherit" });
-  return { dist, cleanup: () => rmSync(dist, { recursive: true, force: true }) };
-}
-
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".woff2": "font/woff2", ".svg": "image/svg+xml" };
-
-/** Serves the build on loopback; every path without a file gets the page. */
-function serve(dist) {
-  const server = createServer((req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^(\.\.[/\\])+/, "");
-    let file = join(dist, path);
-    if (!file.startsWith(dist) || !existsSync(file) || path.endsWith("/") || !extname(file)) file = join(dist, "index.html");
-    res.writeHead(200, { "content-type": TYPES[extname(file)] ?? "application/octet-stream" });
-    res.end(readFileSync(file));
-  });
-  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
-}
 
 /**
  * The host bridge as the settings page sees it, set up for one scene: a stored session or none,
@@ -118,7 +89,7 @@ async function open(browser, url, scene) {
 }
 
 async function main() {
-  const { dist, cleanup } = buildPage();
+  const { dist, cleanup } = buildPage("settings");
   const server = await serve(dist);
   const url = `http://127.0.0.1:${server.address().port}/settings`;
   const browser = await chromium.launch({

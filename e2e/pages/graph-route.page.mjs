@@ -8,6 +8,7 @@ import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { root, chromium, buildPage, serve } from "./pageServer.mjs";
 import { at, snapshots } from "./graph-route-snapshots.mjs";
+
 const shots = resolve(process.argv[2] ?? join(root, "artifacts", "graph-route"));
 const VIEWPORT = { width: 1280, height: 800 };
 

@@ -8,6 +8,7 @@ import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { root, chromium, buildPage, serve } from "./pageServer.mjs";
 import { snapshots } from "./hudSnapshots.mjs";
+
 const shots = resolve(process.argv[2] ?? join(root, "artifacts", "hud"));
 const VIEWPORT = { width: 1280, height: 800 };
 

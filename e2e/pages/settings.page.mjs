@@ -7,6 +7,7 @@
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { root, chromium, buildPage, serve } from "./pageServer.mjs";
+
 const shots = resolve(process.argv[2] ?? join(root, "artifacts", "settings"));
 const WINDOW = { width: 440, height: 560 };
 

@@ -1,0 +1,98 @@
+// What a process and everything it started cost, read from /proc: proportional set size,
+// threads, open descriptors and CPU time.
+import { readFileSync, readdirSync } from "node:fs";
+
+const TICKS_PER_SECOND = 100;
+
+const read = (path) => {
+  try {
+    return readFileSync(path, "utf8");
+  } catch {
+    return null; // the process ended meanwhile
+  }
+};
+
+/** Fields of /proc/PID/stat after the command name (index 0 is the state). */
+function statFields(pid) {
+  const text = read(`/proc/${pid}/stat`);
+  return text ? text.slice(text.lastIndexOf(")") + 2).split(" ") : null;
+}
+
+/** The pid and every live descendant of it. */
+export function processTree(rootPid) {
+  const parentOf = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    const fields = statFields(name);
+    if (fields) parentOf.set(Number(name), Number(fields[1]));
+  }
+  const tree = [rootPid];
+  for (let i = 0; i < tree.length; i++) {
+    for (const [pid, parent] of parentOf) if (parent === tree[i]) tree.push(pid);
+  }
+  return tree.filter((pid) => parentOf.has(pid));
+}
+
+const kbField = (text, name) => Number(text?.match(new RegExp(`^${name}:\\s+(\\d+)`, "m"))?.[1] ?? 0);
+
+/** Memory (PSS, MiB), threads and open descriptors of the processes together. */
+export function footprint(pids) {
+  let pssKb = 0, threads = 0, fds = 0;
+  for (const pid of pids) {
+    pssKb += kbField(read(`/proc/${pid}/smaps_rollup`), "Pss");
+    threads += kbField(read(`/proc/${pid}/status`), "Threads");
+    try {
+      fds += readdirSync(`/proc/${pid}/fd`).length;
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return { pssMiB: pssKb / 1024, threads, fds, processes: pids.length };
+}
+
+/** CPU seconds (user + system, reaped children included) of the processes together. */
+export function cpuSeconds(pids) {
+  let ticks = 0;
+  for (const pid of pids) {
+    const f = statFields(pid);
+    if (f) ticks += Number(f[11]) + Number(f[12]) + Number(f[13]) + Number(f[14]);
+  }
+  return ticks / TICKS_PER_SECOND;
+}
+
+/** Nanoseconds on a CPU of every thread of the processes (finer than `cpuSeconds`). */
+export function runNanoseconds(pids) {
+  let ns = 0;
+  for (const pid of pids) {
+    let tasks = [];
+    try {
+      tasks = readdirSync(`/proc/${pid}/task`);
+    } catch {
+      continue;
+    }
+    for (const tid of tasks) ns += Number(read(`/proc/${pid}/task/${tid}/schedstat`)?.split(" ")[0] ?? 0);
+  }
+  return ns;
+}
+
+/** CPU seconds per minute of a process tree over `seconds` of wall time. */
+export async function cpuPerMinute(rootPid, seconds) {
+  const pids = () => processTree(rootPid);
+  const before = cpuSeconds(pids());
+  const start = process.hrtime.bigint();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const wall = Number(process.hrtime.bigint() - start) / 1e9;
+  // Processes that started during the window were not in `before`; their time counts too.
+  return ((cpuSeconds(pids()) - before) / wall) * 60;
+}
+
+export const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+
+export const percentile = (values, p) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
+};

@@ -1,0 +1,125 @@
+// The three programs the benchmarks compare: Orvane itself, the bare two-view program and
+// Debian's Chromium with two app windows. Each start resolves with `{ pid, stop }`.
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { binary, launch, privateDesktop, root, startApp, startSimulator, stop } from "../../e2e/harness.mjs";
+import { simControl } from "../../e2e/sim.mjs";
+
+export const twoViewBinary = join(root, "build/bench/two-view");
+export const pageUri = (name) => `file://${join(root, "bench/pages", name)}`;
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export async function until(what, probe, ms = 60000, every = 10) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(every);
+  }
+}
+
+/** Whether a window with exactly this title is mapped. */
+export function mapped(title) {
+  try {
+    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", `^${title}$`], { encoding: "utf8" }).trim() !== "";
+  } catch {
+    return false;
+  }
+}
+
+const APP_ID = "app.orvane.desktop";
+/** Whether Orvane's tray menu actions are on the session bus. */
+export function trayRegistered(env) {
+  try {
+    const out = execFileSync("gdbus", ["call", "--session", "--dest", APP_ID, "--object-path",
+      "/" + APP_ID.replaceAll(".", "/"), "--method", "org.gtk.Actions.DescribeAll"], { encoding: "utf8", env, timeout: 5000 });
+    return out.includes("'totalTime'");
+  } catch {
+    return false;
+  }
+}
+
+export function startTwoView(uriA, uriB) {
+  const child = launch(twoViewBinary, [uriA, uriB], process.env, "two-view");
+  return { pid: child.pid, child, stop: () => stop(child) };
+}
+
+export const twoViewReady = () => mapped("Two view A") && mapped("Two view B");
+
+const CHROMIUM_FLAGS = ["--no-sandbox", "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync", "--password-store=basic"];
+
+/** Chromium with one app window per URL, all in one browser. */
+export async function startChromium(urls) {
+  const profile = mkdtempSync(join(tmpdir(), "bench-chromium-"));
+  const args = (url) => [...CHROMIUM_FLAGS, `--user-data-dir=${profile}`, `--app=${url}`];
+  const child = launch("/usr/bin/chromium", args(urls[0]), process.env, "chromium");
+  await until("Chromium's first window", () => windowCount(child.pid) > 0, 60000, 200);
+  for (const url of urls.slice(1)) {
+    // A second launch with the same profile hands the URL to the running browser and exits.
+    const second = launch("/usr/bin/chromium", args(url), process.env, "chromium (second)");
+    await second.exited;
+  }
+  await until("Chromium's windows", () => windowCount(child.pid) >= urls.length, 60000, 200);
+  return {
+    pid: child.pid,
+    child,
+    stop: async () => {
+      await stop(child);
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Mapped top-level windows owned by a process. */
+function windowCount(pid) {
+  try {
+    return execFileSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid), "--name", "."], { encoding: "utf8" })
+      .split("\n").filter(Boolean).length;
+  } catch {
+    return 0;
+  }
+}
+
+/**
+ * Orvane in a private home against the simulator (one long steady ride, started on demand),
+ * signed in through an orvane:// link. `startRide` begins the ride and resolves once the LAN
+ * link is open.
+ */
+export async function startOrvaneSignedIn({ scenario = "steady-power", extraEnv = {} } = {}) {
+  const desktop = privateDesktop();
+  const sim = await startSimulator(["--scenario", scenario, "--start-after", "never"], desktop.env);
+  const control = simControl(sim.baseUrl);
+  Object.assign(desktop.env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl, ...extraEnv });
+  const app = startApp(desktop.env);
+  await until("the settings window", () => mapped("Orvane — Settings"), 60000, 100);
+  const minted = await control.mintSession({ ttlSeconds: 3600 });
+  const link = "orvane://auth/callback?" + new URLSearchParams(minted).toString();
+  const authFile = join(desktop.dataFolder, "auth.json");
+  const signedIn = () => existsSync(authFile) && readFileSync(authFile, "utf8").includes(minted.refreshToken);
+  // The page may not listen for links yet right after the window maps: hand the link again.
+  await until("the session from the link", async () => {
+    await launch(binary, [link], desktop.env, "orvane (link)").exited;
+    return until("auth.json", signedIn, 5000, 200).catch(() => false);
+  }, 60000, 0);
+  return {
+    pid: app.pid,
+    app,
+    sim,
+    control,
+    env: desktop.env,
+    startRide: async () => {
+      await control.startRide();
+      await until("the LAN link", () => app.log.includes("state=open"), 60000, 100);
+    },
+    stop: async () => {
+      await stop(app);
+      await stop(sim.process);
+      desktop.remove();
+    },
+  };
+}

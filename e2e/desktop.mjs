@@ -8,16 +8,24 @@ import { findWindows, waitFor, windowInfo } from "./x11.mjs";
 export const PATTERN = { light: "#2f8f4f", dark: "#b03080" };
 
 /** Covers the screen with a green and purple checkerboard; resolves once it is mapped. */
-export async function patternedDesktop(folder, env) {
-  const picture = join(folder, "pattern.png");
-  const { width, height } = windowInfo("root");
-  execFileSync("convert", [
-    "-size", `${width}x${height}`, "pattern:checkerboard",
-    "-fill", PATTERN.light, "-opaque", "#999999", "-fill", PATTERN.dark, "-opaque", "#666666", picture,
+export function patternedDesktop(folder, env) {
+  return desktopPicture(folder, env, [
+    "pattern:checkerboard", "-fill", PATTERN.light, "-opaque", "#999999", "-fill", PATTERN.dark, "-opaque", "#666666",
   ]);
+}
+
+/** Covers the screen with a dusk-like gradient, a calmer desktop for pictures of the HUD. */
+export function plainDesktop(folder, env) {
+  return desktopPicture(folder, env, ["gradient:#51607d-#161b26"]);
+}
+
+async function desktopPicture(folder, env, source) {
+  const picture = join(folder, "desktop.png");
+  const { width, height } = windowInfo("root");
+  execFileSync("convert", ["-size", `${width}x${height}`, ...source, picture]);
   const viewer = launch("display", ["-backdrop", picture], env, "desktop picture");
   await waitFor("the desktop picture", () => {
-    const [id] = findWindows("ImageMagick: pattern.png");
+    const [id] = findWindows("ImageMagick: desktop.png");
     return id && windowInfo(id).mapState === "IsViewable";
   });
   return viewer;

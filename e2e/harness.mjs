@@ -21,7 +21,14 @@ export function launch(file, args, env, name) {
   child.name = name;
   child.stdout.on("data", (d) => (child.log += d));
   child.stderr.on("data", (d) => (child.log += d));
-  child.exited = new Promise((resolve) => child.once("exit", (code, signal) => resolve({ code, signal })));
+  child.exited = new Promise((resolve) => {
+    child.once("exit", (code, signal) => resolve({ code, signal }));
+    // A program that cannot be started (missing, being rebuilt) ends the step with its reason.
+    child.once("error", (error) => {
+      child.log += `${name} could not be started: ${error.message}\n`;
+      resolve({ code: null, signal: null, error: error.message });
+    });
+  });
   started.add(child);
   child.exited.then(() => started.delete(child));
   return child;

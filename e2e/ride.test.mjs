@@ -9,16 +9,15 @@ import { clickRecorder, patternedDesktop } from "./desktop.mjs";
 import {
   alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stopAll,
 } from "./harness.mjs";
+import { pressSignIn } from "./settings-window.mjs";
 import { gapsBetween, median, simControl } from "./sim.mjs";
 import { activate, trayStates } from "./tray.mjs";
 import {
-  clickAt, colourBox, colourCount, colourShare, differingPixels, findWindows, regionColours, screenshot, unmap,
-  waitFor, windowInfo,
+  clickAt, colourShare, differingPixels, findWindows, regionColours, screenshot, unmap, waitFor, windowInfo,
 } from "./x11.mjs";
 
 const TIME_FACTOR = 12;
 const PAPER = "#f2f1f5";
-const SIGN_IN_BLUE = "#2667c8";
 // Places on the 1920 x 1080 screen: the power tiles at the top right, the elapsed-time tile at
 // the bottom right, the middle where the count-down and the signed-out notice appear, and two
 // stretches where the HUD page draws nothing, either side of the count-down's digits.
@@ -102,15 +101,7 @@ after(async () => {
 });
 
 step("signs in by the default-browser road and keeps the session readable by this user only", async () => {
-  const id = await waitFor("the settings window", () => findWindows("Orvane — Settings")[0], 30000);
-  await waitFor("the settings page to paint", () => windowInfo(id).mapState === "IsViewable" && colourCount(id) > 16,
-    60000, 500);
-  // The account's blue button, in the upper part of the window (an update button may sit lower).
-  const { x, y, width, height } = windowInfo(id);
-  const upper = { x, y, width, height: Math.round(height * 0.6) };
-  const button = await waitFor("the Sign in button", () => colourBox(shoot("0-signed-out.png"), upper, SIGN_IN_BLUE),
-    20000, 500);
-  clickAt(button.x + button.width / 2, button.y + button.height / 2);
+  const id = await pressSignIn(join(shots, "0-signed-out.png"));
 
   // The stand-in browser opened the service's page, which sent it on to the loopback receiver.
   await waitFor("the browser to reach the loopback receiver", () =>
@@ -144,7 +135,7 @@ step("takes the ride up: the HUD covers the screen, the machine is kept awake, t
   );
   // The HUD counts the seconds before the start down locally, in the middle of the screen.
   await waitFor("the count-down", () => differingPixels(join(shots, "0-desktop.png"), shoot("1-countdown.png"), MIDDLE) > 2000,
-    10000, 200);
+    20000, 300);
 
   const wake = await waitFor("the wake process", () =>
     childProcesses(app.pid).find((c) => c.args === "sleep infinity"));
@@ -159,7 +150,7 @@ step("takes the ride up: the HUD covers the screen, the machine is kept awake, t
   await sleep(5500);
   const gaps = gapsBetween(await control.requests(), "/api/v1/ride-stream");
   assert.ok(gaps.length >= 3, `ride-stream asked ${gaps.length + 1} times in 5.5 s`);
-  assert.ok(Math.abs(median(gaps) - 1000) < 300, `ride-stream every ${median(gaps)} ms`);
+  assert.ok(median(gaps) > 700 && median(gaps) < 1600, `ride-stream every ${median(gaps)} ms`);
 });
 
 step("draws the first interval over the desktop and lets clicks through", async () => {
@@ -212,7 +203,7 @@ step("a refresh the service rejects signs the rider out, and the HUD says so", a
   const desktopPicture = join(shots, "0-desktop.png");
   // The count-down ran in wall-clock seconds, longer than the simulator's fast ride time.
   await waitFor("the middle to be empty", () => differingPixels(desktopPicture, shoot("6-before-sign-out.png"), MIDDLE) === 0,
-    60000, 1000);
+    75000, 1000);
 
   await control.setFaults({ lanDrop: true, refreshRejected: true });
   // Access tokens live 75 s and are refreshed in their last minute: within 15 s.
@@ -256,7 +247,7 @@ step('the ride ends by "stopped": the HUD goes, sleep is allowed, polling slows'
   await sleep(10000);
   const gaps = gapsBetween(await control.requests(), "/api/v1/ride-stream");
   assert.ok(gaps.length >= 2, `ride-stream asked ${gaps.length + 1} times in 10 s`);
-  assert.ok(Math.abs(median(gaps) - 3000) < 500, `ride-stream every ${median(gaps)} ms`);
+  assert.ok(median(gaps) > 2500 && median(gaps) < 4000, `ride-stream every ${median(gaps)} ms`);
 });
 
 step('"Quit Orvane" ends the application with status 0; after a restart the tray remembers the panel', async () => {

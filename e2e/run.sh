@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# End-to-end tests: the real binary under a headless session (Xvfb + xcompmgr + D-Bus).
-# Screenshots go to artifacts/.
+# End-to-end tests: the real binary under a headless session (Xvfb + xcompmgr + D-Bus) against
+# the ride simulator. Screenshots go to artifacts/. Each test gets at most five minutes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export ORVANE_BIN=${ORVANE_BIN:-$root/build/host/orvane}
+export RIDE_SIM_BIN=${RIDE_SIM_BIN:-$root/build/tools/ride-sim/ride-sim}
 export ORVANE_ARTIFACTS=${ORVANE_ARTIFACTS:-$root/artifacts}
 mkdir -p "$ORVANE_ARTIFACTS"
-[[ -x $ORVANE_BIN ]] || { echo "e2e: $ORVANE_BIN is not built (make build)" >&2; exit 1; }
+for built in "$ORVANE_BIN" "$RIDE_SIM_BIN"; do
+  [[ -x $built ]] || { echo "e2e: $built is not built (make build)" >&2; exit 1; }
+done
 cd "$root/e2e"
-exec bash "$root/scripts/headless-session.sh" node --test --test-concurrency=1 .
+exec bash "$root/scripts/headless-session.sh" node --test --test-concurrency=1 --test-timeout=300000 .

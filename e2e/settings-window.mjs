@@ -1,0 +1,22 @@
+// The settings window as a rider uses it: wait for it to paint, press "Sign in".
+import { clickAt, colourBox, colourCount, findWindows, screenshot, waitFor, windowInfo } from "./x11.mjs";
+
+const SIGN_IN_BLUE = "#2667c8";
+
+export const settingsWindow = () => waitFor("the settings window", () => findWindows("Orvane — Settings")[0], 30000);
+
+/** Presses the signed-out account's "Sign in" button; `picture` is where the screen is saved. */
+export async function pressSignIn(picture) {
+  const id = await settingsWindow();
+  await waitFor("the settings page to paint", () => windowInfo(id).mapState === "IsViewable" && colourCount(id) > 16,
+    60000, 500);
+  // The account's blue button, in the upper part of the window (an update button may sit lower).
+  const { x, y, width, height } = windowInfo(id);
+  const upper = { x, y, width, height: Math.round(height * 0.6) };
+  const button = await waitFor("the Sign in button", () => {
+    screenshot(picture);
+    return colourBox(picture, upper, SIGN_IN_BLUE);
+  }, 20000, 500);
+  clickAt(button.x + button.width / 2, button.y + button.height / 2);
+  return id;
+}

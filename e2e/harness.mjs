@@ -68,8 +68,12 @@ export async function stopAll() {
   await Promise.all([...started].map((child) => stop(child)));
 }
 
-/** A private home with the browser stand-in and the orvane:// handler; `env` runs in it. */
-export function privateDesktop() {
+/**
+ * A private home with the browser stand-in and the orvane:// handler; `env` runs in it. Where no
+ * login manager runs (containers, CI) `inhibitorStandIn` puts a stand-in systemd-inhibit first
+ * on PATH, which holds the sleep lock without asking one.
+ */
+export function privateDesktop({ inhibitorStandIn = true } = {}) {
   const home = mkdtempSync(join(tmpdir(), "orvane-ride-"));
   execFileSync("bash", [join(root, "scripts/private-desktop.sh"), home, binary]);
   const env = {
@@ -78,8 +82,7 @@ export function privateDesktop() {
     XDG_DATA_HOME: join(home, "data"),
     XDG_CONFIG_HOME: join(home, "config"),
     XDG_CACHE_HOME: join(home, "cache"),
-    // No login manager runs here: a stand-in systemd-inhibit holds the sleep lock.
-    PATH: `${join(root, "e2e/bin")}:${process.env.PATH}`,
+    PATH: inhibitorStandIn ? `${join(root, "e2e/bin")}:${process.env.PATH}` : process.env.PATH,
   };
   return {
     home,

@@ -31,7 +31,7 @@ const timeFactor = options["time-factor"] || (headless ? "6" : "2");
 const shots = resolve(options.shots);
 const say = (line) => console.log(`[demo] ${line}`);
 
-const desktop = privateDesktop();
+const desktop = privateDesktop({ inhibitorStandIn: headless });
 const authFile = join(desktop.dataFolder, "auth.json");
 let finished = false;
 
@@ -118,7 +118,7 @@ async function main() {
     await waitFor("the count-down", () => {
       screenshot(picture);
       return differingPixels(bareDesktop, picture, MIDDLE) > 2000;
-    }, 10000, 300).catch(() => say("no count-down seen (the HUD came up after it)"));
+    }, 20000, 300).catch(() => say("no count-down seen (the HUD came up after it)"));
   }
 
   const moments = momentsOf(options.scenario);
@@ -138,7 +138,10 @@ async function main() {
   await finish(0);
 }
 
-main().catch((error) => {
+main().catch(async (error) => {
+  // Ctrl-C reaches the simulator too, and a request may fail just before it reaches us.
+  await new Promise((r) => setTimeout(r, 500));
+  if (finished) return;
   console.error(`[demo] ${error.message}`);
   void finish(1);
 });

@@ -1,8 +1,11 @@
 # Entry points. Everything builds in Release with two jobs into build/.
 JOBS ?= 2
 BUILD ?= build
+SANITIZED_BUILD ?= build-asan
+FUZZ_SECONDS ?= 120
+FUZZ_SMOKE_SECONDS ?= 2
 
-.PHONY: deps web host build test test-host test-web test-e2e demo install clean
+.PHONY: deps web host build test test-host test-web test-e2e test-asan sanitized fuzz fuzz-smoke demo install clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -17,13 +20,28 @@ host: web
 build: host
 
 test: build
-	$(MAKE) test-web test-host test-e2e
+	$(MAKE) test-web test-host test-asan fuzz-smoke test-e2e
 
 test-web:
 	cd web && npx vitest run
 
 test-host:
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The host's non-GUI libraries and the simulator under AddressSanitizer + UBSan (clang), which
+# also builds the fuzz targets.
+sanitized: deps
+	bash scripts/sanitized-build.sh $(SANITIZED_BUILD) $(JOBS)
+
+test-asan: sanitized
+	cd $(SANITIZED_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) -E '_NOT_BUILT|tray_actions_tests'
+
+fuzz: sanitized
+	bash fuzz/run.sh $(SANITIZED_BUILD) $(FUZZ_SECONDS)
+
+fuzz-smoke: sanitized
+	bash fuzz/run.sh $(SANITIZED_BUILD) $(FUZZ_SMOKE_SECONDS)
 
 test-e2e:
 	bash e2e/run.sh

@@ -1,0 +1,88 @@
+// A page's call as the bridge reads it ({"cmd": ..., "args": ...}), routed to the command table
+// and the facilities: every call is answered exactly once, nothing throws out of the router,
+// and a handler only runs with arguments that fit their declared types.
+#include "fuzz_check.h"
+#include "lib/bridge_router.h"
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+using orvane::Json;
+
+bool fits_unsigned(const Json& args, const char* key, std::uint64_t max)
+{
+    if (!args.is_object() || !args.contains(key))
+        return false;
+    const Json& v = args[key];
+    return v.is_number_unsigned() && v.get<std::uint64_t>() <= max;
+}
+
+bool is_string(const Json& args, const char* key)
+{
+    return args.is_object() && args.contains(key) && args[key].is_string();
+}
+
+// The application's command names with the argument reading of the real handlers; the
+// handlers' work itself (timers, sockets, child processes) has its own tests.
+orvane::CommandTable commands()
+{
+    orvane::CommandTable table;
+    for (const char* name : {"show_hud", "hide_hud", "show_settings", "stop_poll_timer", "prevent_sleep",
+                             "allow_sleep", "disconnect_ws", "start_oauth_loopback"})
+        table.add(name, [](const Json&) -> orvane::CommandResult { return Json(nullptr); });
+    table.add("start_poll_timer", [](const Json& args) -> orvane::CommandResult {
+        std::uint64_t ms = orvane::arg_u64(args, "intervalMs");
+        FUZZ_REQUIRE(fits_unsigned(args, "intervalMs", std::numeric_limits<std::uint64_t>::max()));
+        FUZZ_REQUIRE(args["intervalMs"].get<std::uint64_t>() == ms);
+        return Json(nullptr);
+    });
+    table.add("connect_ws", [](const Json& args) -> orvane::CommandResult {
+        std::string ip = orvane::arg_string(args, "ip");
+        std::uint16_t port = orvane::arg_u16(args, "port");
+        std::string code = orvane::arg_string(args, "code");
+        FUZZ_REQUIRE(is_string(args, "ip") && is_string(args, "code"));
+        FUZZ_REQUIRE(fits_unsigned(args, "port", 65535));
+        FUZZ_REQUIRE(args["port"].get<std::uint64_t>() == port);
+        return Json(nullptr);
+    });
+    return table;
+}
+
+orvane::PluginRegistry plugins()
+{
+    orvane::PluginRegistry registry;
+    registry.add("store", "get", [](orvane::BridgeCall call, orvane::BridgeReply reply) { reply(call.args); });
+    return registry;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const orvane::CommandTable table = commands();
+    static const orvane::PluginRegistry registry = plugins();
+    static const orvane::BridgeRouter router(table, registry);
+
+    auto call = Json::parse(std::string_view(reinterpret_cast<const char*>(data), size), nullptr, false);
+    if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
+        return 0;
+    Json args = call.value("args", Json::object());
+    std::string name = call["cmd"].get<std::string>();
+
+    int answers = 0;
+    orvane::BridgeAnswer last;
+    router(orvane::BridgeCall{"settings", name, args}, [&](orvane::BridgeAnswer answer) {
+        ++answers;
+        last = std::move(answer);
+    });
+    FUZZ_REQUIRE(answers == 1);
+    bool known = table.contains(name) || registry.contains(name);
+    if (!known)
+        FUZZ_REQUIRE(std::holds_alternative<orvane::BridgeError>(last));
+    if (auto* error = std::get_if<orvane::BridgeError>(&last))
+        FUZZ_REQUIRE(error->message.find(name) != std::string::npos);
+    return 0;
+}

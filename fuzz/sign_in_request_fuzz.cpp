@@ -1,0 +1,43 @@
+// The sign-in receiver's request reading and value decoding, on any bytes a local process
+// could send: no crash, and everything handed to the page is valid UTF-8.
+#include "fuzz_check.h"
+#include "oauth/sign_in_request.h"
+#include "oauth/value_decoding.h"
+
+#include <glib.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+bool valid_utf8(std::string_view text)
+{
+    // GLib is the independent judge; it refuses NUL bytes, which are valid UTF-8.
+    if (text.find('\0') != std::string_view::npos)
+        return orvane::lossy_utf8(text) == text;
+    return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::string_view raw(reinterpret_cast<const char*>(data), size);
+
+    auto tokens = orvane::parse_sign_in_request(raw);
+    FUZZ_REQUIRE(valid_utf8(tokens.access_token));
+    FUZZ_REQUIRE(valid_utf8(tokens.refresh_token));
+    FUZZ_REQUIRE(valid_utf8(tokens.email));
+
+    std::string text = orvane::lossy_utf8(raw);
+    FUZZ_REQUIRE(valid_utf8(text));
+    // Valid text passes unchanged, so a second pass changes nothing.
+    FUZZ_REQUIRE((text == raw) == valid_utf8(raw));
+    FUZZ_REQUIRE(orvane::lossy_utf8(text) == text);
+
+    std::string value = orvane::decode_form_value(raw);
+    FUZZ_REQUIRE(valid_utf8(value));
+    FUZZ_REQUIRE(value.size() <= 3 * raw.size()); // at worst one U+FFFD per input byte
+    return 0;
+}

@@ -5,7 +5,7 @@ SANITIZED_BUILD ?= build-asan
 FUZZ_SECONDS ?= 120
 FUZZ_SMOKE_SECONDS ?= 2
 
-.PHONY: deps web host build test test-host test-web test-e2e test-asan sanitized fuzz fuzz-smoke demo install clean
+.PHONY: bench deps web host build test test-host test-web test-e2e test-asan sanitized fuzz fuzz-smoke demo install clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -45,6 +45,10 @@ fuzz-smoke: sanitized
 
 test-e2e:
 	bash e2e/run.sh
+
+# Benchmarks: figures and ratios into bench/RESULTS.md; never part of `test`.
+bench: build
+	bash bench/run.sh
 
 demo: build
 	bash scripts/demo.sh

@@ -17,8 +17,8 @@ import { serveUi } from "./lib/static-server.mjs";
 import { mapped, sleep, until } from "./lib/subjects.mjs";
 
 const HOURS = [1, 4, 8];
-const PUBLICATIONS = 15;
-const SETTLE_MS = 400;
+const PUBLICATIONS = 7;
+const SETTLE_MS = 2000;
 
 const snapshotsFor = (hours) => {
   const start = hours * 3600;
@@ -96,19 +96,20 @@ async function inChromium() {
       await sleep(SETTLE_MS);
       return (await taskMs()) - before;
     };
-    // As in the real road: the engine serialises the snapshot, the HUD parses it and draws.
-    const publish = (snapshot) => page.evaluate((s) => {
-      window.__ORVANE__.dispatch("ride-data", JSON.parse(JSON.stringify(s)));
-    }, snapshot);
+    // As in the real road: the engine serialises the snapshot, the HUD parses it and draws. The
+    // snapshots are handed to the page beforehand, so that the benchmark's own transfer is not counted.
+    const publish = (i) => page.evaluate((n) => {
+      window.__ORVANE__.dispatch("ride-data", JSON.parse(JSON.stringify(window.benchSnapshots[n])));
+    }, i);
     const figures = {};
     for (const hours of HOURS) {
-      const snapshots = snapshotsFor(hours);
-      await publish(snapshots[0]);
+      await page.evaluate((s) => { window.benchSnapshots = s; }, snapshotsFor(hours));
+      await publish(0);
       await sleep(1000);
-      // The quiet window hands the page an empty call, so that both carry the same round trip.
-      figures[`${hours}h`] = await perPublication(snapshots.slice(1),
+      // The quiet window makes an empty call, so that both carry the same round trip.
+      figures[`${hours}h`] = await perPublication([...Array(PUBLICATIONS - 1).keys()].map((i) => i + 1),
         () => window(() => page.evaluate(() => 0)),
-        (snapshot) => window(() => publish(snapshot)));
+        (i) => window(() => publish(i)));
       console.log(`Chromium ${hours} h: ${fixed(figures[`${hours}h`], 2)} ms per publication`);
     }
     return figures;

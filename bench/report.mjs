@@ -38,12 +38,14 @@ row("LAN frame → HUD DOM p50 / p99", latency ? `${fixed(latency.p50, 1)} / ${f
 const longRide = load("long-ride");
 if (longRide) {
   const { host, chromium } = longRide;
+  // A figure at or below zero means the publications vanished in the quiet windows' noise.
+  const resolved = Object.values(host).every((ms) => ms > 0);
   row("publication + render, host 1 h / 4 h / 8 h", `${fixed(host["1h"], 1)} / ${fixed(host["4h"], 1)} / ${fixed(host["8h"], 1)} ms`,
-    "4 h < 4 ms", met(host["4h"], 4));
+    "4 h < 4 ms", resolved ? met(host["4h"], 4) : "not resolved (noise)");
   row("publication + render, Chromium 1 h / 4 h / 8 h",
     `${fixed(chromium["1h"], 1)} / ${fixed(chromium["4h"], 1)} / ${fixed(chromium["8h"], 1)} ms`, "", "");
   row("growth 8 h ÷ 1 h (host / Chromium)", `${fixed(longRide.hostGrowth, 2)} / ${fixed(longRide.chromiumGrowth, 2)}`,
-    "≤ 8 (linear)", met(longRide.hostGrowth, 8));
+    "≤ 8 (linear)", resolved ? met(longRide.hostGrowth, 8) : `Chromium: ${met(longRide.chromiumGrowth, 8)}`);
 }
 
 const load1 = readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");

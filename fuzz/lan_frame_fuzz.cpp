@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -79,15 +80,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              {"127.0.0.1", stage.acceptor.local_endpoint().port(), "123456"}, options);
 
     // The trainer application's side: handshake, pairing message, then the input as it is.
-    websocket::stream<tcp::socket> peer(stage.server);
-    stage.acceptor.accept(peer.next_layer());
-    peer.accept();
-    boost::beast::flat_buffer pairing;
-    peer.read(pairing);
+    // Whatever else connects to the port on this busy machine is turned away.
+    std::optional<websocket::stream<tcp::socket>> peer;
     boost::system::error_code ec;
-    asio::write(peer.next_layer(), asio::buffer(data, size), ec);
-    peer.next_layer().shutdown(tcp::socket::shutdown_both, ec);
-    peer.next_layer().close(ec);
+    do {
+        peer.emplace(stage.server);
+        stage.acceptor.accept(peer->next_layer(), ec);
+        if (!ec)
+            peer->accept(ec);
+    } while (ec);
+    boost::beast::flat_buffer pairing;
+    peer->read(pairing, ec);
+    FUZZ_REQUIRE(!ec);
+    asio::write(peer->next_layer(), asio::buffer(data, size), ec);
+    peer->next_layer().shutdown(tcp::socket::shutdown_both, ec);
+    peer->next_layer().close(ec);
 
     FUZZ_REQUIRE(recorder.wait_closed(std::chrono::seconds(5)));
     auto states = recorder.states();

@@ -32,7 +32,8 @@ std::vector<std::uint8_t> gzip(const std::uint8_t* data, std::size_t size)
 
 fs::path scratch_folder()
 {
-    std::string pattern = (fs::exists("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/archive-fuzz-XXXXXX");
+    std::string pattern =
+        (fs::exists("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/archive-fuzz-XXXXXX");
     FUZZ_REQUIRE(::mkdtemp(pattern.data()));
     return pattern;
 }
@@ -62,12 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& entry : fs::directory_iterator(sandbox))
         FUZZ_REQUIRE(entry.path() == destination);
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(destination, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(destination, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_symlink())
             continue;
         std::error_code unresolved; // a loop of links reaches nothing, outside or in
-        fs::path target = fs::weakly_canonical(it->path().parent_path() / fs::read_symlink(it->path()), unresolved);
+        fs::path target =
+            fs::weakly_canonical(it->path().parent_path() / fs::read_symlink(it->path()), unresolved);
         FUZZ_REQUIRE(unresolved || inside(destination, target) || target == destination);
     }
     fs::permissions(destination, fs::perms::owner_all, fs::perm_options::add, ec);

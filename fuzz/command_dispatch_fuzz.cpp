@@ -54,7 +54,8 @@ orvane::CommandTable commands()
 orvane::PluginRegistry plugins()
 {
     orvane::PluginRegistry registry;
-    registry.add("store", "get", [](orvane::BridgeCall call, orvane::BridgeReply reply) { reply(call.args); });
+    registry.add("store", "get",
+                 [](orvane::BridgeCall call, orvane::BridgeReply reply) { reply(call.args); });
     return registry;
 }
 

@@ -12,7 +12,9 @@
 namespace {
 
 // The key that made the seed signatures (public-key in its corpus); they sign `signed_data`.
-constexpr std::string_view seed_key = "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgRDE4MTdGMzEyRDJGMzY4NgpSV1NHTmk4dE1YK0IwUjR0UUpGTXVwU0JMa2NhNlhOVlJlOFBjRm16TzBSUEpYbXZvOW92YmxENgo=";
+constexpr std::string_view seed_key =
+    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgRDE4MTdGMzEyRDJGMzY4NgpSV1NHTmk4dE1YK0IwUjR0UUpGTXVw"
+    "U0JMa2NhNlhOVlJlOFBjRm16TzBSUEpYbXZvOW92YmxENgo=";
 constexpr std::string_view signed_data = "orvane release archive\n";
 constexpr std::string_view other_data = "orvane release archive!\n";
 
@@ -21,8 +23,8 @@ std::span<const std::uint8_t> bytes(std::string_view s)
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-bool verifies(const orvane::updater::MinisignPublicKey& key, const orvane::updater::MinisignSignature& signature,
-              std::string_view data)
+bool verifies(const orvane::updater::MinisignPublicKey& key,
+              const orvane::updater::MinisignSignature& signature, std::string_view data)
 {
     try {
         orvane::updater::verify_minisign(key, signature, bytes(data));

@@ -182,10 +182,13 @@ async function main() {
   console.log(`[hud page] all checks passed; screenshots in ${shots}`);
 }
 
+/** A glyph's colour once its colour transition has run to its end. */
 function glyphColor(page, glyph) {
-  return page.evaluate((g) => {
+  return page.evaluate(async (g) => {
     const el = document.querySelector(`[data-glyph="${g}"]`);
-    return el && getComputedStyle(el).color;
+    if (!el) return null;
+    await Promise.all(el.getAnimations().map((a) => a.finished.catch(() => {})));
+    return getComputedStyle(el).color;
   }, glyph);
 }
 

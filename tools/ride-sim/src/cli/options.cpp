@@ -125,7 +125,7 @@ Usage: ride-sim [options]
   --start-after S|never  begin the ride's count-down S seconds after start (default 3);
                          never: wait for POST /sim/ride/start
   --relay-delay-ms N     how far the service's ride stream lags the trainer app (default: scenario, else 2000)
-  --fault SPEC           switch a fault on; repeatable. SPEC is NAME[=VALUE][@AT[+DURATION]], AT and
+  --fault FAULT          switch a fault on; repeatable. FAULT is NAME[=VALUE][@AT[+DURATION]], AT and
                          DURATION in seconds of ride time. Names: lanDrop, trainerSilent, serviceOutage,
                          staleFeed, refreshRejected, errorStatus=CODE, errorPaths=/a,/b, slowMs=MS,
                          stop=service|lan|both.  Example: --fault lanDrop@60+15 --fault errorStatus=500

@@ -120,9 +120,9 @@ FaultSet effectiveFaults(const FaultSet& runtime, const std::vector<ScheduledFau
 std::optional<FaultFlag> parseFaultFlag(std::string_view text, std::string& error)
 {
     FaultFlag flag;
-    std::string_view spec = text;
+    std::string_view fault = text;
     if (auto at = text.find('@'); at != std::string_view::npos) {
-        spec = text.substr(0, at);
+        fault = text.substr(0, at);
         std::string_view when = text.substr(at + 1);
         ScheduledFault scheduled;
         std::string_view start = when;
@@ -144,10 +144,10 @@ std::optional<FaultFlag> parseFaultFlag(std::string_view text, std::string& erro
         flag.scheduled = scheduled;
     }
 
-    std::string name(spec.substr(0, spec.find('=')));
+    std::string name(fault.substr(0, fault.find('=')));
     std::optional<std::string> value;
-    if (auto eq = spec.find('='); eq != std::string_view::npos)
-        value = std::string(spec.substr(eq + 1));
+    if (auto eq = fault.find('='); eq != std::string_view::npos)
+        value = std::string(fault.substr(eq + 1));
 
     FaultSet probe;
     nlohmann::json patch;

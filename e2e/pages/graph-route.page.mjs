@@ -6,7 +6,7 @@
 //
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { root, chromium, buildPage, serve } from "./pageServer.mjs";
+import { root, buildPage, launchChromium, serve } from "./pageServer.mjs";
 import { at, snapshots } from "./graph-route-snapshots.mjs";
 
 const shots = resolve(process.argv[2] ?? join(root, "artifacts", "graph-route"));
@@ -66,10 +66,7 @@ async function scene(page, name) {
 async function main() {
   const { dist, cleanup } = buildPage("graph");
   const server = await serve(dist);
-  const browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  });
+  const browser = await launchChromium();
   try {
     mkdirSync(shots, { recursive: true });
     const page = await browser.newPage({ viewport: VIEWPORT });

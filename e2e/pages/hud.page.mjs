@@ -6,7 +6,7 @@
 //
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { root, chromium, buildPage, serve } from "./pageServer.mjs";
+import { root, buildPage, launchChromium, serve } from "./pageServer.mjs";
 import { snapshots } from "./hudSnapshots.mjs";
 
 const shots = resolve(process.argv[2] ?? join(root, "artifacts", "hud"));
@@ -84,10 +84,7 @@ async function scene(page, name, kind = "dark") {
 async function main() {
   const { dist, cleanup } = buildPage("hud");
   const server = await serve(dist);
-  const browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  });
+  const browser = await launchChromium();
   try {
     mkdirSync(shots, { recursive: true });
     const page = await browser.newPage({ viewport: VIEWPORT });

@@ -11,7 +11,15 @@ import { fileURLToPath } from "node:url";
 
 export const root = resolve(fileURLToPath(new URL("../..", import.meta.url)));
 export const web = join(root, "web");
-export const { chromium } = createRequire(join(web, "package.json"))("playwright-core");
+const { chromium } = createRequire(join(web, "package.json"))("playwright-core");
+
+/** Debian's Chromium, headless, kept off the network and the machine's profile. */
+export function launchChromium() {
+  return chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  });
+}
 
 /** The page's build: ORVANE_DIST when given, else a fresh build in a temp folder. */
 export function buildPage(prefix) {

@@ -6,7 +6,7 @@
 //
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { root, chromium, buildPage, serve } from "./pageServer.mjs";
+import { root, buildPage, launchChromium, serve } from "./pageServer.mjs";
 
 const shots = resolve(process.argv[2] ?? join(root, "artifacts", "settings"));
 const WINDOW = { width: 440, height: 560 };
@@ -93,10 +93,7 @@ async function main() {
   const { dist, cleanup } = buildPage("settings");
   const server = await serve(dist);
   const url = `http://127.0.0.1:${server.address().port}/settings`;
-  const browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  });
+  const browser = await launchChromium();
   try {
     mkdirSync(shots, { recursive: true });
 

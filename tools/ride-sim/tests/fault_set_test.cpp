@@ -15,6 +15,7 @@ TEST(FaultFlags, ParseNamesValuesAndTimes)
     } cases[] = {
         {"lanDrop", {{"lanDrop", true}}, {}, {}},
         {"staleFeed=false", {{"staleFeed", false}}, {}, {}},
+        {"lanGarbage@20+5", {{"lanGarbage", true}}, 20, 5},
         {"errorStatus=401", {{"errorStatus", 401}}, {}, {}},
         {"slowMs=9000@30", {{"slowMs", 9000}}, 30, {}},
         {"trainerSilent@60+15", {{"trainerSilent", true}}, 60, 15},

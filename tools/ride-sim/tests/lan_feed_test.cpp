@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ride/lan_feed.h"
 #include "scenario/scenario_loader.h"
 
@@ -74,4 +76,30 @@ TEST(LanFeed, PairingAnswers)
         json answer = pairingAnswer(c.message, c.expected);
         EXPECT_EQ(answer, (json{{"type", "auth_result"}, {"success", c.success}})) << c.what;
     }
+}
+
+TEST(LanFeed, TheMalformedBurstHoldsEachKindOfBadFrame)
+{
+    auto burst = malformedBurst();
+    auto any = [&](auto predicate) { return std::any_of(burst.begin(), burst.end(), predicate); };
+    auto parsed = [](const RawFrame& f) { return json::parse(f.payload, nullptr, false); };
+
+    EXPECT_TRUE(any([&](const RawFrame& f) { return !f.binary && parsed(f).is_discarded(); })) << "not JSON";
+    EXPECT_TRUE(any([&](const RawFrame& f) { return !f.binary && parsed(f).is_array(); })) << "not an object";
+    EXPECT_TRUE(any([&](const RawFrame& f) {
+        auto m = parsed(f);
+        return m.is_object() && m["type"] == "trainer_data" && m["power"].is_string() &&
+               f.payload.size() < 1000;
+    })) << "a known type with fields of the wrong kind";
+    EXPECT_TRUE(any([](const RawFrame& f) { return f.binary && f.payload.size() < 16; }));
+    EXPECT_TRUE(any([](const RawFrame& f) { return f.binary && f.payload.size() >= 4 << 20; }));
+    EXPECT_TRUE(any([](const RawFrame& f) { return !f.binary && f.payload.size() > 16 << 20; }))
+        << "past the usual default message limit";
+
+    // The small frames come first, so that a reader that drops the link at a large one has seen them.
+    auto large = [](const RawFrame& f) { return f.payload.size() > 64 * 1024; };
+    auto firstLarge = std::find_if(burst.begin(), burst.end(), large);
+    EXPECT_TRUE(std::all_of(firstLarge, burst.end() - 1, large));
+    EXPECT_TRUE(json::parse(burst.back().payload, nullptr, false).is_discarded() && !burst.back().binary)
+        << "text that is not UTF-8 comes last";
 }

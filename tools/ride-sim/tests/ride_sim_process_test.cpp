@@ -16,6 +16,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "ride/lan_feed.h"
+
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -190,6 +192,31 @@ class TrainerClient {
         return json::parse(beast::buffers_to_string(buffer_.data()));
     }
 
+    // The next frame as received, text or binary, under the same rules as `next`.
+    std::optional<std::string> nextRaw(std::chrono::milliseconds timeout = 2s)
+    {
+        if (!pending_) {
+            pending_ = true;
+            buffer_.consume(buffer_.size());
+            ws_.async_read(buffer_, [this](beast::error_code ec, std::size_t) {
+                pending_ = false;
+                result_ = ec;
+            });
+        }
+        io_.restart();
+        io_.run_for(timeout);
+        if (pending_)
+            return std::nullopt;
+        if (*result_) {
+            ended = true;
+            return std::nullopt;
+        }
+        lastBinary = ws_.got_binary();
+        return beast::buffers_to_string(buffer_.data());
+    }
+
+    void acceptMessagesUpTo(std::size_t bytes) { ws_.read_message_max(bytes); }
+
     void ping()
     {
         ws_.async_ping({}, [](beast::error_code) {});
@@ -204,6 +231,7 @@ class TrainerClient {
 
     int pongs = 0;
     bool ended = false;
+    bool lastBinary = false;
     websocket::close_code closeCode = websocket::close_code::none;
 
   private:
@@ -374,4 +402,28 @@ TEST(RideSimProcess, SilentTrainerSendsNothingAndAnswersNoPings)
     EXPECT_FALSE(client->next(1500ms)) << "no message";
     EXPECT_EQ(client->pongs, 1) << "no pong";
     EXPECT_FALSE(client->ended) << "the link is left open";
+}
+
+TEST(RideSimProcess, LanGarbageSendsOneBurstOfBadFrames)
+{
+    RunningSim sim("1");
+    auto client = pair(sim.wsPort, sim.startRide());
+    client->acceptMessagesUpTo(64 << 20);
+    ASSERT_TRUE(client->next());
+    sim.fault({{"lanGarbage", true}});
+
+    const auto burst = ridesim::malformedBurst();
+    std::optional<std::string> frame;
+    while ((frame = client->nextRaw(5s)) && *frame != burst.front().payload) {
+    } // ride messages sent before the fault took hold
+    for (std::size_t i = 0; i + 1 < burst.size(); ++i) {
+        ASSERT_TRUE(frame) << "frame " << i << " of the burst did not come";
+        EXPECT_EQ(*frame, burst[i].payload) << "frame " << i;
+        EXPECT_EQ(client->lastBinary, burst[i].binary) << "frame " << i;
+        frame = client->nextRaw(5s);
+    }
+    EXPECT_FALSE(frame) << "the last frame is not UTF-8 text";
+    EXPECT_TRUE(client->ended) << "which this client, like any conforming one, answers by failing the link";
+    EXPECT_NE(sim.process.readAllStderr().find("[trainer] sending malformed frames (lanGarbage)"),
+              std::string::npos);
 }

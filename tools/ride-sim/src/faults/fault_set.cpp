@@ -12,6 +12,8 @@ bool* boolField(FaultSet& f, std::string_view key)
         return &f.lanDrop;
     if (key == "trainerSilent")
         return &f.trainerSilent;
+    if (key == "lanGarbage")
+        return &f.lanGarbage;
     if (key == "serviceOutage")
         return &f.serviceOutage;
     if (key == "staleFeed")
@@ -43,6 +45,7 @@ nlohmann::json FaultSet::toJson() const
 {
     return {{"lanDrop", lanDrop},
             {"trainerSilent", trainerSilent},
+            {"lanGarbage", lanGarbage},
             {"serviceOutage", serviceOutage},
             {"staleFeed", staleFeed},
             {"refreshRejected", refreshRejected},
@@ -90,7 +93,7 @@ std::optional<std::string> applyFaultPatch(FaultSet& faults, const nlohmann::jso
             }
         } else {
             return "unknown fault \"" + key +
-                   "\" (known: lanDrop, trainerSilent, serviceOutage, staleFeed, refreshRejected, "
+                   "\" (known: lanDrop, trainerSilent, lanGarbage, serviceOutage, staleFeed, refreshRejected, "
                    "errorStatus, errorPaths, slowMs, stop)";
         }
     }

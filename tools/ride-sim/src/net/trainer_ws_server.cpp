@@ -133,6 +133,7 @@ struct TrainerWsServer::Impl : std::enable_shared_from_this<TrainerWsServer::Imp
         const std::uint64_t ride = sim.rideNumber();
         const nlohmann::json plan = sim.timeline().workoutPlan();
         LanCursor cursor;
+        bool burstSent = false; // one malformed burst per link and switching-on of lanGarbage
         std::optional<double> lastClock;
         asio::steady_timer tick(acceptor.get_executor());
         const auto period =
@@ -152,6 +153,11 @@ struct TrainerWsServer::Impl : std::enable_shared_from_this<TrainerWsServer::Imp
                 socket.cancel(ec);
                 co_await swallowUntilEnd(socket);
                 co_return;
+            }
+            if (faults.lanGarbage != burstSent) {
+                burstSent = faults.lanGarbage;
+                if (burstSent && !co_await sendBurst(link))
+                    co_return;
             }
             if (sim.rideNumber() != ride) {
                 co_await link->ws.async_close(websocket::close_code::going_away,
@@ -185,6 +191,24 @@ struct TrainerWsServer::Impl : std::enable_shared_from_this<TrainerWsServer::Imp
             tick.expires_after(period);
             co_await tick.async_wait(asio::redirect_error(asio::use_awaitable, ec));
         }
+    }
+
+    // Sends the malformed burst; false once the client has dropped the link.
+    asio::awaitable<bool> sendBurst(std::shared_ptr<Link> link)
+    {
+        std::cerr << "[trainer] sending malformed frames (lanGarbage)\n";
+        for (const auto& frame : malformedBurst()) {
+            beast::error_code ec;
+            link->ws.binary(frame.binary);
+            co_await link->ws.async_write(asio::buffer(frame.payload),
+                                          asio::redirect_error(asio::use_awaitable, ec));
+            if (ec) {
+                std::cerr << "[trainer] the client dropped the link during the burst\n";
+                co_return false;
+            }
+        }
+        link->ws.text(true);
+        co_return true;
     }
 
     tcp::acceptor acceptor;

@@ -47,4 +47,28 @@ json pairingAnswer(const json& message, const std::optional<std::string>& expect
     return {{"type", "auth_result"}, {"success", ok}};
 }
 
+std::vector<RawFrame> malformedBurst()
+{
+    constexpr std::size_t MiB = 1024 * 1024;
+    auto bigJson = [](std::size_t size) {
+        std::string head = R"({"type":"trainer_data","power":")";
+        return head + std::string(size - head.size() - 2, '9') + "\"}";
+    };
+    return {
+        {false, "not json {"},
+        {false, ""},
+        {false, "[1,2,3]"},
+        {false, "null"},
+        {false, R"({"type":42})"},
+        {false, R"({"type":"trainer_data","power":"lots","heartRate":{"bpm":[]}})"},
+        {false, R"({"type":"ride_state","state":{"nested":true}})"},
+        {false, R"({"type":"interval_change","index":-7})"},
+        {true, std::string("\x00\x01\x02\xff", 4)},
+        {true, std::string(4 * MiB, '\x5a')},
+        {false, bigJson(4 * MiB)},
+        {false, bigJson(17 * MiB)},
+        {false, "\xff\xfe not utf-8"}, // a conforming reader fails the link here
+    };
+}
+
 } // namespace ridesim

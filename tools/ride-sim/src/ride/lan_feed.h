@@ -26,4 +26,15 @@ std::vector<nlohmann::json> lanMessages(const nlohmann::json& workoutPlan, const
 // The trainer app's answer to a pairing message: success only for an "auth" object with the right code.
 nlohmann::json pairingAnswer(const nlohmann::json& message, const std::optional<std::string>& expectedCode);
 
+// One WebSocket frame as sent, text or binary.
+struct RawFrame {
+    bool binary = false;
+    std::string payload;
+};
+
+// What a broken or hostile trainer app might send: text that is not JSON, JSON of the wrong shape,
+// binary frames, frames of several MB (one past the 16 MiB that WebSocket libraries commonly accept
+// by default), and last a text frame that is not UTF-8, after which a conforming client fails the link.
+std::vector<RawFrame> malformedBurst();
+
 } // namespace ridesim

@@ -5,7 +5,7 @@ SANITIZED_BUILD ?= build-asan
 FUZZ_SECONDS ?= 120
 FUZZ_SMOKE_SECONDS ?= 2
 
-.PHONY: bench deps web host build test test-host test-web test-e2e test-asan sanitized fuzz fuzz-smoke demo install clean
+.PHONY: bench deps web host build test test-host test-web test-e2e test-asan sanitized fuzz fuzz-smoke demo install soak clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -49,6 +49,10 @@ test-e2e:
 # Benchmarks: figures and ratios into bench/RESULTS.md; never part of `test`.
 bench: build
 	bash bench/run.sh
+
+# Soak: an eight-hour ride at SOAK_TIME_FACTOR (default 20) with LAN drops; tens of minutes.
+soak: build
+	bash soak/run.sh
 
 demo: build
 	bash scripts/demo.sh

@@ -89,6 +89,7 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
             return;
         if (ec)
             return fail_to_connect(ec);
+        ws_.read_message_max(options_.max_message_bytes);
         ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
             if (kind != websocket::frame_type::close)
                 note_life();

@@ -7,6 +7,7 @@
 #include <boost/asio/any_io_executor.hpp>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,12 @@ struct LinkOptions {
     // How long one receive turn waits for a frame: one silent turn sends a ping, two end the link.
     std::chrono::milliseconds receive_turn{5'000};
     LogLine log = log_to_stderr;
+    // The largest message taken from the peer. The trainer application's messages are small JSON
+    // objects (a long workout plan is tens of kB), so a larger message is a broken or hostile peer:
+    // the link fails at its header, before its payload is buffered, and ends as "closed". The
+    // WebSocket library's own default, 16 MiB, would let each frame cost the host and the page
+    // many times that once parsed and forwarded.
+    std::size_t max_message_bytes = 1024 * 1024;
 };
 
 // One WebSocket link to the trainer application, running on the runtime: it connects, sends

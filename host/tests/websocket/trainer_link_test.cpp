@@ -116,6 +116,39 @@ TEST_F(LinkFixture, ForwardsJsonTextFramesOnlyAndStaysOpen)
     EXPECT_EQ(states(emitter), (Strings{"connecting", "open"}));
 }
 
+TEST_F(LinkFixture, AMessagePastTheSizeLimitEndsTheLinkAndOneAtTheLimitPasses)
+{
+    const std::size_t limit = LinkOptions{}.max_message_bytes;
+    auto json_of_size = [](std::size_t size) { return "\"" + std::string(size - 2, 'x') + "\""; };
+    struct Case {
+        const char* name;
+        bool text;
+        std::size_t size;
+        bool forwarded_then_open;
+    } cases[] = {
+        {"text at the limit", true, limit, true},
+        {"text one byte past it", true, limit + 1, false},
+        {"binary of 4 MiB", false, 4 << 20, false},
+        {"text of 17 MiB", true, 17 << 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingEmitter events;
+        TestPeer peer({.send = {{c.text, json_of_size(c.size)}, {true, R"({"type":"after"})"}}});
+        auto link = std::make_unique<TrainerLink>(runtime.executor(), events, LinkTarget{"127.0.0.1", peer.port(), "1"},
+                                                  LinkOptions{5s, log.sink()});
+        if (c.forwarded_then_open) {
+            ASSERT_TRUE(events.wait_for("ws-message", 2));
+            EXPECT_EQ(messages(events)[0].get<std::string>().size(), c.size - 2);
+            EXPECT_EQ(states(events), (Strings{"connecting", "open"}));
+        } else {
+            ASSERT_TRUE(events.wait_for("ws-state", 3));
+            EXPECT_EQ(states(events), (Strings{"connecting", "open", "closed"}));
+            EXPECT_TRUE(messages(events).empty()) << "nothing after the oversized message either";
+        }
+    }
+}
+
 TEST_F(LinkFixture, ACloseFrameEndsTheLink)
 {
     TestPeer peer({.send = {{true, R"({"type":"bye"})"}}, .close_after = true});

@@ -9,6 +9,13 @@
 namespace orvane {
 namespace {
 
+// The pages run only their own bundle: scripts, styles, fonts, images and requests from the
+// application's origin, nothing framed, framing them or posting forms anywhere.
+constexpr const char* content_security_policy =
+    "default-src 'none'; script-src 'self'; style-src 'self'; font-src 'self'; img-src 'self'; "
+    "connect-src 'self'; frame-src 'none'; frame-ancestors 'none'; object-src 'none'; base-uri 'none'; "
+    "form-action 'none'";
+
 void serve(WebKitURISchemeRequest* request, gpointer table_data)
 {
     const auto& table = *static_cast<const AssetTable*>(table_data);
@@ -25,6 +32,9 @@ void serve(WebKitURISchemeRequest* request, gpointer table_data)
     auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);
     auto response = adopt(webkit_uri_scheme_response_new(stream.get(), size));
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Security-Policy", content_security_policy);
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers); // takes ownership
     webkit_uri_scheme_response_set_content_type(response.get(), asset->content_type.c_str());
     webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
     webkit_uri_scheme_request_finish_with_response(request, response.get());
@@ -36,7 +46,8 @@ void register_ui_scheme(WebKitWebContext* context)
 {
     static const AssetTable table = AssetTable::embedded();
     const std::string scheme(app_scheme);
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, const_cast<AssetTable*>(&table), nullptr);
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, const_cast<AssetTable*>(&table),
+                                           nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());

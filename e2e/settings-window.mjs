@@ -5,11 +5,17 @@ const SIGN_IN_BLUE = "#2667c8";
 
 export const settingsWindow = () => waitFor("the settings window", () => findWindows("Orvane — Settings")[0], 30000);
 
-/** Presses the signed-out account's "Sign in" button; `picture` is where the screen is saved. */
-export async function pressSignIn(picture) {
+/** Resolves with the settings window's id once its page has painted. */
+export async function paintedSettingsWindow() {
   const id = await settingsWindow();
   await waitFor("the settings page to paint", () => windowInfo(id).mapState === "IsViewable" && colourCount(id) > 16,
     60000, 500);
+  return id;
+}
+
+/** Presses the signed-out account's "Sign in" button; `picture` is where the screen is saved. */
+export async function pressSignIn(picture) {
+  const id = await paintedSettingsWindow();
   // The account's blue button, in the upper part of the window (an update button may sit lower).
   const { x, y, width, height } = windowInfo(id);
   const upper = { x, y, width, height: Math.round(height * 0.6) };

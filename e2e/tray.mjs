@@ -5,17 +5,18 @@ import { execFileSync } from "node:child_process";
 const APP_ID = "app.orvane.desktop";
 const OBJECT_PATH = "/" + APP_ID.replaceAll(".", "/");
 
-function gdbus(method, ...args) {
+// `env` names the session bus the application is on (the test's own by default).
+function gdbus(env, method, ...args) {
   return execFileSync(
     "gdbus",
     ["call", "--session", "--dest", APP_ID, "--object-path", OBJECT_PATH, "--method", `org.gtk.Actions.${method}`, ...args],
-    { encoding: "utf8", timeout: 10000, stdio: ["ignore", "pipe", "pipe"] },
+    { env, encoding: "utf8", timeout: 10000, stdio: ["ignore", "pipe", "pipe"] },
   );
 }
 
 /** Each action's state as the menu shows it: true/false for check items, null for plain ones. */
-export function trayStates() {
-  const text = gdbus("DescribeAll");
+export function trayStates(env = process.env) {
+  const text = gdbus(env, "DescribeAll");
   const states = {};
   // Entries look like 'power': (true, '', [<true>]) or 'quit': (true, '', []); gdbus writes the
   // first signature as "signature ''".
@@ -24,6 +25,6 @@ export function trayStates() {
   return states;
 }
 
-export function activate(action) {
-  gdbus("Activate", action, "[]", "{}");
+export function activate(action, env = process.env) {
+  gdbus(env, "Activate", action, "[]", "{}");
 }

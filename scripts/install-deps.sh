@@ -19,6 +19,8 @@ APT_PACKAGES=(
   chromium
   # Wayland overlay tests
   sway grim
+  # a window manager and a top panel for the desktop-integration tests
+  openbox tint2
 )
 
 missing=()

@@ -3,6 +3,8 @@
 #include "config/host_resources.h"
 #include "platform/external_link.h"
 
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +24,16 @@ bool debugging_pages()
         return value && *value && std::string_view(value) != "0";
     }();
     return on;
+}
+
+// A window manager puts each window it manages into a frame of its own, and that frame takes the
+// clicks an empty input shape lets through. An X11 overlay the manager leaves alone lets them
+// through on every desktop, stays where it is put and above full-screen windows.
+void keep_from_window_manager(GtkWidget* window)
+{
+    GdkWindow* native = gtk_widget_get_window(window);
+    if (native && GDK_IS_X11_WINDOW(native))
+        gdk_window_set_override_redirect(native, TRUE);
 }
 
 std::string json_text(const nlohmann::json& value)
@@ -131,6 +143,8 @@ GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, co
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view_));
     gtk_widget_show(GTK_WIDGET(view_));
     gtk_widget_realize(window_.get());
+    if (options_.overlay && !layer_)
+        keep_from_window_manager(window_.get());
     webkit_web_view_load_uri(view_, ui_.page_url(options_.page).c_str());
     if (options_.visible)
         gtk_window_present(window);

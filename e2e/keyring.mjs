@@ -1,0 +1,68 @@
+// A session bus of the test's own, and a Secret Service on it: gnome-keyring serving an unlocked
+// login collection kept in the test's home. Services the bus starts on demand (a keyring among
+// them) see the private home too, so the machine's keyring is never touched, and no unlocked
+// keyring is left behind for other tests.
+import { execFileSync } from "node:child_process";
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { launch } from "./harness.mjs";
+import { waitFor } from "./x11.mjs";
+
+const SECRETS = "org.freedesktop.secrets";
+
+function gdbus(env, ...args) {
+  return execFileSync("gdbus", [...args], { env, encoding: "utf8", timeout: 10000, stdio: ["ignore", "pipe", "pipe"] });
+}
+
+const secretService = (env, method, ...args) =>
+  gdbus(env, "call", "--session", "--dest", SECRETS, "--object-path", "/org/freedesktop/secrets", "--method", method, ...args);
+
+/**
+ * Starts a session bus for `env` (whose HOME and XDG folders are private); resolves with `env`
+ * extended by the bus address and a runtime folder.
+ */
+export async function privateBus(env) {
+  const runtime = join(env.HOME, "run");
+  mkdirSync(runtime, { recursive: true, mode: 0o700 });
+  const busEnv = { ...env, XDG_RUNTIME_DIR: runtime };
+  const bus = launch("dbus-daemon", ["--session", "--nofork", "--print-address=1"], busEnv, "dbus-daemon");
+  busEnv.DBUS_SESSION_BUS_ADDRESS = await waitFor("the session bus", () => bus.log.match(/^unix:\S+/m)?.[0], 10000);
+  return busEnv;
+}
+
+/** Like `privateBus`, with an unlocked keyring on the bus. */
+export async function unlockedKeyring(env, password = "keyring test password") {
+  const busEnv = await privateBus(env);
+
+  // --unlock reads the login keyring's password on standard input and creates the keyring
+  // when there is none.
+  launch("bash", ["-c", 'exec gnome-keyring-daemon --foreground --unlock --components=secrets <<<"$1"', "keyring", password],
+    busEnv, "gnome-keyring-daemon");
+  gdbus(busEnv, "wait", "--session", "--timeout", "15", SECRETS);
+  await waitFor("an unlocked default collection", () => {
+    const [, path] = secretService(busEnv, "org.freedesktop.Secret.Service.ReadAlias", "default").match(/'([^']*)'/);
+    if (path === "/") return false;
+    const locked = gdbus(busEnv, "call", "--session", "--dest", SECRETS, "--object-path", path,
+      "--method", "org.freedesktop.DBus.Properties.Get", "org.freedesktop.Secret.Collection", "Locked");
+    return locked.includes("false");
+  }, 15000, 250);
+  return busEnv;
+}
+
+/** The object paths of the unlocked items whose attributes include `attributes`. */
+export function secretItems(env, attributes) {
+  const dict = `{${Object.entries(attributes).map(([k, v]) => `'${k}': '${v}'`).join(", ")}}`;
+  const [unlocked] = secretService(env, "org.freedesktop.Secret.Service.SearchItems", dict).split("], [");
+  return [...unlocked.matchAll(/'([^']+)'/g)].map((m) => m[1]);
+}
+
+/** The secret of the item with these attributes, or null when there is none. */
+export function lookupSecret(env, attributes) {
+  try {
+    return execFileSync("secret-tool", ["lookup", ...Object.entries(attributes).flat()], {
+      env, encoding: "utf8", stdio: ["ignore", "pipe", "ignore"],
+    });
+  } catch {
+    return null; // secret-tool exits 1 when nothing matches
+  }
+}

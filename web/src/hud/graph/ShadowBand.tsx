@@ -1,4 +1,4 @@
-import { useMemo } from "react";
+import { memo, useMemo } from "react";
 import { useSvgId } from "../svg/useSvgId";
 import { shadowBandPath } from "./shadowBandPath";
 
@@ -13,8 +13,12 @@ export interface ShadowBandProps {
   opacity?: number;
 }
 
-/** A blurred dark wave that keeps light drawing readable over any desktop. */
-export function ShadowBand({
+/**
+ * A blurred dark wave that keeps light drawing readable over any desktop. It never changes
+ * while the width stays: it renders only when its props do, and sits on its own compositing
+ * layer so that what is drawn over it each second does not blur it again.
+ */
+export const ShadowBand = memo(function ShadowBand({
   width,
   height,
   meanFromBottom,
@@ -36,7 +40,7 @@ export function ShadowBand({
       height={height}
       aria-hidden="true"
       className="absolute pointer-events-none"
-      style={{ left: 0, bottom: 0, overflow: "visible" }}
+      style={{ left: 0, bottom: 0, overflow: "visible", willChange: "transform" }}
     >
       <defs>
         <filter
@@ -53,4 +57,4 @@ export function ShadowBand({
       <path d={shape.path} style={{ fill: color }} fillOpacity={opacity} filter={`url(#${filterId})`} />
     </svg>
   );
-}
+});

@@ -185,14 +185,14 @@ TEST_F(BridgeOrigin, AppPageLoadsItsBundleAndReachesTheBridge)
     open_app_page();
     // The policy lets the page's own scripts, styles, fonts and images load.
     EXPECT_EQ(call_js(view_, R"(
-        for (let i = 0; i < 100 && !document.querySelector("#root img"); i++)
+        const fontLoaded = () => [...document.fonts].some((face) => face.status === "loaded");
+        for (let i = 0; i < 200 && !(document.querySelector("#root img") && fontLoaded()); i++)
           await new Promise((resolve) => setTimeout(resolve, 50));
-        await document.fonts.ready;
         const logo = document.querySelector("#root img");
         return JSON.stringify({
           rendered: document.getElementById("root").childElementCount > 0,
           styled: [...document.styleSheets].some((sheet) => sheet.cssRules.length > 0),
-          font: [...document.fonts].some((face) => face.status === "loaded"),
+          font: fontLoaded(),
           logo: !!logo && logo.complete && logo.naturalWidth > 0,
         });)"),
               R"({"rendered":true,"styled":true,"font":true,"logo":true})");

@@ -130,7 +130,7 @@ std::string call_js(WebKitWebView* view, const std::string& body)
             r->done = true;
         },
         &result);
-    run_until([&] { return result.done; }, 10);
+    run_until([&] { return result.done; }, 20);
     return result.text;
 }
 

@@ -9,6 +9,7 @@ import { clickRecorder, patternedDesktop } from "./desktop.mjs";
 import {
   alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stopAll,
 } from "./harness.mjs";
+import { assertNoSecretInLogs, secretWatch, separateOutput } from "./secrets.mjs";
 import { pressSignIn } from "./settings-window.mjs";
 import { gapsBetween, median, simControl } from "./sim.mjs";
 import { activate, trayStates } from "./tray.mjs";
@@ -35,6 +36,14 @@ const authFile = join(desktop.dataFolder, "auth.json");
 const prefsFile = join(desktop.dataFolder, "hud-prefs.json");
 let sim, control, app, recorder, wakePid;
 let failed = null;
+// Every token and pairing code of the run, and every log it produced, for the check at the end.
+const secrets = secretWatch(authFile);
+const logs = {};
+// A running process's two streams apart; a finished second launch's output as it was kept.
+const keepLog = (name, child) => {
+  logs[name] = child.stdout ? separateOutput(child) : { stdout: child.log, stderr: "" };
+  return child;
+};
 
 // A step of the ride: skipped once an earlier one failed, since it would only fail after it.
 function step(name, body) {
@@ -91,11 +100,14 @@ before(async () => {
     desktop.env,
   );
   control = simControl(sim.baseUrl);
-  Object.assign(desktop.env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl });
-  app = startApp(desktop.env);
+  Object.assign(desktop.env, {
+    ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl, ORVANE_DEBUG_PAGES: "1",
+  });
+  app = keepLog("orvane", startApp(desktop.env));
 });
 
 after(async () => {
+  secrets.stop();
   await stopAll();
   desktop.remove();
 });
@@ -216,9 +228,11 @@ step("a second launch with an orvane:// link signs in again, and the LAN feed co
   await control.clearFaults();
   const pairingsBefore = (await control.pairings()).length;
   const minted = await control.mintSession({ ttlSeconds: 900 });
+  secrets.add(minted.accessToken, minted.refreshToken);
   const link = "orvane://auth/callback?" + new URLSearchParams(minted).toString();
 
   const second = await secondLaunch(desktop.env, [link]);
+  keepLog("orvane (second launch)", second);
   assert.equal(second.code, 0, `the second launch exits 0; it wrote:\n${second.log}`);
   assert.ok(!second.log.includes(minted.accessToken), "the second launch does not log the token");
   await waitFor("auth.json to hold the link's session", () => readJson(authFile).refreshToken === minted.refreshToken);
@@ -255,7 +269,7 @@ step('"Quit Orvane" ends the application with status 0; after a restart the tray
   assert.deepEqual(await exitWithin(app, 15000), { code: 0, signal: null });
   assert.ok(!alive(wakePid), "no wake process is left");
 
-  app = startApp(desktop.env);
+  app = keepLog("orvane (restarted)", startApp(desktop.env));
   const states = await waitFor("the restarted application's tray actions", () => {
     try {
       return trayStates();
@@ -267,4 +281,17 @@ step('"Quit Orvane" ends the application with status 0; after a restart the tray
   assert.equal(states.power, true);
   activate("quit");
   assert.deepEqual(await exitWithin(app, 15000), { code: 0, signal: null });
+});
+
+// Runs whatever happened before, on what the run got as far as.
+test("no token or pairing code reached any log: the application's with its page consoles, the simulator's, the browser's", async () => {
+  await secrets.addPairings(control);
+  secrets.stop();
+  const texts = Object.entries(logs).flatMap(([name, { stdout, stderr }]) => [
+    [`${name} stdout`, stdout], [`${name} stderr`, stderr],
+  ]);
+  assertNoSecretInLogs(
+    { ...Object.fromEntries(texts), "ride-sim": sim.process.log, browser: desktop.browserLog() },
+    secrets.secrets,
+  );
 });

@@ -243,6 +243,7 @@ step("the ride is taken up with the LAN feed live", async () => {
   await sleep(5000);
   console.log(`# ride-stream gaps while healthy: ${gapsBetween(await control.requests(), "/api/v1/ride-stream")} ms`);
   webProcesses = renderers();
+  assert.ok(webProcesses.length >= 3, "the network process and the two pages' web processes are found");
   assertUnharmed();
 });
 
@@ -358,8 +359,9 @@ test("no token or pairing code reached any log: the application's with its page 
   const texts = Object.entries(logs).flatMap(([name, { stdout, stderr }]) => [
     [`${name} stdout`, stdout], [`${name} stderr`, stderr],
   ]);
-  assertNoSecretInLogs(
+  const checked = assertNoSecretInLogs(
     { ...Object.fromEntries(texts), "ride-sim": sim.process.log, browser: desktop.browserLog() },
     secrets.secrets,
   );
+  console.log(`# ${checked.secrets} secrets compared with ${checked.lines} log lines`);
 });

@@ -290,8 +290,9 @@ test("no token or pairing code reached any log: the application's with its page 
   const texts = Object.entries(logs).flatMap(([name, { stdout, stderr }]) => [
     [`${name} stdout`, stdout], [`${name} stderr`, stderr],
   ]);
-  assertNoSecretInLogs(
+  const checked = assertNoSecretInLogs(
     { ...Object.fromEntries(texts), "ride-sim": sim.process.log, browser: desktop.browserLog() },
     secrets.secrets,
   );
+  console.log(`# ${checked.secrets} secrets compared with ${checked.lines} log lines`);
 });

@@ -50,7 +50,8 @@ export function separateOutput(child) {
 
 /**
  * Throws when a line of one of the `logs` ({ name: text }) holds one of the `secrets`. The
- * message names the log and shows the line with the secret blacked out.
+ * message names the log and shows the line with the secret blacked out. Returns how many
+ * secrets and lines were compared.
  */
 export function assertNoSecretInLogs(logs, secrets) {
   if (secrets.size === 0) throw new Error("no secrets were collected: the check would prove nothing");
@@ -67,4 +68,5 @@ export function assertNoSecretInLogs(logs, secrets) {
     }
   }
   if (leaks.length) throw new Error(`${leaks.length} log line(s) hold a secret:\n${leaks.join("\n")}`);
+  return { secrets: secrets.size, lines: Object.values(logs).reduce((n, text) => n + text.split("\n").length, 0) };
 }

@@ -26,6 +26,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const hudWindow = () => findWindows("Orvane HUD")[0];
 const hudMapped = () => windowInfo(hudWindow()).mapState === "IsViewable";
 const frame = ({ x, y, width, height }) => ({ x, y, width, height });
+const readJson = (file) => JSON.parse(readFileSync(file, "utf8"));
 
 async function waitForAsync(what, probe, ms = 20000, every = 250) {
   const end = Date.now() + ms;
@@ -148,7 +149,7 @@ describe("with an unlocked Secret Service", () => {
 
     // auth.json keeps the rest of the session, readable by this user alone.
     const session = await waitFor("auth.json with the account", () =>
-      existsSync(authFile) && JSON.parse(readFileSync(authFile, "utf8")).email && JSON.parse(readFileSync(authFile, "utf8")));
+      existsSync(authFile) && readJson(authFile).email && readJson(authFile));
     assert.equal(session.email, "rider@orvane.test");
     assert.ok(!("accessToken" in session) && !("refreshToken" in session), `auth.json holds ${Object.keys(session)}`);
     assert.equal(statSync(authFile).mode & 0o777, 0o600);
@@ -161,7 +162,8 @@ describe("with an unlocked Secret Service", () => {
 
   withLog("after a restart the application is still signed in and polls the service with the token", () => app, async () => {
     activate("quit", env);
-    await app.exited;
+    const exit = await Promise.race([app.exited, sleep(15000).then(() => "still running after 15 s")]);
+    assert.deepEqual(exit, { code: 0, signal: null }, '"Quit Orvane" ends the application');
     await control.clearRequests();
     app = startApp(env);
     const polls = await waitForAsync("the restarted application to poll the ride stream", async () => {

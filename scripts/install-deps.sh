@@ -15,8 +15,8 @@ APT_PACKAGES=(
   # run time and tests: display, compositor, session bus, screenshots, keyring
   xvfb xcompmgr x11-utils xdotool imagemagick dbus dbus-x11 at-spi2-core
   gnome-keyring libsecret-tools systemd minisign
-  # page tests and benchmarks
-  chromium
+  # page tests and benchmarks (strace stamps the simulator's frames for the latency benchmark)
+  chromium strace
   # Wayland overlay tests
   sway grim
   # a window manager and a top panel for the desktop-integration tests

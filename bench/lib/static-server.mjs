@@ -1,5 +1,6 @@
-// Serves the built UI (web/dist) with a stand-in bridge, and the benchmark pages, on loopback:
-// /settings and /hud give the UI's index.html, /bench/NAME a page of bench/pages.
+// Serves a built UI on loopback: web/dist with a stand-in bridge and the benchmark pages
+// (/bench/NAME a page of bench/pages), or a build as the host's development server would.
+// Any other path without a file gives the UI's index.html (/settings, /hud).
 import { createServer } from "node:http";
 import { readFileSync, existsSync } from "node:fs";
 import { extname, join, normalize } from "node:path";
@@ -7,14 +8,10 @@ import { extname, join, normalize } from "node:path";
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".svg": "image/svg+xml",
   ".woff2": "font/woff2", ".json": "application/json" };
 
-export async function serveUi(root) {
-  const dist = join(root, "web/dist");
-  const pages = join(root, "bench/pages");
-  const stub = `<script>${readFileSync(join(pages, "stub-bridge.js"), "utf8")}</script>`;
-  const index = readFileSync(join(dist, "index.html"), "utf8").replace("<head>", `<head>${stub}`);
+function serve(folder, index, pages, port) {
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-    const file = path.startsWith("/bench/") ? join(pages, path.slice(7)) : join(dist, path);
+    const file = pages && path.startsWith("/bench/") ? join(pages, path.slice(7)) : join(folder, path);
     if (path !== "/" && !path.endsWith("/") && existsSync(file) && !path.startsWith("/..")) {
       response.writeHead(200, { "Content-Type": types[extname(file)] ?? "application/octet-stream" });
       return response.end(readFileSync(file));
@@ -22,6 +19,19 @@ export async function serveUi(root) {
     response.writeHead(200, { "Content-Type": "text/html" });
     response.end(index);
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
+  return new Promise((resolve) => server.listen(port, "127.0.0.1", () =>
+    resolve({ url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() })));
+}
+
+export function serveUi(root) {
+  const dist = join(root, "web/dist");
+  const pages = join(root, "bench/pages");
+  const stub = `<script>${readFileSync(join(pages, "stub-bridge.js"), "utf8")}</script>`;
+  const index = readFileSync(join(dist, "index.html"), "utf8").replace("<head>", `<head>${stub}`);
+  return serve(dist, index, pages, 0);
+}
+
+/** A built UI where a host built to load it from its development server looks: 127.0.0.1:1420. */
+export function serveAsDevServer(folder) {
+  return serve(folder, readFileSync(join(folder, "index.html"), "utf8"), null, 1420);
 }

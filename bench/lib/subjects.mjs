@@ -4,7 +4,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { binary, launch, privateDesktop, root, startApp, startSimulator, stop } from "../../e2e/harness.mjs";
+import { binary, launch, privateDesktop, root, startSimulator, stop } from "../../e2e/harness.mjs";
 import { simControl } from "../../e2e/sim.mjs";
 
 export const twoViewBinary = join(root, "build/bench/two-view");
@@ -88,14 +88,15 @@ function windowCount(pid) {
 /**
  * Orvane in a private home against the simulator (one long steady ride, started on demand),
  * signed in through an orvane:// link. `startRide` begins the ride and resolves once the LAN
- * link is open.
+ * link is open. `appBinary` and `startSim` put other builds in place of Orvane and the simulator.
  */
-export async function startOrvaneSignedIn({ scenario = "steady-power", extraEnv = {} } = {}) {
+export async function startOrvaneSignedIn({ scenario = "steady-power", extraEnv = {}, simArgs = [], appBinary = binary,
+  startSim = startSimulator } = {}) {
   const desktop = privateDesktop();
-  const sim = await startSimulator(["--scenario", scenario, "--start-after", "never"], desktop.env);
+  const sim = await startSim(["--scenario", scenario, "--start-after", "never", ...simArgs], desktop.env);
   const control = simControl(sim.baseUrl);
   Object.assign(desktop.env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl, ...extraEnv });
-  const app = startApp(desktop.env);
+  const app = launch(appBinary, [], desktop.env, "orvane");
   await until("the settings window", () => mapped("Orvane — Settings"), 60000, 100);
   const minted = await control.mintSession({ ttlSeconds: 3600 });
   const link = "orvane://auth/callback?" + new URLSearchParams(minted).toString();
@@ -103,7 +104,7 @@ export async function startOrvaneSignedIn({ scenario = "steady-power", extraEnv 
   const signedIn = () => existsSync(authFile) && readFileSync(authFile, "utf8").includes(minted.refreshToken);
   // The page may not listen for links yet right after the window maps: hand the link again.
   await until("the session from the link", async () => {
-    await launch(binary, [link], desktop.env, "orvane (link)").exited;
+    await launch(appBinary, [link], desktop.env, "orvane (link)").exited;
     return until("auth.json", signedIn, 5000, 200).catch(() => false);
   }, 60000, 0);
   return {

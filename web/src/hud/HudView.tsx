@@ -1,3 +1,4 @@
+import { useShownPowerLog } from "./bench/useShownPowerLog";
 import { RideGraph } from "./graph/RideGraph";
 import { HudOverlay } from "./HudOverlay";
 import { hudRegion, showsElevationProfile, showsRideGraph } from "./layout";
@@ -23,6 +24,7 @@ export function HudView() {
   const remaining = useRemainingClock(layer.running, td?.intervalRemainingSeconds);
   const countdown = usePreStartCountdown(td?.countdownSeconds, td?.countdownNextLabel);
   const messages = useMessageFeed(layer.events);
+  useShownPowerLog(td?.power);
 
   const remembered = rememberedInterval(state);
   const graph = showsRideGraph(visibility, layer, remembered);

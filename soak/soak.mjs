@@ -172,7 +172,10 @@ try {
   });
   await sampleUntil(length - 10 * FACTOR, begin);
   const rideEnd = (await rideNow()).elapsedSeconds;
-  const end = problems.length ? { tileShare: NaN, followMs: null } : await followTheEnd(length);
+  const end = await followTheEnd(length).catch((error) => {
+    problems.push(error.message);
+    return { tileShare: NaN, followMs: null };
+  });
   riding = false;
   const drops = await dropping;
   if (readings.length < 8) problems.push(`only ${readings.length} readings: too few quarters to compare`);

@@ -1,0 +1,284 @@
+// How a ride ends when its feeds go quiet, and what a dropped LAN link does to a ride: the real
+// application under Xvfb with a compositor and a session bus, one launch, against the simulator
+// at twelve times real time. The first ride's plan runs out on a quiet feed. In the second the
+// LAN link drops and comes back, then both feeds go quiet for good and the ride is held until
+// the hold's ten-minute limit, which the pages' wall clock, run sixty times fast, reaches in
+// seconds. The steps run in order; a step is skipped once an earlier one has failed.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { existsSync, mkdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { plainDesktop } from "./desktop.mjs";
+import {
+  alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stopAll,
+} from "./harness.mjs";
+import { pageClock } from "./page-clock.mjs";
+import { settingsWindow } from "./settings-window.mjs";
+import { gapsBetween, median, simControl } from "./sim.mjs";
+import { colourBox, colourCount, colourShare, findWindows, screenshot, unmap, waitFor, windowInfo } from "./x11.mjs";
+
+const TIME_FACTOR = 12;
+const PAGE_CLOCK_RATE = 60;
+const STALE_HOLD_LIMIT_MS = 600_000;
+// The first ride: a 300 s plan in a longer ride; the service goes quiet at 286 s of ride time, the
+// LAN link at 290 s (after the service, so that the last sample the engine takes is the LAN's).
+const PLAN_ENDS_QUIETLY = join(root, "e2e/fixtures/plan-ends-quietly.json");
+const planned = JSON.parse(readFileSync(PLAN_ENDS_QUIETLY, "utf8"));
+const PLAN_SECONDS = planned.workoutPlan.intervals.reduce((sum, i) => sum + i.durationSeconds, 0);
+const LAN_QUIET_AT = planned.faults.find((f) => f.set.lanDrop).atSeconds;
+const FREE_RIDE = join(root, "e2e/fixtures/free-ride.json");
+
+const PAPER = "#f2f1f5";
+const PLUM = "#254471";
+const PLUM_60_ON_PAPER = "#7789a6";
+// The bottom-left column (left 32 px, its foot 160 px above the bottom of the 1080 px screen); the
+// connection indicator, a 24 px square, heads it.
+const LEFT_COLUMN = { x: 32, y: 400, width: 24, height: 520 };
+
+const shots = join(artifacts, "ride-endings");
+const desktop = privateDesktop();
+let clock, sim, control, app;
+let failed = null;
+// Lines the application wrote, each with the wall time it arrived.
+const lines = [];
+
+function step(name, body) {
+  test(name, async (t) => {
+    if (failed) return t.skip(`after "${failed}" failed`);
+    try {
+      await body(t);
+    } catch (error) {
+      failed = name;
+      error.message += `\n--- the screen at the failure: ${shoot("failure.png")}`;
+      // The pages' bridge calls, written with their consoles, would drown the rest.
+      const log = lines.filter((l) => !l.text.startsWith("[bridge]")).map((l) => l.text).join("\n");
+      error.message += `\n--- the application wrote:\n${log.slice(-6000)}`;
+      throw error;
+    }
+  });
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const shoot = (name) => {
+  const path = join(shots, name);
+  screenshot(path);
+  return path;
+};
+const hudMapped = () => {
+  const [id] = findWindows("Orvane HUD");
+  return id !== undefined && windowInfo(id).mapState === "IsViewable";
+};
+const wakeProcess = () => childProcesses(app.pid).find((c) => c.args === "sleep infinity");
+const count = (text) => lines.filter((l) => l.text.includes(text)).length;
+/** The engine's stale-hold lines since `since`, each with its msHeld. */
+const staleHolds = (since) =>
+  lines
+    .filter((l) => l.at >= since && l.text.includes("[ride] stale-hold"))
+    .map((l) => ({ at: l.at, msHeld: Number(l.text.match(/msHeld=(\d+)/)[1]) }));
+
+async function waitForAsync(what, probe, ms = 20000, every = 250) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out after ${ms} ms waiting for ${what}`);
+    await sleep(every);
+  }
+}
+
+async function startRide(scenario) {
+  const response = await fetch(`${sim.baseUrl}/sim/ride/start`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify(scenario ? { scenario } : {}),
+    signal: AbortSignal.timeout(10000),
+  });
+  assert.equal(response.status, 200, await response.text());
+}
+
+/** Looks at the HUD every 200 ms; the function returned stops and gives when it was first seen unmapped. */
+function watchHud() {
+  let unmappedAt = null;
+  const timer = setInterval(() => hudMapped() || (unmappedAt ??= Date.now()), 200).unref();
+  return () => (clearInterval(timer), unmappedAt);
+}
+
+/** Waits for a ride's take-up and its live LAN link; resolves with the ride's wake process. */
+async function takeUp(what) {
+  const opened = count("[connect_ws] auth sent; state=open");
+  const pairings = (await control.pairings()).length;
+  await waitFor(`the HUD to be mapped for ${what}`, hudMapped, 30000, 100);
+  const wake = await waitFor("the wake process", wakeProcess, 10000);
+  await waitForAsync("the trainer application to accept a new pairing", async () =>
+    (await control.pairings()).slice(pairings).some((p) => p.accepted));
+  await waitFor("the LAN link to open", () => count("[connect_ws] auth sent; state=open") > opened);
+  return wake;
+}
+
+/** After a ride ended: the machine may sleep again and the ride stream is asked every 3 s. */
+async function checkIdleAgain(wake) {
+  await waitFor("the wake process to end", () => !alive(wake.pid), 5000);
+  await control.clearRequests();
+  await sleep(8000);
+  const gaps = gapsBetween(await control.requests(), "/api/v1/ride-stream");
+  assert.ok(gaps.length >= 2, `ride-stream asked ${gaps.length + 1} times in 8 s`);
+  assert.ok(median(gaps) > 2500 && median(gaps) < 4000, `ride-stream every ${median(gaps)} ms`);
+}
+
+/**
+ * Pixels of the connection indicator that differ between two screenshots by more than the
+ * edges' anti-aliasing, which varies with the column's fractional position.
+ */
+function glyphDifference(pngA, pngB, { x, y, width, height }) {
+  const crop = `${width}x${height}+${x}+${y}`;
+  const result = spawnSync("compare", ["-metric", "AE", "-fuzz", "30%", `${pngA}[${crop}]`, `${pngB}[${crop}]`, "null:"],
+    { encoding: "utf8" });
+  return Number(result.stderr.trim().split(/\s/)[0]);
+}
+
+/** The connection indicator's square, found as the top of the bottom-left column's paper. */
+function connectionIndicator(picture) {
+  const column = colourBox(picture, LEFT_COLUMN, PAPER);
+  assert.ok(column, "the bottom-left column shows");
+  return { x: LEFT_COLUMN.x, y: column.y, width: 24, height: 24 };
+}
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  await plainDesktop(desktop.home, desktop.env);
+  sim = await startSimulator(
+    ["--scenario", PLAN_ENDS_QUIETLY, "--start-after", "never", "--time-factor", String(TIME_FACTOR),
+      // Tokens that outlive the pages' fast clock: ten minutes of it pass in ten seconds.
+      "--access-ttl", "86400"],
+    desktop.env,
+  );
+  control = simControl(sim.baseUrl);
+  Object.assign(desktop.env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl });
+  clock = pageClock(desktop.home);
+  // The pages' consoles go to the application's output, the engine's stale-hold lines with them.
+  app = startApp({ ...desktop.env, ...clock.env, ORVANE_DEBUG_PAGES: "1" });
+  for (const stream of [app.stdout, app.stderr]) {
+    let partial = "";
+    stream.on("data", (chunk) => {
+      const complete = (partial + chunk).split("\n");
+      partial = complete.pop();
+      for (const line of complete) lines.push({ at: Date.now(), text: line });
+    });
+  }
+});
+
+after(async () => {
+  await stopAll();
+  desktop.remove();
+});
+
+step("signs in with an orvane:// link", async () => {
+  const settings = await settingsWindow();
+  // The link is handed to the settings page, which takes it once it has drawn its view.
+  await waitFor("the settings page to paint", () =>
+    windowInfo(settings).mapState === "IsViewable" && colourCount(settings) > 16, 60000, 500);
+  const minted = await control.mintSession({ ttlSeconds: 86400 });
+  const link = "orvane://auth/callback?" + new URLSearchParams(minted).toString();
+  const second = await secondLaunch(desktop.env, [link]);
+  assert.equal(second.code, 0, `the second launch exits 0; it wrote:\n${second.log}`);
+  const authFile = join(desktop.dataFolder, "auth.json");
+  await waitFor("auth.json to hold the link's session", () =>
+    existsSync(authFile) && JSON.parse(readFileSync(authFile, "utf8")).refreshToken === minted.refreshToken);
+  unmap(settings);
+});
+
+step("a plan that runs out on a quiet feed ends the ride at its planned end", async (t) => {
+  await startRide();
+  const wake = await takeUp("the planned ride");
+
+  // When the LAN link goes quiet, on the wall clock, from the simulator's ride clock.
+  const clockAtQuiet = planned.countdownSeconds + LAN_QUIET_AT;
+  const quietAt = await waitForAsync("the ride to reach its quiet seconds", async () => {
+    const asked = Date.now();
+    const { ride } = await control.status();
+    return ride.clockSeconds >= clockAtQuiet - 2 && asked + ((clockAtQuiet - ride.clockSeconds) / TIME_FACTOR) * 1000;
+  }, 60000, 100);
+  assert.ok(hudMapped(), "the ride is still taken up when its feeds go quiet");
+  shoot("1-planned-ride.png");
+
+  // The engine ends it when the last sample's elapsed seconds plus the quiet reach the plan's
+  // length: some 11 s after the LAN's last sample (of second 289), not before.
+  const planLeftMs = (PLAN_SECONDS - (LAN_QUIET_AT - 1)) * 1000;
+  await waitFor("the HUD to be unmapped", () => !hudMapped(), planLeftMs + 30000, 100);
+  const endedAfter = Date.now() - quietAt;
+  shoot("2-planned-ride-ended.png");
+  t.diagnostic(`ended ${endedAfter} ms after the LAN went quiet; the plan had ${planLeftMs} ms left`);
+  assert.ok(endedAfter > planLeftMs - 1500 && endedAfter < planLeftMs + 8000,
+    `ended ${endedAfter} ms after the feeds went quiet; the plan had ${planLeftMs} ms left`);
+  assert.ok(staleHolds(quietAt).length >= 3, "the ride was held on the quiet feed until then");
+  assert.equal((await control.status()).ride.state, "started", "the simulator never said the ride stopped");
+  await checkIdleAgain(wake);
+});
+
+let indicator;
+
+step("the LAN link drops and comes back during a ride: the HUD stays and its connection glyph follows", async () => {
+  await startRide(FREE_RIDE);
+  await takeUp("the free ride");
+  await sleep(1500); // the next publication carries the LAN transport
+  const lanPicture = shoot("3-lan.png");
+  indicator = connectionIndicator(lanPicture);
+  assert.ok(colourShare(lanPicture, indicator, PLUM) > 0.02, "the glyph is drawn in plum");
+
+  const hudWatch = watchHud();
+  const closed = count("[connect_ws] task ending; state=closed");
+  const pairings = (await control.pairings()).length;
+  await control.setFaults({ lanDrop: true });
+  await waitFor("the link to close", () => count("[connect_ws] task ending; state=closed") > closed, 10000);
+  const cloudPicture = await waitFor("the cloud glyph", () => {
+    const picture = shoot("4-relayed.png");
+    return glyphDifference(lanPicture, picture, indicator) > 30 && picture;
+  }, 10000, 250);
+  assert.ok(colourShare(cloudPicture, indicator, PLUM) > 0.02, "the relayed feed is not shown as stale");
+  assert.ok(!(await control.pairings()).slice(pairings).some((p) => p.accepted), "no pairing while the link is refused");
+
+  await control.clearFaults();
+  await waitForAsync("a new accepted pairing", async () =>
+    (await control.pairings()).slice(pairings).some((p) => p.accepted), 20000);
+  await waitFor("the Wi-Fi glyph to come back", () =>
+    glyphDifference(lanPicture, shoot("5-lan-again.png"), indicator) <= 8, 10000, 250);
+  assert.equal(hudWatch(), null, "the HUD stayed mapped throughout");
+  assert.equal((await control.status()).ride.state, "started");
+});
+
+step("a ride without a plan held on a quiet feed ends when the hold reaches ten minutes of the page's clock", async (t) => {
+  const wake = wakeProcess();
+  assert.ok(wake, "the ride holds the machine awake");
+  clock.setRate(PAGE_CLOCK_RATE);
+  await sleep(1500); // read within a second
+  const since = Date.now();
+  await control.setFaults({ staleFeed: true });
+  await sleep(500);
+  await control.setFaults({ lanDrop: true });
+
+  await waitFor("the stale hold", () => staleHolds(since).length > 0, 10000, 100);
+  const hudWatch = watchHud();
+  await waitFor("the stale indicator, its glyph dimmed", () => {
+    const picture = shoot("6-held-stale.png");
+    return colourShare(picture, indicator, PLUM) < 0.005 && colourShare(picture, indicator, PLUM_60_ON_PAPER) > 0.02;
+  }, 5000, 250);
+
+  await waitFor("the HUD to be unmapped", () => !hudMapped(), 60000, 100);
+  const endedAt = Date.now();
+  shoot("7-hold-ended.png");
+  const holds = staleHolds(since);
+  const [first, last] = [holds[0], holds.at(-1)];
+  // Every second of wall time is a minute of the page's; the hold ends with the first poll past it.
+  const rate = (last.msHeld - first.msHeld) / (last.at - first.at);
+  t.diagnostic(`held ${endedAt - first.at} ms of wall time; ${holds.length} held polls, the last at msHeld=${last.msHeld}; ` +
+    `the page's clock ran ${rate.toFixed(1)} times fast`);
+  assert.ok(rate > PAGE_CLOCK_RATE / 2, `the page's clock ran ${rate.toFixed(1)} times fast`);
+  // The HUD stayed until the hold had nearly reached its limit: polls come every wall second or two.
+  assert.ok(last.msHeld < STALE_HOLD_LIMIT_MS && last.msHeld > STALE_HOLD_LIMIT_MS - 3 * PAGE_CLOCK_RATE * 1000,
+    `the last held poll saw ${last.msHeld} ms of hold`);
+  assert.ok((hudWatch() ?? endedAt) >= last.at, "the HUD stayed mapped until after the last held poll");
+  assert.ok(endedAt - first.at > 5000, `held ${endedAt - first.at} ms of wall time`);
+  assert.equal((await control.status()).ride.state, "started", "the simulator never said the ride stopped");
+  await checkIdleAgain(wake);
+});

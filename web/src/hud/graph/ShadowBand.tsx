@@ -1,4 +1,4 @@
-import { memo, useMemo } from "react";
+import { useMemo } from "react";
 import { useSvgId } from "../svg/useSvgId";
 import { shadowBandPath } from "./shadowBandPath";
 
@@ -13,12 +13,8 @@ export interface ShadowBandProps {
   opacity?: number;
 }
 
-/**
- * A blurred dark wave that keeps light drawing readable over any desktop. It never changes
- * while the width stays: it renders only when its props do, and sits on its own compositing
- * layer so that what is drawn over it each second does not blur it again.
- */
-export const ShadowBand = memo(function ShadowBand({
+/** A blurred dark wave that keeps light drawing readable over any desktop. */
+export function ShadowBand({
   width,
   height,
   meanFromBottom,
@@ -40,7 +36,7 @@ export const ShadowBand = memo(function ShadowBand({
       height={height}
       aria-hidden="true"
       className="absolute pointer-events-none"
-      style={{ left: 0, bottom: 0, overflow: "visible", willChange: "transform" }}
+      style={{ left: 0, bottom: 0, overflow: "visible" }}
     >
       <defs>
         <filter
@@ -57,4 +53,4 @@ export const ShadowBand = memo(function ShadowBand({
       <path d={shape.path} style={{ fill: color }} fillOpacity={opacity} filter={`url(#${filterId})`} />
     </svg>
   );
-});
+}

@@ -120,9 +120,9 @@ async function takeUp(what) {
 async function checkIdleAgain(wake) {
   await waitFor("the wake process to end", () => !alive(wake.pid), 5000);
   await control.clearRequests();
-  await sleep(8000);
+  await sleep(10000); // at least three polls 3 s apart
   const gaps = gapsBetween(await control.requests(), "/api/v1/ride-stream");
-  assert.ok(gaps.length >= 2, `ride-stream asked ${gaps.length + 1} times in 8 s`);
+  assert.ok(gaps.length >= 2, `ride-stream asked ${gaps.length + 1} times in 10 s`);
   assert.ok(median(gaps) > 2500 && median(gaps) < 4000, `ride-stream every ${median(gaps)} ms`);
 }
 

@@ -16,10 +16,10 @@ import { fixed, save } from "./lib/results.mjs";
 import { serveAsDevServer } from "./lib/static-server.mjs";
 import { sleep, startOrvaneSignedIn, until } from "./lib/subjects.mjs";
 
-const HOST = process.env.ORVANE_BENCH_HOST ?? join(root, "build/bench-host/host/orvane");
+const HOST = join(root, "build/bench-host/host/orvane");
 const UI = join(root, "build/bench-web");
 const TIME_FACTOR = 2; // two frames a second: a few hundred in a few minutes
-const FRAMES = Number(process.env.BENCH_FRAMES ?? 300);
+const FRAMES = 300;
 const RIDE_MS = (FRAMES / TIME_FACTOR) * 1500 + 60000; // repeated powers show no change
 
 for (const built of [HOST, join(UI, "index.html")]) {

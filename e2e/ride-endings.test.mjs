@@ -206,7 +206,7 @@ step("a plan that runs out on a quiet feed ends the ride at its planned end", as
   // length: some 11 s after the LAN's last sample (of second 289), not before.
   const planLeftMs = (PLAN_SECONDS - (LAN_QUIET_AT - 1)) * 1000;
   await waitFor("the HUD to be unmapped", () => !hudMapped(), planLeftMs + 30000, 100);
-  const endedAfter = Date.now() - quietAt;
+  const endedAfter = Math.round(Date.now() - quietAt);
   shoot("2-planned-ride-ended.png");
   t.diagnostic(`ended ${endedAfter} ms after the LAN went quiet; the plan had ${planLeftMs} ms left`);
   assert.ok(endedAfter > planLeftMs - 1500 && endedAfter < planLeftMs + 8000,

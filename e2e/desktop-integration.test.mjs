@@ -12,7 +12,9 @@ import { paintedSettingsWindow, pressSignIn } from "./settings-window.mjs";
 import { simControl } from "./sim.mjs";
 import { activate } from "./tray.mjs";
 import { activeWindow, menuBarDesktop } from "./window-manager.mjs";
-import { clickAt, colourShare, findWindows, screenshot, unmap, waitFor, windowInfo } from "./x11.mjs";
+import {
+  clickAt, colourShare, findWindows, screenshot, sleep, unmap, waitFor, waitForAsync, windowInfo,
+} from "./x11.mjs";
 
 const APP_ID = "app.orvane.desktop";
 const PANEL_HEIGHT = 32;
@@ -22,21 +24,11 @@ const JWT = /^[\w-]+\.[\w-]+\.[\w-]+$/;
 const shots = join(artifacts, "desktop-integration");
 mkdirSync(shots, { recursive: true });
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const hudWindow = () => findWindows("Orvane HUD")[0];
 const hudMapped = () => windowInfo(hudWindow()).mapState === "IsViewable";
 const frame = ({ x, y, width, height }) => ({ x, y, width, height });
 const readJson = (file) => JSON.parse(readFileSync(file, "utf8"));
 
-async function waitForAsync(what, probe, ms = 20000, every = 250) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out after ${ms} ms waiting for ${what}`);
-    await sleep(every);
-  }
-}
 
 /** A test whose failure report carries the application's output. */
 const withLog = (name, appOf, body) =>

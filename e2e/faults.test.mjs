@@ -10,11 +10,11 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, readlinkSync, writeFi
 import { connect } from "node:net";
 import { join } from "node:path";
 import { alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stopAll } from "./harness.mjs";
-import { assertNoSecretInLogs, secretWatch, separateOutput } from "./secrets.mjs";
+import { assertRunLeakedNothing, secretWatch, separateOutput } from "./secrets.mjs";
 import { pressSignIn } from "./settings-window.mjs";
 import { gapsBetween, simControl } from "./sim.mjs";
 import { trayStates } from "./tray.mjs";
-import { differingPixels, findWindows, screenshot, waitFor, windowInfo } from "./x11.mjs";
+import { differingPixels, findWindows, screenshot, sleep, waitFor, waitForAsync, windowInfo } from "./x11.mjs";
 
 const TIME_FACTOR = 10;
 // The power tiles at the top right of the 1920 x 1080 screen.
@@ -35,7 +35,6 @@ const logs = {};
 let sim, control, app, output, stored, webProcesses;
 let failed = null;
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const readText = (file) => readFileSync(file, "utf8");
 const hudMapped = () => windowInfo(findWindows("Orvane HUD")[0]).mapState === "IsViewable";
 const connectLines = () => app.log.split("\n").filter((line) => line.startsWith("[connect_ws] "));
@@ -43,15 +42,6 @@ const lanOpen = () => connectLines().at(-1) === "[connect_ws] auth sent; state=o
 const acceptedPairings = async () => (await control.pairings()).filter((p) => p.accepted).length;
 const rssKiB = () => Number(readText(`/proc/${app.pid}/status`).match(/VmRSS:\s+(\d+)/)[1]);
 
-async function waitForAsync(what, probe, ms = 30000, every = 250) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out after ${ms} ms waiting for ${what}`);
-    await sleep(every);
-  }
-}
 
 /** A step of the run: skipped once an earlier one failed, since it would only fail after it. */
 function step(name, body) {
@@ -141,7 +131,7 @@ async function hold(faults, ms) {
 async function clearAndSeeLanComeBack(name) {
   const pairings = await acceptedPairings();
   await control.clearFaults();
-  await waitForAsync("a new accepted pairing", async () => (await acceptedPairings()) > pairings);
+  await waitForAsync("a new accepted pairing", async () => (await acceptedPairings()) > pairings, 30000);
   await waitFor("the LAN link to open", lanOpen, 20000);
   await hudShowsNewSamples(name);
 }
@@ -315,7 +305,7 @@ step("500s on every path: the LAN feed carries the ride, a failed refresh keeps 
   const short = await mintedSession(50);
   await signInByLink(short);
   await waitForAsync("a refresh to be tried", async () =>
-    (await control.requests()).some((r) => r.path === "/api/v1/auth/refresh" && r.status === 500));
+    (await control.requests()).some((r) => r.path === "/api/v1/auth/refresh" && r.status === 500), 30000);
   await hold({ errorStatus: 500 }, 3000);
   assertUnharmed({ auth: readText(authFile), hudUp: false });
   assert.equal(JSON.parse(stored.auth).refreshToken, short.refreshToken, "the session is kept");
@@ -328,7 +318,7 @@ step("500s on every path: the LAN feed carries the ride, a failed refresh keeps 
   }, 20000);
   assert.equal(refreshed.email, "rider@orvane.test");
   await waitFor("the ride to be taken up again", hudMapped, 20000);
-  await waitForAsync("a new accepted pairing", async () => (await acceptedPairings()) > pairings);
+  await waitForAsync("a new accepted pairing", async () => (await acceptedPairings()) > pairings, 30000);
   await waitFor("the LAN link to open", lanOpen, 20000);
   await hudShowsNewSamples("refresh");
   assertUnharmed({ auth: readText(authFile) });
@@ -354,14 +344,8 @@ step("a refresh the service rejects signs the rider out, the HUD stays; a new si
 
 // Runs whatever happened before, on what the run got as far as.
 test("no token or pairing code reached any log: the application's with its page consoles, the simulator's, the browser's", async () => {
-  await secrets.addPairings(control);
-  secrets.stop();
-  const texts = Object.entries(logs).flatMap(([name, { stdout, stderr }]) => [
-    [`${name} stdout`, stdout], [`${name} stderr`, stderr],
-  ]);
-  const checked = assertNoSecretInLogs(
-    { ...Object.fromEntries(texts), "ride-sim": sim.process.log, browser: desktop.browserLog() },
-    secrets.secrets,
-  );
+  const checked = await assertRunLeakedNothing({
+    watch: secrets, control, logs, simLog: sim.process.log, browserLog: desktop.browserLog(),
+  });
   console.log(`# ${checked.secrets} secrets compared with ${checked.lines} log lines`);
 });

@@ -16,7 +16,9 @@ import {
 import { pageClock } from "./page-clock.mjs";
 import { settingsWindow } from "./settings-window.mjs";
 import { gapsBetween, median, simControl } from "./sim.mjs";
-import { colourBox, colourCount, colourShare, findWindows, screenshot, unmap, waitFor, windowInfo } from "./x11.mjs";
+import {
+  colourBox, colourCount, colourShare, findWindows, screenshot, sleep, unmap, waitFor, waitForAsync, windowInfo,
+} from "./x11.mjs";
 
 const TIME_FACTOR = 12;
 const PAGE_CLOCK_RATE = 60;
@@ -59,7 +61,6 @@ function step(name, body) {
   });
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const shoot = (name) => {
   const path = join(shots, name);
   screenshot(path);
@@ -77,15 +78,6 @@ const staleHolds = (since) =>
     .filter((l) => l.at >= since && l.text.includes("[ride] stale-hold"))
     .map((l) => ({ at: l.at, msHeld: Number(l.text.match(/msHeld=(\d+)/)[1]) }));
 
-async function waitForAsync(what, probe, ms = 20000, every = 250) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out after ${ms} ms waiting for ${what}`);
-    await sleep(every);
-  }
-}
 
 async function startRide(scenario) {
   const response = await fetch(`${sim.baseUrl}/sim/ride/start`, {

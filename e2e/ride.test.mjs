@@ -9,12 +9,13 @@ import { clickRecorder, patternedDesktop } from "./desktop.mjs";
 import {
   alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stopAll,
 } from "./harness.mjs";
-import { assertNoSecretInLogs, secretWatch, separateOutput } from "./secrets.mjs";
+import { assertRunLeakedNothing, secretWatch, separateOutput } from "./secrets.mjs";
 import { pressSignIn } from "./settings-window.mjs";
 import { gapsBetween, median, simControl } from "./sim.mjs";
 import { activate, trayStates } from "./tray.mjs";
 import {
-  clickAt, colourShare, differingPixels, findWindows, regionColours, screenshot, unmap, waitFor, windowInfo,
+  clickAt, colourShare, differingPixels, findWindows, regionColours, screenshot, sleep, unmap, waitFor, waitForAsync,
+  windowInfo,
 } from "./x11.mjs";
 
 const TIME_FACTOR = 12;
@@ -73,21 +74,11 @@ const rideStatus = async () => (await control.status()).ride;
 const waitForRide = (what, probe, ms = 60000) =>
   waitForAsync(what, async () => probe(await rideStatus()), ms);
 
-async function waitForAsync(what, probe, ms = 20000, every = 250) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out after ${ms} ms waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, every));
-  }
-}
 
 /** The exit of `child`, or a note that it still runs after `ms`. */
 const exitWithin = (child, ms) =>
   Promise.race([child.exited, sleep(ms).then(() => ({ code: `still running after ${ms} ms` }))]);
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 before(async () => {
   mkdirSync(shots, { recursive: true });
@@ -285,14 +276,8 @@ step('"Quit Orvane" ends the application with status 0; after a restart the tray
 
 // Runs whatever happened before, on what the run got as far as.
 test("no token or pairing code reached any log: the application's with its page consoles, the simulator's, the browser's", async () => {
-  await secrets.addPairings(control);
-  secrets.stop();
-  const texts = Object.entries(logs).flatMap(([name, { stdout, stderr }]) => [
-    [`${name} stdout`, stdout], [`${name} stderr`, stderr],
-  ]);
-  const checked = assertNoSecretInLogs(
-    { ...Object.fromEntries(texts), "ride-sim": sim.process.log, browser: desktop.browserLog() },
-    secrets.secrets,
-  );
+  const checked = await assertRunLeakedNothing({
+    watch: secrets, control, logs, simLog: sim.process.log, browserLog: desktop.browserLog(),
+  });
   console.log(`# ${checked.secrets} secrets compared with ${checked.lines} log lines`);
 });

@@ -70,3 +70,17 @@ export function assertNoSecretInLogs(logs, secrets) {
   if (leaks.length) throw new Error(`${leaks.length} log line(s) hold a secret:\n${leaks.join("\n")}`);
   return { secrets: secrets.size, lines: Object.values(logs).reduce((n, text) => n + text.split("\n").length, 0) };
 }
+
+/**
+ * The end of a run's secret check: adds the pairing codes the simulator handed out, stops the
+ * watch and compares every secret with the application's streams (`logs`: { name: { stdout,
+ * stderr } }), the simulator's log and the browser stand-in's. Returns what was compared.
+ */
+export async function assertRunLeakedNothing({ watch, control, logs, simLog, browserLog }) {
+  await watch.addPairings(control);
+  watch.stop();
+  const streams = Object.entries(logs).flatMap(([name, { stdout, stderr }]) => [
+    [`${name} stdout`, stdout], [`${name} stderr`, stderr],
+  ]);
+  return assertNoSecretInLogs({ ...Object.fromEntries(streams), "ride-sim": simLog, browser: browserLog }, watch.secrets);
+}

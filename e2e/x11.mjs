@@ -38,6 +38,8 @@ export function colourCount(id) {
   return Number(execFileSync("import", ["-window", id, "-format", "%k", "info:"], { encoding: "utf8" }).trim());
 }
 
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
 /** Polls `probe` until it returns a truthy value; throws with `what` after `ms`. */
 export async function waitFor(what, probe, ms = 20000, every = 100) {
   const end = Date.now() + ms;
@@ -45,7 +47,18 @@ export async function waitFor(what, probe, ms = 20000, every = 100) {
     const value = probe();
     if (value) return value;
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, every));
+    await sleep(every);
+  }
+}
+
+/** As `waitFor`, for a probe that returns a promise (a question to the simulator). */
+export async function waitForAsync(what, probe, ms = 20000, every = 250) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out after ${ms} ms waiting for ${what}`);
+    await sleep(every);
   }
 }
 

@@ -172,24 +172,10 @@ class TrainerClient {
     // The next message; nullopt on a time-out (the read stays pending) or when the link ended (`ended`).
     std::optional<json> next(std::chrono::milliseconds timeout = 2s)
     {
-        if (!pending_) {
-            pending_ = true;
-            buffer_.consume(buffer_.size());
-            ws_.async_read(buffer_, [this](beast::error_code ec, std::size_t) {
-                pending_ = false;
-                result_ = ec;
-            });
-        }
-        io_.restart();
-        io_.run_for(timeout);
-        if (pending_)
+        auto frame = nextRaw(timeout);
+        if (!frame)
             return std::nullopt;
-        if (*result_) {
-            ended = true;
-            closeCode = static_cast<websocket::close_code>(ws_.reason().code);
-            return std::nullopt;
-        }
-        return json::parse(beast::buffers_to_string(buffer_.data()));
+        return json::parse(*frame);
     }
 
     // The next frame as received, text or binary, under the same rules as `next`.
@@ -209,6 +195,7 @@ class TrainerClient {
             return std::nullopt;
         if (*result_) {
             ended = true;
+            closeCode = static_cast<websocket::close_code>(ws_.reason().code);
             return std::nullopt;
         }
         lastBinary = ws_.got_binary();

@@ -38,8 +38,9 @@ row("LAN frame → HUD DOM p50 / p99", latency ? `${fixed(latency.p50, 1)} / ${f
 const longRide = load("long-ride");
 if (longRide) {
   const { host, chromium } = longRide;
-  // A figure at or below zero means the publications vanished in the quiet windows' noise.
-  const resolved = Object.values(host).every((ms) => ms > 0);
+  // A figure at or below zero, or a shorter ride costing more than a longer one, means the
+  // publications vanished in the quiet windows' noise.
+  const resolved = Object.values(host).every((ms) => ms > 0) && host["1h"] <= host["4h"] && host["4h"] <= host["8h"];
   row("publication + render, host 1 h / 4 h / 8 h", `${fixed(host["1h"], 1)} / ${fixed(host["4h"], 1)} / ${fixed(host["8h"], 1)} ms`,
     "4 h < 4 ms", resolved ? met(host["4h"], 4) : "not resolved (noise)");
   row("publication + render, Chromium 1 h / 4 h / 8 h",

@@ -33,6 +33,7 @@ void create_hud(Shell& shell)
         .transparent = true,
         .always_on_top = true,
         .overlay = true,
+        .latest_only_events = {"ride-data"},
     };
     if (!shell.create_window(options))
         return;

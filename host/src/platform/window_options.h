@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -19,6 +20,9 @@ struct WindowOptions {
     bool transparent = false; // the window and its web view: the desktop shows through
     bool always_on_top = false;
     bool overlay = false; // no taskbar or pager entry, on every workspace, overlay type hint
+    // Events whose every message replaces the one before (a whole snapshot): while one is on its
+    // way to the page, only the newest waits to follow it.
+    std::vector<std::string> latest_only_events{};
     // When set, a close request (the title bar's close button) is refused and this runs instead.
     std::function<void()> on_close_request{};
 };

@@ -90,8 +90,13 @@ private:
 
 GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, const UiSource& ui,
                            const BridgeHandler& bridge, HudBackend overlay_backend)
-    : options_(options), ui_(ui), bridge_(bridge), content_(adopt(webkit_user_content_manager_new()))
+    : options_(options), ui_(ui), bridge_(bridge), content_(adopt(webkit_user_content_manager_new())),
+      scripts_ending_(adopt(g_cancellable_new()))
 {
+    for (const auto& event : options_.latest_only_events)
+        latest_only_.emplace(event, LatestOnlySender([this](const std::string& script, std::function<void()> done) {
+                                 run_script_then(script, std::move(done));
+                             }));
     inject_scripts();
     g_signal_connect(content_.get(), "script-message-with-reply-received::orvane", G_CALLBACK(on_call), this);
     g_signal_connect(content_.get(), "script-message-received::orvaneShellOpen", G_CALLBACK(on_open_request), this);
@@ -152,6 +157,7 @@ GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, co
 
 GtkWebWindow::~GtkWebWindow()
 {
+    g_cancellable_cancel(scripts_ending_.get());
     g_signal_handlers_disconnect_by_data(content_.get(), this);
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(window_.get(), this);
@@ -235,8 +241,35 @@ void GtkWebWindow::run_script(std::string_view script)
 
 void GtkWebWindow::emit(std::string_view event, const nlohmann::json& payload)
 {
-    run_script("window.__ORVANE__ && window.__ORVANE__.dispatch(" + json_text(std::string(event)) + ", " +
-               json_text(payload) + ")");
+    auto script = "window.__ORVANE__ && window.__ORVANE__.dispatch(" + json_text(std::string(event)) + ", " +
+                  json_text(payload) + ")";
+    if (auto sender = latest_only_.find(event); sender != latest_only_.end())
+        return sender->second.offer(std::move(script));
+    run_script(script);
+}
+
+void GtkWebWindow::run_script_then(const std::string& script, std::function<void()> done)
+{
+    if (!page_is_own())
+        return done();
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        scripts_ending_.get(), on_script_done,
+                                        new std::function<void()>(std::move(done)));
+}
+
+// WebKit answers every evaluation, also when the page went away or the script failed; only
+// the window's own end (cancelled) leaves `done` uncalled.
+void GtkWebWindow::on_script_done(GObject* view, GAsyncResult* result, gpointer done)
+{
+    std::unique_ptr<std::function<void()>> then(static_cast<std::function<void()>*>(done));
+    GError* error = nullptr;
+    if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error))
+        g_object_unref(value);
+    const bool window_gone = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    if (error)
+        g_error_free(error);
+    if (!window_gone)
+        (*then)();
 }
 
 void GtkWebWindow::handle_call(JSCValue* message, WebKitScriptMessageReply* reply)

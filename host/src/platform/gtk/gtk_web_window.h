@@ -5,14 +5,18 @@
 #include "platform/gtk/layer_overlay.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/hud_backend.h"
+#include "platform/latest_only_sender.h"
 #include "platform/window_options.h"
 
 #include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace orvane {
@@ -48,6 +52,7 @@ private:
     void inject_scripts();
     void handle_call(JSCValue* message, WebKitScriptMessageReply* reply);
     void handle_open_request(JSCValue* message);
+    void run_script_then(const std::string& script, std::function<void()> done);
 
     static gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer self);
     static void on_open_request(WebKitUserContentManager*, JSCValue* message, gpointer self);
@@ -55,6 +60,7 @@ private:
                                      gpointer self);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer self);
+    static void on_script_done(GObject* view, GAsyncResult* result, gpointer done);
 
     WindowOptions options_;
     const UiSource& ui_;
@@ -63,6 +69,8 @@ private:
     std::unique_ptr<GtkWidget, WidgetDestroy> window_;
     WebKitWebView* view_ = nullptr; // owned by window_
     std::optional<LayerOverlay> layer_;
+    GObjectPtr<GCancellable> scripts_ending_; // cancelled with the window: no callback outlives it
+    std::map<std::string, LatestOnlySender, std::less<>> latest_only_;
 };
 
 } // namespace orvane

@@ -7,10 +7,14 @@
 //   from the development server (build/bench-host, ORVANE_DEV_UI) shows it, and writes the page
 //   consoles to its output (ORVANE_DEBUG_PAGES=1).
 // Both stamps are CLOCK_REALTIME milliseconds on the same machine.
+// The display has a window manager, as a desktop has: without one GTK asks the X server on every
+// frame whether a window manager has appeared (a round trip that blocks Orvane's main loop), and
+// the headless X server, busy with the screen-sized HUD, answers in tens of milliseconds.
 import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { launch, root, simBinary, stop } from "../e2e/harness.mjs";
+import { rootNumbers } from "../e2e/window-manager.mjs";
 import { median, percentile, processTree } from "./lib/procs.mjs";
 import { fixed, save } from "./lib/results.mjs";
 import { serveAsDevServer } from "./lib/static-server.mjs";
@@ -75,6 +79,10 @@ function latencies(frames, shown) {
   return out;
 }
 
+const windowManager = launch("openbox", ["--sm-disable"], process.env, "openbox");
+await until("the window manager", () => rootNumbers("_NET_SUPPORTING_WM_CHECK").length > 0, 20000, 100).catch((error) => {
+  throw new Error(`${error.message}; openbox wrote:\n${windowManager.log}`);
+});
 const ui = await serveAsDevServer(UI);
 const app = await startOrvaneSignedIn({ appBinary: HOST, startSim: startTracedSimulator,
   simArgs: ["--time-factor", String(TIME_FACTOR)], extraEnv: { ORVANE_DEBUG_PAGES: "1" } });
@@ -91,6 +99,7 @@ try {
 } finally {
   await app.stop();
   ui.close();
+  await stop(windowManager);
   rmSync(traceFolder, { recursive: true, force: true });
 }
 

@@ -9,7 +9,9 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readdirSync, readFileSync, readlinkSync, writeFileSync } from "node:fs";
 import { connect } from "node:net";
 import { join } from "node:path";
-import { alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stopAll } from "./harness.mjs";
+import {
+  alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stepsInOrder, stopAll,
+} from "./harness.mjs";
 import { assertRunLeakedNothing, secretWatch, separateOutput } from "./secrets.mjs";
 import { pressSignIn } from "./settings-window.mjs";
 import { gapsBetween, simControl } from "./sim.mjs";
@@ -33,7 +35,6 @@ const PREFS = {
 const secrets = secretWatch(authFile);
 const logs = {};
 let sim, control, app, output, stored, webProcesses;
-let failed = null;
 
 const readText = (file) => readFileSync(file, "utf8");
 const hudMapped = () => windowInfo(findWindows("Orvane HUD")[0]).mapState === "IsViewable";
@@ -43,20 +44,10 @@ const acceptedPairings = async () => (await control.pairings()).filter((p) => p.
 const rssKiB = () => Number(readText(`/proc/${app.pid}/status`).match(/VmRSS:\s+(\d+)/)[1]);
 
 
-/** A step of the run: skipped once an earlier one failed, since it would only fail after it. */
-function step(name, body) {
-  test(name, async (t) => {
-    if (failed) return t.skip(`after "${failed}" failed`);
-    try {
-      await body();
-    } catch (error) {
-      failed = name;
-      screenshot(join(artifacts, "faults-failure.png"));
-      error.message += `\n--- the application wrote:\n${app?.log.slice(-4000) ?? ""}`;
-      throw error;
-    }
-  });
-}
+const step = stepsInOrder((error) => {
+  screenshot(join(artifacts, "faults-failure.png"));
+  error.message += `\n--- the application wrote:\n${app?.log.slice(-4000) ?? ""}`;
+});
 
 /** A session minted by the simulator, its tokens counted among the run's secrets. */
 async function mintedSession(ttlSeconds) {

@@ -1,6 +1,7 @@
 // The pieces of an end-to-end run: a private desktop home, the ride simulator, and the
 // application, each stopped again by `stopAll` whatever happened.
 import { execFileSync, spawn } from "node:child_process";
+import { test } from "node:test";
 import { mkdtempSync, readFileSync, rmSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
@@ -144,4 +145,25 @@ export function processesNamed(args) {
     .map((line) => line.trim().match(/^(\d+)\s+(.*)$/))
     .filter((m) => m && m[2] === args)
     .map((m) => Number(m[1]));
+}
+
+/**
+ * The steps of one run, taken in order: once a step fails, the later ones are skipped, since
+ * they would only fail after it. `describeFailure(error)` adds what helps to read the failure
+ * (the screen, the application's output) to its message.
+ */
+export function stepsInOrder(describeFailure) {
+  let failed = null;
+  return function step(name, body) {
+    test(name, async (t) => {
+      if (failed) return t.skip(`after "${failed}" failed`);
+      try {
+        await body(t);
+      } catch (error) {
+        failed = name;
+        describeFailure(error);
+        throw error;
+      }
+    });
+  };
 }

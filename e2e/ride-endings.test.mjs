@@ -11,7 +11,7 @@ import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { plainDesktop } from "./desktop.mjs";
 import {
-  alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stopAll,
+  alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stepsInOrder, stopAll,
 } from "./harness.mjs";
 import { pageClock } from "./page-clock.mjs";
 import { settingsWindow } from "./settings-window.mjs";
@@ -41,25 +41,15 @@ const LEFT_COLUMN = { x: 32, y: 400, width: 24, height: 520 };
 const shots = join(artifacts, "ride-endings");
 const desktop = privateDesktop();
 let clock, sim, control, app;
-let failed = null;
 // Lines the application wrote, each with the wall time it arrived.
 const lines = [];
 
-function step(name, body) {
-  test(name, async (t) => {
-    if (failed) return t.skip(`after "${failed}" failed`);
-    try {
-      await body(t);
-    } catch (error) {
-      failed = name;
-      error.message += `\n--- the screen at the failure: ${shoot("failure.png")}`;
-      // The pages' bridge calls, written with their consoles, would drown the rest.
-      const log = lines.filter((l) => !l.text.startsWith("[bridge]")).map((l) => l.text).join("\n");
-      error.message += `\n--- the application wrote:\n${log.slice(-6000)}`;
-      throw error;
-    }
-  });
-}
+const step = stepsInOrder((error) => {
+  error.message += `\n--- the screen at the failure: ${shoot("failure.png")}`;
+  // The pages' bridge calls, written with their consoles, would drown the rest.
+  const log = lines.filter((l) => !l.text.startsWith("[bridge]")).map((l) => l.text).join("\n");
+  error.message += `\n--- the application wrote:\n${log.slice(-6000)}`;
+});
 
 const shoot = (name) => {
   const path = join(shots, name);

@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { clickRecorder, patternedDesktop } from "./desktop.mjs";
 import {
-  alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stopAll,
+  alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stepsInOrder, stopAll,
 } from "./harness.mjs";
 import { assertRunLeakedNothing, secretWatch, separateOutput } from "./secrets.mjs";
 import { pressSignIn } from "./settings-window.mjs";
@@ -36,7 +36,6 @@ const desktop = privateDesktop();
 const authFile = join(desktop.dataFolder, "auth.json");
 const prefsFile = join(desktop.dataFolder, "hud-prefs.json");
 let sim, control, app, recorder, wakePid;
-let failed = null;
 // Every token and pairing code of the run, and every log it produced, for the check at the end.
 const secrets = secretWatch(authFile);
 const logs = {};
@@ -46,21 +45,11 @@ const keepLog = (name, child) => {
   return child;
 };
 
-// A step of the ride: skipped once an earlier one failed, since it would only fail after it.
-function step(name, body) {
-  test(name, async (t) => {
-    if (failed) return t.skip(`after "${failed}" failed`);
-    try {
-      await body();
-    } catch (error) {
-      failed = name;
-      error.message += `\n--- the screen at the failure: ${shoot("failure.png")}`;
-      error.message += `\n--- the application wrote:\n${app?.log.slice(-4000) ?? ""}`;
-      error.message += `\n--- the browser stand-in visited:\n${desktop.browserLog()}`;
-      throw error;
-    }
-  });
-}
+const step = stepsInOrder((error) => {
+  error.message += `\n--- the screen at the failure: ${shoot("failure.png")}`;
+  error.message += `\n--- the application wrote:\n${app?.log.slice(-4000) ?? ""}`;
+  error.message += `\n--- the browser stand-in visited:\n${desktop.browserLog()}`;
+});
 
 const readJson = (file) => JSON.parse(readFileSync(file, "utf8"));
 const hudWindow = () => findWindows("Orvane HUD")[0];

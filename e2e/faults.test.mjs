@@ -23,6 +23,8 @@ const TIME_FACTOR = 10;
 const POWER_TILES = { x: 1640, y: 34, width: 246, height: 54 };
 const CRASH = /terminate called|Segmentation fault|core dumped|AddressSanitizer|std::bad_alloc|\bSIG(SEGV|ABRT|BUS)\b/;
 
+const shots = join(artifacts, "faults");
+mkdirSync(shots, { recursive: true });
 const desktop = privateDesktop();
 const authFile = join(desktop.dataFolder, "auth.json");
 const prefsFile = join(desktop.dataFolder, "hud-prefs.json");
@@ -45,7 +47,7 @@ const rssKiB = () => Number(readText(`/proc/${app.pid}/status`).match(/VmRSS:\s+
 
 
 const step = stepsInOrder((error) => {
-  screenshot(join(artifacts, "faults-failure.png"));
+  screenshot(join(shots, "failure.png"));
   error.message += `\n--- the application wrote:\n${app?.log.slice(-4000) ?? ""}`;
 });
 
@@ -80,7 +82,7 @@ function assertAnswers() {
 
 /** The HUD's power tiles change between two pictures a second and a half apart. */
 async function hudShowsNewSamples(name) {
-  const picture = (n) => join(artifacts, `faults-${name}-${n}.png`);
+  const picture = (n) => join(shots, `${name}-${n}.png`);
   await waitForAsync(`new samples on the HUD after "${name}"`, async () => {
     screenshot(picture(1));
     await sleep(1500);
@@ -190,7 +192,7 @@ step("a connection to the sign-in receiver that never speaks is closed by its re
   await signInMode("waitlist");
   await waitForTray();
   const before = listeningPorts(app.pid);
-  await pressSignIn(join(artifacts, "faults-sign-in.png"));
+  await pressSignIn(join(shots, "sign-in.png"));
   const [port] = await waitFor("the receiver to listen", () => {
     const fresh = listeningPorts(app.pid).filter((p) => !before.includes(p));
     return fresh.length && fresh;

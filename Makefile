@@ -29,13 +29,13 @@ test-host:
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The host's non-GUI libraries and the simulator under AddressSanitizer + UBSan (clang), which
-# also builds the fuzz targets.
+# also builds the fuzz targets. Tests labelled gui (windows, web views) run in the Release build only.
 sanitized: deps
 	bash scripts/sanitized-build.sh $(SANITIZED_BUILD) $(JOBS)
 
 test-asan: sanitized
 	cd $(SANITIZED_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -E '_NOT_BUILT|tray_actions_tests'
+	  ctest --output-on-failure -j $(JOBS) -E '_NOT_BUILT' -LE gui
 
 fuzz: sanitized
 	bash fuzz/run.sh $(SANITIZED_BUILD) $(FUZZ_SECONDS)

@@ -3,11 +3,11 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { mkdtempSync, rmSync, chmodSync, mkdirSync } from "node:fs";
+import { mkdtempSync, chmodSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { capture, missingTools, startBus, stop, waitFor } from "./wayland/session.mjs";
+import { capture, missingTools, removeTree, startBus, stop, waitFor } from "./wayland/session.mjs";
 
 const binary = process.env.ORVANE_BIN;
 const source = fileURLToPath(new URL("./wayland/bare-compositor.c", import.meta.url));
@@ -58,9 +58,9 @@ before(async () => {
   capture(app, appLog);
 });
 
-after(() => {
-  for (const child of [app, bus?.daemon, compositor]) stop(child);
-  if (root) rmSync(root, { recursive: true, force: true });
+after(async () => {
+  await Promise.all([app, bus?.daemon, compositor].map(stop));
+  if (root) removeTree(root);
 });
 
 /** Window ids of this process with exactly the title `title`. */

@@ -3,11 +3,11 @@
 // one solid colour, so every pixel the HUD page leaves empty must show exactly that colour.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { chownSync, copyFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { chownSync, copyFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { snapshots } from "./pages/hudSnapshots.mjs";
 import {
-  bridgeCall, capture, missingTools, pixelsOtherThan, privateFolders, readPixels, runAs, spawnAs, startBus,
+  bridgeCall, capture, missingTools, pixelsOtherThan, privateFolders, readPixels, removeTree, runAs, spawnAs, startBus,
   stop, testAccount, waitFor, waylandSocket,
 } from "./wayland/session.mjs";
 
@@ -70,9 +70,9 @@ before(async () => {
   capture(app, appLog);
 });
 
-after(() => {
-  for (const child of [app, bus?.daemon, sway]) stop(child);
-  if (dirs) rmSync(dirs.root, { recursive: true, force: true });
+after(async () => {
+  await Promise.all([app, bus?.daemon, sway].map(stop));
+  if (dirs) removeTree(dirs.root);
 });
 
 /** Skips with the reason printed, so that a machine without a compositor says so. */

@@ -1,7 +1,7 @@
 // Helpers for the Wayland tests: an unprivileged user (sway refuses root), a private runtime
 // folder, a private D-Bus session, the application's test bridge, and screenshot pixels.
 import { execFileSync, spawn, spawnSync } from "node:child_process";
-import { chownSync, chmodSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync } from "node:fs";
+import { chownSync, chmodSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
@@ -59,12 +59,31 @@ export function capture(child, sink = { text: "" }) {
   return sink;
 }
 
-/** Ends a child we started, and stops listening to whatever still holds its output. */
+/**
+ * Ends a child we started and stops listening to whatever still holds its output; resolves once
+ * it has exited (killed outright after five seconds), so that its files can be removed after.
+ */
 export function stop(child) {
-  if (!child) return;
+  if (!child) return Promise.resolve();
+  const exited =
+    child.exitCode !== null || child.signalCode !== null
+      ? Promise.resolve()
+      : new Promise((resolve) => {
+          const kill = setTimeout(() => child.kill("SIGKILL"), 5000);
+          child.once("exit", () => {
+            clearTimeout(kill);
+            resolve();
+          });
+        });
   child.kill("SIGTERM");
   child.stdout?.destroy();
   child.stderr?.destroy();
+  return exited;
+}
+
+/** Removes a test's folder tree; processes it started may still be leaving files for a moment. */
+export function removeTree(root) {
+  rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
 }
 
 /** Starts a private session bus as the account; resolves with {daemon, address}. */

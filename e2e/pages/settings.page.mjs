@@ -141,7 +141,11 @@ async function main() {
     check("long e-mail is cut", email && email.scrollWidth > email.clientWidth, true);
     check("Sign out fully inside its row", signOut?.right, (r) => r <= WINDOW.width - 24 - 18 + 0.5);
     check("Sign out not squeezed", await page.getByRole("button", { name: "Sign out" }).evaluate((e) => e.scrollWidth <= e.clientWidth), true);
-    const knob = await page.locator(".switch-knob").evaluate((e) => [e.offsetLeft, getComputedStyle(e).backgroundColor]);
+    // The knob slides and changes colour when the stored setting arrives: read it once it has settled.
+    const knob = await page.locator(".switch-knob").evaluate(async (e) => {
+      await Promise.all(e.getAnimations().map((a) => a.finished));
+      return [e.offsetLeft, getComputedStyle(e).backgroundColor];
+    });
     check("switch knob on the right in paper", knob.join(), "21,rgb(242, 241, 245)");
     const update = await probe(page, "Update and restart");
     check("update button above the version", update && update.bottom <= (await probe(page, "v0.4.101")).top - 24 + 0.5, true);

@@ -143,7 +143,7 @@ async function main() {
     check("Sign out not squeezed", await page.getByRole("button", { name: "Sign out" }).evaluate((e) => e.scrollWidth <= e.clientWidth), true);
     // The knob slides and changes colour when the stored setting arrives: read it once it has settled.
     const knob = await page.locator(".switch-knob").evaluate(async (e) => {
-      await Promise.all(e.getAnimations().map((a) => a.finished));
+      await Promise.all(e.getAnimations().map((a) => a.finished.catch(() => {})));
       return [e.offsetLeft, getComputedStyle(e).backgroundColor];
     });
     check("switch knob on the right in paper", knob.join(), "21,rgb(242, 241, 245)");

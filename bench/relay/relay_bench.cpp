@@ -10,7 +10,6 @@
 #include "config/ui_source.h"
 #include "platform/gtk/gtk_web_window.h"
 #include "platform/gtk/ui_scheme.h"
-#include "web_view_support.h"
 
 #include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
@@ -34,6 +33,56 @@ using namespace orvane;
 
 constexpr int publications = 7; // the first draws; the others are measured
 constexpr double settle_seconds = 1.5;
+
+bool run_until(const std::function<bool()>& done, double seconds)
+{
+    const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);
+    guint tick = g_timeout_add(20, [](gpointer) { return gboolean(G_SOURCE_CONTINUE); }, nullptr);
+    while (!done() && g_get_monotonic_time() < deadline)
+        g_main_context_iteration(nullptr, TRUE);
+    g_source_remove(tick);
+    return done();
+}
+
+// Runs an async function body in the page and waits for it; returns its result as text.
+std::string call_js(WebKitWebView* view, const std::string& body)
+{
+    struct Result {
+        bool done = false;
+        std::string text;
+    } result;
+    webkit_web_view_call_async_javascript_function(
+        view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* async, gpointer data) {
+            auto* r = static_cast<Result*>(data);
+            GError* error = nullptr;
+            if (JSCValue* value =
+                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), async, &error)) {
+                char* text = jsc_value_to_string(value);
+                r->text = text;
+                g_free(text);
+                g_object_unref(value);
+            } else {
+                r->text = std::string("script failed: ") + error->message;
+                g_error_free(error);
+            }
+            r->done = true;
+        },
+        &result);
+    run_until([&] { return result.done; }, 60);
+    return result.text;
+}
+
+WebKitWebView* view_titled(const std::string& title)
+{
+    WebKitWebView* view = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(w->data)), title.c_str()) == 0)
+            view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(w->data)));
+    g_list_free(windows);
+    return view;
+}
 
 unsigned long long schedstat_ns(const std::string& path)
 {

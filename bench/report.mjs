@@ -48,21 +48,6 @@ if (longRide) {
   row("growth 8 h ÷ 1 h (host / Chromium)", `${fixed(longRide.hostGrowth, 2)} / ${fixed(longRide.chromiumGrowth, 2)}`,
     "≤ 8 (linear)", resolved ? met(longRide.hostGrowth, 8) : `Chromium: ${met(longRide.chromiumGrowth, 8)}`);
 }
-const relay = load("relay");
-if (relay) {
-  const hours = (f) => `${fixed(f["1h"], 1)} / ${fixed(f["4h"], 1)} / ${fixed(f["8h"], 1)} ms`;
-  row("host main thread per publication, payload unread, 1 h / 4 h / 8 h", hours(relay.unread), "", "");
-  row("host main thread per publication, payload read, 1 h / 4 h / 8 h", hours(relay.read), "", "");
-  // The pages' share moves with their compositing and collection; when it does not grow with the
-  // ride it is noise, and only the host's share (a lower bound of the whole) is a figure.
-  const p = relay.pages;
-  const pagesResolved = p["1h"] > 0 && p["1h"] <= p["4h"] && p["4h"] <= p["8h"];
-  row("pages per publication (JSON out and in, render, compositing), 1 h / 4 h / 8 h", hours(p), "",
-    pagesResolved ? "" : "not resolved (noise)");
-  row("publication + render through the host's web views, 4 h", `${fixed(relay.total["4h"], 1)} ms` +
-    (pagesResolved ? "" : ` (host alone ${fixed(relay.unread["4h"], 1)} ms)`), "4 h < 4 ms", met(relay.total["4h"], 4));
-  row("its growth 8 h ÷ 1 h", fixed(relay.growth, 2), "≤ 8 (linear)", pagesResolved ? met(relay.growth, 8) : "not resolved (noise)");
-}
 
 const load1 = readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
 const table = ["| figure | value | goal | |", "|---|---|---|---|", ...rows].join("\n");

@@ -2,7 +2,7 @@
 # Runs the benchmarks (all, or those named) in a private headless session and prints the table.
 # Not a test: nothing here fails the build on a figure.
 #
-#   bench/run.sh [footprint cpu startup long-ride relay latency]
+#   bench/run.sh [footprint cpu startup long-ride latency]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$root/build/bench"
@@ -12,10 +12,7 @@ gcc -O2 -o "$root/build/bench/activate-action" "$root/bench/bus-call/activate_ac
   $(pkg-config --cflags --libs gio-unix-2.0)
 
 names=("$@")
-[[ ${#names[@]} -gt 0 ]] || names=(footprint cpu startup long-ride relay latency)
-if [[ " ${names[*]} " == *" relay "* ]]; then
-  cmake --build "$root/build" -j2 --target relay-bench
-fi
+[[ ${#names[@]} -gt 0 ]] || names=(footprint cpu startup long-ride latency)
 if [[ " ${names[*]} " == *" latency "* ]]; then
   # The latency benchmark's own builds: the UI with its timestamp hook, and a host that loads
   # the UI from the development server's address, where the benchmark serves that build.

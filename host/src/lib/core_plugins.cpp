@@ -15,10 +15,8 @@ void add_core_plugins(PluginRegistry& plugins, EventEmitter& emitter, const AppC
             return reply(BridgeError{"invalid argument `" + e.key + "` for command `" + call.command +
                                      "`: " + e.reason});
         }
-        if (call.payload_text)
-            emitter.emit_json_to(target, event, std::move(*call.payload_text));
-        else
-            emitter.emit_to(target, event, call.args.value("payload", Json(nullptr)));
+        auto payload = call.args.value("payload", Json(nullptr));
+        emitter.emit_to(target, event, payload);
         reply(Json(nullptr));
     });
     plugins.add("app", "version",

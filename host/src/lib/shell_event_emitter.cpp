@@ -12,10 +12,4 @@ void ShellEventEmitter::emit_to(std::string_view window_label, std::string_view 
     });
 }
 
-void ShellEventEmitter::emit_json_to(std::string_view window_label, std::string_view event, JsonText payload)
-{
-    shell_.post([&shell = shell_, label = std::string(window_label), name = std::string(event),
-                 payload = std::move(payload)]() mutable { shell.emit_json_to(label, name, std::move(payload)); });
-}
-
 } // namespace orvane

@@ -13,7 +13,6 @@ class ShellEventEmitter : public EventEmitter {
 
     void emit_to(std::string_view window_label, std::string_view event,
                  const nlohmann::json& payload) override;
-    void emit_json_to(std::string_view window_label, std::string_view event, JsonText payload) override;
 
   private:
     Shell& shell_;

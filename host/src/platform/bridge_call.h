@@ -1,11 +1,8 @@
 #pragma once
 
-#include "platform/json_text.h"
-
 #include <nlohmann/json.hpp>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <variant>
 
@@ -16,8 +13,6 @@ struct BridgeCall {
     std::string window; // label of the calling window
     std::string command;
     nlohmann::json args;
-    // The `payload` argument when the page sent it apart from `args`, as JSON text.
-    std::optional<JsonText> payload_text = std::nullopt;
 };
 
 // What the page receives: a JSON result, or an error string.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/display.h"
-#include "platform/json_text.h"
 #include "platform/window_options.h"
 
 #include <nlohmann/json.hpp>
@@ -37,8 +36,6 @@ class Shell {
     virtual void run_script(std::string_view label, std::string_view script) = 0;
     // Delivers a named event to the page's listeners; payload is any JSON value.
     virtual void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) = 0;
-    // The same with a payload that is JSON text already, handed to the page unread.
-    virtual void emit_json_to(std::string_view label, std::string_view event, JsonText payload) = 0;
 
     virtual std::optional<Display> primary_display() const = 0;
     virtual std::vector<Display> displays() const = 0;

@@ -21,14 +21,6 @@ struct RecordingEmitter : EventEmitter {
     }
 };
 
-// One that delivers text as it came, as the shell's emitter does.
-struct TextRecordingEmitter : RecordingEmitter {
-    void emit_json_to(std::string_view label, std::string_view event, JsonText payload) override
-    {
-        sent.push_back(std::string(label) + " " + std::string(event) + " text " + payload.text);
-    }
-};
-
 // A router over a small command table, the core plugins and one plugin that answers later.
 class Bridge : public ::testing::Test {
   protected:
@@ -49,12 +41,11 @@ class Bridge : public ::testing::Test {
     }
 
     // Calls and returns the answer, if one came before the call returned.
-    std::optional<BridgeAnswer> call(std::string command, Json args = Json::object(),
-                                     std::optional<JsonText> payload_text = std::nullopt)
+    std::optional<BridgeAnswer> call(std::string command, Json args = Json::object())
     {
         std::optional<BridgeAnswer> answer;
         int answers = 0;
-        router(BridgeCall{"settings", std::move(command), std::move(args), std::move(payload_text)}, [&](BridgeAnswer a) {
+        router(BridgeCall{"settings", std::move(command), std::move(args)}, [&](BridgeAnswer a) {
             answer = std::move(a);
             ++answers;
         });
@@ -70,7 +61,7 @@ class Bridge : public ::testing::Test {
 
     CommandTable commands;
     PluginRegistry plugins;
-    TextRecordingEmitter emitter;
+    RecordingEmitter emitter;
     AppConfig config;
     BridgeRouter router{commands, plugins};
     std::vector<std::string> ran;
@@ -100,23 +91,6 @@ TEST_F(Bridge, EmitToHandsTheEventToTheEmitter)
     EXPECT_EQ(call("plugin:event|emit_to", {{"target", "hud"}, {"event", "auth-restored"}}),
               BridgeAnswer(Json(nullptr)));
     EXPECT_EQ(emitter.sent, (std::vector<std::string>{R"(hud ride-data {"a":1})", "hud auth-restored null"}));
-}
-
-TEST_F(Bridge, EmitToPassesAPayloadSentApartOnUnread)
-{
-    // Parsed and printed again it would read {"a":[1000.0],"b":1.5}.
-    const std::string text = R"({"b":1.50, "a":[1e3]})";
-    EXPECT_EQ(call("plugin:event|emit_to", {{"target", "hud"}, {"event", "ride-data"}}, JsonText{text}),
-              BridgeAnswer(Json(nullptr)));
-    EXPECT_EQ(emitter.sent, std::vector<std::string>{"hud ride-data text " + text});
-}
-
-TEST(EventEmitter, ReadsJsonTextWhenItCannotDeliverText)
-{
-    RecordingEmitter emitter;
-    emitter.emit_json_to("hud", "ride-data", JsonText{R"({"b":1.50})"});
-    emitter.emit_json_to("hud", "ride-data", JsonText{"1); alert(1); ("});
-    EXPECT_EQ(emitter.sent, (std::vector<std::string>{R"(hud ride-data {"b":1.5})", "hud ride-data null"}));
 }
 
 TEST_F(Bridge, EmitToWithoutATargetIsRejected)

@@ -23,19 +23,6 @@ TEST(ShellEventEmitter, DeliversOnTheMainLoopNotInTheCaller)
     EXPECT_EQ(shell.log, std::vector<std::string>{"emit settings poll-tick null"});
 }
 
-TEST(ShellEventEmitter, HandsJsonTextToTheShellAsItCame)
-{
-    FakeShell shell;
-    shell.create_window({.label = "hud"});
-    shell.log.clear();
-    ShellEventEmitter emitter(shell);
-
-    emitter.emit_json_to("hud", "ride-data", JsonText{R"({"power": 2.50e2})"});
-    EXPECT_TRUE(shell.log.empty()) << "delivery must wait for the main loop";
-    EXPECT_EQ(shell.run_posted(), 1u);
-    EXPECT_EQ(shell.log, std::vector<std::string>{R"(emit hud ride-data {"power": 2.50e2})"});
-}
-
 TEST(ShellEventEmitter, KeepsEveryEventFromManyThreadsInEachThreadsOrder)
 {
     FakeShell shell;

@@ -13,20 +13,10 @@
     return String(error);
   }
 
-  // An event for another window carries its payload as JSON text apart from the call, so that
-  // the host hands it on without reading it.
-  function message(cmd, args) {
-    if (cmd === "plugin:event|emit_to" && args !== null && typeof args === "object") {
-      const { payload, ...rest } = args;
-      const text = payload === undefined ? undefined : JSON.stringify(payload);
-      return { call: JSON.stringify({ cmd, args: rest }), payload: text === undefined ? "null" : text };
-    }
-    return JSON.stringify({ cmd: String(cmd), args: args === undefined ? {} : args });
-  }
-
   function invoke(cmd, args) {
     if (!channel) return Promise.reject("host bridge unavailable");
-    return channel.postMessage(message(cmd, args)).then(
+    const message = JSON.stringify({ cmd: String(cmd), args: args === undefined ? {} : args });
+    return channel.postMessage(message).then(
       (text) => (typeof text === "string" && text !== "" ? JSON.parse(text) : null),
       (error) => Promise.reject(errorText(error)),
     );
@@ -54,19 +44,8 @@
     }
   }
 
-  function dispatchJson(event, json) {
-    let payload;
-    try {
-      payload = JSON.parse(json);
-    } catch (error) {
-      console.error("[bridge] " + event + " carried no JSON:", error);
-      return;
-    }
-    dispatch(event, payload);
-  }
-
   Object.defineProperty(window, "__ORVANE__", {
-    value: Object.freeze({ label, invoke, listen, dispatch, dispatchJson }),
+    value: Object.freeze({ label, invoke, listen, dispatch }),
     writable: false,
     configurable: false,
   });

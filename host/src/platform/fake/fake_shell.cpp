@@ -114,12 +114,6 @@ void FakeShell::emit_to(std::string_view label, std::string_view event, const nl
         log.push_back("emit " + std::string(label) + " " + std::string(event) + " " + payload.dump());
 }
 
-void FakeShell::emit_json_to(std::string_view label, std::string_view event, JsonText payload)
-{
-    if (find(label))
-        log.push_back("emit " + std::string(label) + " " + std::string(event) + " " + payload.text);
-}
-
 void FakeShell::post(std::function<void()> task)
 {
     std::lock_guard lock(posted_mutex_);

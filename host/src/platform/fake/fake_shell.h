@@ -34,7 +34,6 @@ class FakeShell : public Shell {
     void float_above_others(std::string_view label) override;
     void run_script(std::string_view label, std::string_view script) override;
     void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) override;
-    void emit_json_to(std::string_view label, std::string_view event, JsonText payload) override;
     std::optional<Display> primary_display() const override { return primary; }
     std::vector<Display> displays() const override { return all_displays; }
     void post(std::function<void()> task) override;

@@ -112,12 +112,6 @@ void GtkShell::emit_to(std::string_view label, std::string_view event, const nlo
         w->emit(event, payload);
 }
 
-void GtkShell::emit_json_to(std::string_view label, std::string_view event, JsonText payload)
-{
-    if (auto* w = find(label))
-        w->emit_json(event, std::move(payload));
-}
-
 std::optional<Display> GtkShell::primary_display() const
 {
     GdkDisplay* display = gdk_display_get_default();

@@ -32,7 +32,6 @@ public:
     void float_above_others(std::string_view label) override;
     void run_script(std::string_view label, std::string_view script) override;
     void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) override;
-    void emit_json_to(std::string_view label, std::string_view event, JsonText payload) override;
     std::optional<Display> primary_display() const override;
     std::vector<Display> displays() const override;
     void post(std::function<void()> task) override;

@@ -15,10 +15,6 @@ namespace {
 
 constexpr std::string_view label_placeholder = "__ORVANE_WINDOW_LABEL__";
 
-// Delivers an event: its name and its payload's JSON text arrive as the function's arguments,
-// so the page parses data and never runs it.
-constexpr const char* dispatch_body = "window.__ORVANE__ && window.__ORVANE__.dispatchJson(event, json);";
-
 // ORVANE_DEBUG_PAGES=1 writes each page's console and the name of each bridge call to the
 // terminal (never arguments or results, which may hold tokens).
 bool debugging_pages()
@@ -43,23 +39,6 @@ void keep_from_window_manager(GtkWidget* window)
 std::string json_text(const nlohmann::json& value)
 {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string string_of(JSCValue* value)
-{
-    char* text = jsc_value_to_string(value);
-    std::string result = text ? text : "";
-    g_free(text);
-    return result;
-}
-
-// The named property of an object when it is a string.
-std::optional<std::string> string_property(JSCValue* object, const char* name)
-{
-    GObjectPtr<JSCValue> value = adopt(jsc_value_object_get_property(object, name));
-    if (!value || !jsc_value_is_string(value.get()))
-        return std::nullopt;
-    return string_of(value.get());
 }
 
 void add_user_script(WebKitUserContentManager* content, const std::string& source)
@@ -115,8 +94,8 @@ GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, co
       scripts_ending_(adopt(g_cancellable_new()))
 {
     for (const auto& event : options_.latest_only_events)
-        latest_only_.emplace(event, LatestOnlySender([this, event](const std::string& json, std::function<void()> done) {
-                                 dispatch(event, json, std::move(done));
+        latest_only_.emplace(event, LatestOnlySender([this](const std::string& script, std::function<void()> done) {
+                                 run_script_then(script, std::move(done));
                              }));
     inject_scripts();
     g_signal_connect(content_.get(), "script-message-with-reply-received::orvane", G_CALLBACK(on_call), this);
@@ -262,43 +241,29 @@ void GtkWebWindow::run_script(std::string_view script)
 
 void GtkWebWindow::emit(std::string_view event, const nlohmann::json& payload)
 {
-    emit_json(event, JsonText{json_text(payload)});
-}
-
-void GtkWebWindow::emit_json(std::string_view event, JsonText payload)
-{
+    auto script = "window.__ORVANE__ && window.__ORVANE__.dispatch(" + json_text(std::string(event)) + ", " +
+                  json_text(payload) + ")";
     if (auto sender = latest_only_.find(event); sender != latest_only_.end())
-        return sender->second.offer(std::move(payload.text));
-    dispatch(event, payload.text, nullptr);
+        return sender->second.offer(std::move(script));
+    run_script(script);
 }
 
-void GtkWebWindow::dispatch(std::string_view event, const std::string& json, std::function<void()> done)
+void GtkWebWindow::run_script_then(const std::string& script, std::function<void()> done)
 {
-    const std::string name(event);
-    // GVariant strings are UTF-8 without NUL; a text that is neither is not JSON anyway.
-    if (!page_is_own() || !g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr) ||
-        !g_utf8_validate(json.data(), static_cast<gssize>(json.size()), nullptr)) {
-        if (done)
-            done();
-        return;
-    }
-    GVariantBuilder args;
-    g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&args, "{sv}", "event", g_variant_new_string(name.c_str()));
-    g_variant_builder_add(&args, "{sv}", "json", g_variant_new_string(json.c_str()));
-    GAsyncReadyCallback callback = done ? on_dispatched : nullptr;
-    auto* then = done ? new std::function<void()>(std::move(done)) : nullptr;
-    webkit_web_view_call_async_javascript_function(view_, dispatch_body, -1, g_variant_builder_end(&args), nullptr,
-                                                   nullptr, scripts_ending_.get(), callback, then);
+    if (!page_is_own())
+        return done();
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        scripts_ending_.get(), on_script_done,
+                                        new std::function<void()>(std::move(done)));
 }
 
-// WebKit answers every call, also when the page went away or the listener failed; only the
-// window's own end (cancelled) leaves `done` uncalled.
-void GtkWebWindow::on_dispatched(GObject* view, GAsyncResult* result, gpointer done)
+// WebKit answers every evaluation, also when the page went away or the script failed; only
+// the window's own end (cancelled) leaves `done` uncalled.
+void GtkWebWindow::on_script_done(GObject* view, GAsyncResult* result, gpointer done)
 {
     std::unique_ptr<std::function<void()>> then(static_cast<std::function<void()>*>(done));
     GError* error = nullptr;
-    if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error))
+    if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error))
         g_object_unref(value);
     const bool window_gone = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
     if (error)
@@ -311,28 +276,17 @@ void GtkWebWindow::handle_call(JSCValue* message, WebKitScriptMessageReply* repl
 {
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
     auto answer = [pending](BridgeAnswer result) { pending->answer(result); };
-    // A call is its JSON text, or {call, payload}: the text and, apart, its payload's JSON text.
-    std::optional<std::string> call_text;
-    std::optional<JsonText> payload_text;
-    if (jsc_value_is_string(message)) {
-        call_text = string_of(message);
-    } else if (jsc_value_is_object(message)) {
-        call_text = string_property(message, "call");
-        if (auto payload = string_property(message, "payload"))
-            payload_text = JsonText{std::move(*payload)};
-        if (!payload_text)
-            call_text.reset();
-    }
-    if (!call_text)
+    if (!jsc_value_is_string(message))
         return answer(BridgeError{"malformed call"});
-    auto call = nlohmann::json::parse(*call_text, nullptr, false);
+    char* text = jsc_value_to_string(message);
+    auto call = nlohmann::json::parse(text, nullptr, false);
+    g_free(text);
     if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
         return answer(BridgeError{"malformed call"});
     auto args = call.value("args", nlohmann::json::object());
     if (debugging_pages())
         std::fprintf(stderr, "[bridge] %s: %s\n", options_.label.c_str(), call["cmd"].get<std::string>().c_str());
-    bridge_(BridgeCall{options_.label, call["cmd"].get<std::string>(), std::move(args), std::move(payload_text)},
-            answer);
+    bridge_(BridgeCall{options_.label, call["cmd"].get<std::string>(), std::move(args)}, answer);
 }
 
 void GtkWebWindow::handle_open_request(JSCValue* message)

@@ -42,7 +42,6 @@ public:
     void float_above_others();
     void run_script(std::string_view script);
     void emit(std::string_view event, const nlohmann::json& payload);
-    void emit_json(std::string_view event, JsonText payload);
 
 private:
     struct WidgetDestroy {
@@ -53,8 +52,7 @@ private:
     void inject_scripts();
     void handle_call(JSCValue* message, WebKitScriptMessageReply* reply);
     void handle_open_request(JSCValue* message);
-    // Hands an event to the page's listeners; `done`, if any, once the page has taken it.
-    void dispatch(std::string_view event, const std::string& json, std::function<void()> done);
+    void run_script_then(const std::string& script, std::function<void()> done);
 
     static gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer self);
     static void on_open_request(WebKitUserContentManager*, JSCValue* message, gpointer self);
@@ -62,7 +60,7 @@ private:
                                      gpointer self);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer self);
-    static void on_dispatched(GObject* view, GAsyncResult* result, gpointer done);
+    static void on_script_done(GObject* view, GAsyncResult* result, gpointer done);
 
     WindowOptions options_;
     const UiSource& ui_;

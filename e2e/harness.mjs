@@ -37,6 +37,17 @@ export function launch(file, args, env, name) {
 
 const running = (child) => child.exitCode === null && child.signalCode === null;
 
+/** Resolves with a child's exit, also for one that `launch` did not start. */
+function exitOf(child) {
+  child.exited ??= running(child)
+    ? new Promise((resolve) => child.once("exit", (code, signal) => resolve({ code, signal })))
+    : Promise.resolve({ code: child.exitCode, signal: child.signalCode });
+  return child.exited;
+}
+
+/** Removes a test's folder tree; processes it started may still be leaving files for a moment. */
+export const removeTree = (folder) => rmSync(folder, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+
 /** Whether a process with this pid exists. */
 export const alive = (pid) => {
   try {
@@ -52,6 +63,7 @@ export const alive = (pid) => {
  * processes) get the same grace to follow it. Resolves with its exit.
  */
 export async function stop(child, graceMs = 5000) {
+  exitOf(child);
   if (running(child)) {
     const helpers = childProcesses(child.pid).map((c) => c.pid);
     child.kill("SIGTERM");
@@ -90,7 +102,7 @@ export function privateDesktop({ inhibitorStandIn = true } = {}) {
     env,
     dataFolder: join(home, "data", "app.orvane.desktop"),
     browserLog: () => (existsSync(join(home, "browser.log")) ? readFileSync(join(home, "browser.log"), "utf8") : ""),
-    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 }),
+    remove: () => removeTree(home),
   };
 }
 

@@ -1,9 +1,12 @@
 // Helpers for the Wayland tests: an unprivileged user (sway refuses root), a private runtime
 // folder, a private D-Bus session, the application's test bridge, and screenshot pixels.
 import { execFileSync, spawn, spawnSync } from "node:child_process";
-import { chownSync, chmodSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { chownSync, chmodSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { stop as stopProcess } from "../harness.mjs";
+
+export { removeTree } from "../harness.mjs";
 
 const USER = "orvane-e2e";
 
@@ -60,30 +63,14 @@ export function capture(child, sink = { text: "" }) {
 }
 
 /**
- * Ends a child we started and stops listening to whatever still holds its output; resolves once
- * it has exited (killed outright after five seconds), so that its files can be removed after.
+ * Ends a child we started, with the web engine's processes it started, and stops listening to
+ * whatever still holds its output; resolves once they are gone, so that their files can go too.
  */
-export function stop(child) {
-  if (!child) return Promise.resolve();
-  const exited =
-    child.exitCode !== null || child.signalCode !== null
-      ? Promise.resolve()
-      : new Promise((resolve) => {
-          const kill = setTimeout(() => child.kill("SIGKILL"), 5000);
-          child.once("exit", () => {
-            clearTimeout(kill);
-            resolve();
-          });
-        });
-  child.kill("SIGTERM");
+export async function stop(child) {
+  if (!child) return;
   child.stdout?.destroy();
   child.stderr?.destroy();
-  return exited;
-}
-
-/** Removes a test's folder tree; processes it started may still be leaving files for a moment. */
-export function removeTree(root) {
-  rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+  await stopProcess(child);
 }
 
 /** Starts a private session bus as the account; resolves with {daemon, address}. */

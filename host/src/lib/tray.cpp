@@ -17,7 +17,8 @@ void write_icons(const std::filesystem::path& folder)
     for (std::size_t i = 0; i < tray_icon_files_count; ++i) {
         const auto& file = tray_icon_files[i];
         std::ofstream out(folder / file.path.substr(1), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.data.data()), static_cast<std::streamsize>(file.data.size()));
+        out.write(reinterpret_cast<const char*>(file.data.data()),
+                  static_cast<std::streamsize>(file.data.size()));
         if (!out.flush())
             throw TrayError("cannot write the tray icons into " + folder.string());
     }
@@ -73,8 +74,9 @@ Tray::Tray(GtkApplication* app, std::string_view indicator_id, const std::vector
     }
 
     write_icons(icon_folder);
-    AppIndicator* indicator = new_tray_indicator(
-        indicator_id, tray_symbolic_icon, icon_folder / (std::string(tray_colour_icon) + ".svg"), icon_folder);
+    AppIndicator* indicator =
+        new_tray_indicator(indicator_id, tray_symbolic_icon,
+                           icon_folder / (std::string(tray_colour_icon) + ".svg"), icon_folder);
     if (!indicator)
         throw TrayError("cannot create the tray icon");
     indicator_.reset(G_OBJECT(indicator));

@@ -44,9 +44,9 @@ AppIndicator* new_tray_indicator(std::string_view id, const char* icon_name,
                                  const std::filesystem::path& icon_folder)
 {
     const std::string id_text(id);
-    GObject* indicator = G_OBJECT(g_object_new(orvane_tray_indicator_get_type(), "id", id_text.c_str(), "category",
-                                               "ApplicationStatus", "icon-theme-path", icon_folder.c_str(),
-                                               "icon-name", icon_name, nullptr));
+    GObject* indicator = G_OBJECT(g_object_new(orvane_tray_indicator_get_type(), "id", id_text.c_str(),
+                                               "category", "ApplicationStatus", "icon-theme-path",
+                                               icon_folder.c_str(), "icon-name", icon_name, nullptr));
     if (!indicator)
         return nullptr;
     g_object_set_data_full(indicator, fallback_icon_key, g_strdup(fallback_icon_file.c_str()), g_free);

@@ -109,7 +109,8 @@ TEST(TrayActions, MenuItemsAreApplicationActionsReachableOverDBus)
 
 // Each item of a dbusmenu layout as a tray host draws it: "-" for a separator, otherwise the
 // label, then "[x]" or "[ ]" for a check item, and "(disabled)" when it cannot be chosen.
-std::vector<std::string> drawn_items(const std::string& layout_reply, std::map<std::string, int>* ids = nullptr)
+std::vector<std::string> drawn_items(const std::string& layout_reply,
+                                     std::map<std::string, int>* ids = nullptr)
 {
     g_autoptr(GVariant) reply = g_variant_parse(nullptr, layout_reply.c_str(), nullptr, nullptr, nullptr);
     if (!reply)
@@ -186,7 +187,8 @@ std::vector<std::string> layout_when(const std::string& menu_path,
     const gint64 deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
     for (;;) {
         bus_call(menu_path, {"com.canonical.dbusmenu.AboutToShow", "0"});
-        auto items = drawn_items(bus_call(menu_path, {"com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "@as []"}), ids);
+        auto items = drawn_items(
+            bus_call(menu_path, {"com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "@as []"}), ids);
         if (done(items) || g_get_monotonic_time() > deadline)
             return items;
         g_usleep(50'000);
@@ -212,19 +214,23 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
         g_application_hold(G_APPLICATION(app));
         const std::string item_path = std::string("/org/ayatana/NotificationItem/") + "app_orvane_TrayTest";
         auto property = [&](const char* name) {
-            return bus_call(item_path, {"org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name});
+            return bus_call(item_path,
+                            {"org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name});
         };
         run.id = property("Id");
         std::string menu_path = property("Menu");
         // "(<objectpath '/org/...'>,)"
         auto quote = menu_path.find('\'');
-        menu_path = quote == std::string::npos ? "" : menu_path.substr(quote + 1, menu_path.find('\'', quote + 1) - quote - 1);
+        menu_path = quote == std::string::npos
+                        ? ""
+                        : menu_path.substr(quote + 1, menu_path.find('\'', quote + 1) - quote - 1);
 
         std::map<std::string, int> ids;
         auto any = [](const std::vector<std::string>& items) { return items.size() > 1; };
         run.at_start = layout_when(menu_path, any, &ids);
         // A host's click on "Gradient", then the power panel switched on through its action.
-        bus_call(menu_path, {"com.canonical.dbusmenu.Event", std::to_string(ids["Gradient"]), "clicked", "<0>", "0"});
+        bus_call(menu_path,
+                 {"com.canonical.dbusmenu.Event", std::to_string(ids["Gradient"]), "clicked", "<0>", "0"});
         auto gradient_off = [](const std::vector<std::string>& items) {
             return std::find(items.begin(), items.end(), "Gradient checkmark [ ]") != items.end();
         };

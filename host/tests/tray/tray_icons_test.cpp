@@ -34,13 +34,14 @@ class TrayIcons : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("orvane-tray-icons-" + std::to_string(::getpid()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("orvane-tray-icons-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
         for (std::size_t i = 0; i < tray_icon_files_count; ++i) {
             const auto& file = tray_icon_files[i];
             std::ofstream(folder_ / file.path.substr(1), std::ios::binary)
-                .write(reinterpret_cast<const char*>(file.data.data()), static_cast<std::streamsize>(file.data.size()));
+                .write(reinterpret_cast<const char*>(file.data.data()),
+                       static_cast<std::streamsize>(file.data.size()));
         }
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -72,7 +73,8 @@ TEST_F(TrayIcons, SymbolicIconTakesTheHostsTextColour)
         ASSERT_NE(info, nullptr);
         EXPECT_TRUE(gtk_icon_info_is_symbolic(info));
         g_autoptr(GError) error = nullptr;
-        g_autoptr(GdkPixbuf) drawn = gtk_icon_info_load_symbolic(info, &text, nullptr, nullptr, nullptr, nullptr, &error);
+        g_autoptr(GdkPixbuf) drawn =
+            gtk_icon_info_load_symbolic(info, &text, nullptr, nullptr, nullptr, nullptr, &error);
         ASSERT_NE(drawn, nullptr) << error->message;
         ASSERT_EQ(gdk_pixbuf_get_width(drawn), 22);
         const int area = 22 * 22;
@@ -108,7 +110,8 @@ TEST_F(TrayIcons, FullColourIconReadsOnDarkAndLightPanels)
         // the icon is laid over it.
         auto standing_out = [&](int r, int g, int b, int a, int, int) {
             double alpha = a / 255.0;
-            Rgb over{r / 255.0 * alpha + panel.colour.r * (1 - alpha), g / 255.0 * alpha + panel.colour.g * (1 - alpha),
+            Rgb over{r / 255.0 * alpha + panel.colour.r * (1 - alpha),
+                     g / 255.0 * alpha + panel.colour.g * (1 - alpha),
                      b / 255.0 * alpha + panel.colour.b * (1 - alpha)};
             return contrast(over, panel.colour) >= 3;
         };

@@ -170,7 +170,8 @@ TEST_F(UpdaterPluginTest, ACheckFindingNothingForgetsTheEarlierUpdate)
 TEST_F(UpdaterPluginTest, ASystemInstallationLeavesUpdatesToThePackageManager)
 {
     publish("0.5.0");
-    UpdaterPlugin packaged{config, emitter, [this](std::function<void()> task) { main_loop.post(std::move(task)); },
+    UpdaterPlugin packaged{config, emitter,
+                           [this](std::function<void()> task) { main_loop.post(std::move(task)); },
                            RelaunchTarget{"/usr/bin/orvane", {"orvane"}}};
     PluginRegistry registry;
     packaged.add_to(registry);

@@ -53,8 +53,8 @@ test("the package holds the program, its desktop entry, icons and metainfo, and 
 });
 
 test("installed, it is the orvane:// handler, its metainfo validates, and it starts from /usr/bin", { skip, timeout: 600000 }, async () => {
+  installed = true; // removed afterwards even when dpkg leaves it half-installed
   execFileSync("dpkg", ["-i", deb], { stdio: ["ignore", "ignore", "inherit"] });
-  installed = true;
   execFileSync("appstreamcli", ["validate", "--no-net", `/usr/share/metainfo/${APP_ID}.metainfo.xml`], { stdio: "ignore" });
 
   const home = join(work, "home");

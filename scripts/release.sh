@@ -29,7 +29,7 @@ if [[ -z $public_key ]]; then
   minisign -R -s "$key" -p "$public_key" >/dev/null
 fi
 
-version_setting=()
+version_setting=(-UORVANE_VERSION) # the project's version unless one is given
 [[ -n ${RELEASE_VERSION:-} ]] && version_setting=("-DORVANE_VERSION=$RELEASE_VERSION")
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   "-DORVANE_UPDATER_PUBLIC_KEY=$(base64 -w0 "$public_key")" "${version_setting[@]}" >/dev/null

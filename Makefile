@@ -5,7 +5,7 @@ SANITIZED_BUILD ?= build-asan
 FUZZ_SECONDS ?= 120
 FUZZ_SMOKE_SECONDS ?= 2
 
-.PHONY: bench deps web host build test test-host test-web test-e2e test-asan sanitized fuzz fuzz-smoke demo install soak clean
+.PHONY: bench deps web configure host build test test-host test-web test-e2e test-asan sanitized fuzz fuzz-smoke demo install package release soak clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -13,8 +13,10 @@ deps:
 web: deps
 	cd web && npm run build
 
-host: web
+configure: web
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+host: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 build: host
@@ -54,11 +56,22 @@ bench: build
 soak: build
 	bash soak/run.sh
 
-demo: build
+# The demo needs the web bundle, the application and the simulator; the tests are left unbuilt.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target orvane ride-sim
 	bash scripts/demo.sh
 
 install: build
 	bash scripts/install.sh
 
+# The Debian package of the Release build, in $(BUILD)/package/.
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target orvane
+	bash scripts/package.sh
+
+# A signed release for the updater (docs/releases.md): RELEASE_KEY=<minisign secret key> make release
+release: web
+	JOBS=$(JOBS) bash scripts/release.sh
+
 clean:
-	rm -rf $(BUILD) web/dist
+	rm -rf $(BUILD) build-release build-release-e2e web/dist

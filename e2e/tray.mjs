@@ -28,3 +28,46 @@ export function trayStates(env = process.env) {
 export function activate(action, env = process.env) {
   gdbus(env, "Activate", action, "[]", "{}");
 }
+
+const ITEM_PATH = "/org/ayatana/NotificationItem/" + APP_ID.replaceAll(".", "_");
+
+function call(env, path, method, ...args) {
+  return execFileSync("gdbus", ["call", "--session", "--dest", APP_ID, "--object-path", path, "--method", method, ...args],
+    { env, encoding: "utf8", timeout: 10000, stdio: ["ignore", "pipe", "pipe"] });
+}
+
+/** A property of the tray's StatusNotifierItem, as gdbus prints it. */
+export function trayItemProperty(name, env = process.env) {
+  return call(env, ITEM_PATH, "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name).trim();
+}
+
+const menuPath = (env) => trayItemProperty("Menu", env).match(/'([^']+)'/)[1];
+
+/**
+ * The menu as a tray host draws it, read from its dbusmenu export after AboutToShow: one entry
+ * per item, { id, label, check: true/false (a tick box) or null (plain), enabled }, or
+ * { separator: true }.
+ */
+export function trayMenu(env = process.env) {
+  const path = menuPath(env);
+  call(env, path, "com.canonical.dbusmenu.AboutToShow", "0");
+  const layout = call(env, path, "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "@as []");
+  // Children look like <(5, {'label': <'Power'>, 'toggle-type': <'checkmark'>, 'toggle-state': <1>}, @av [])>.
+  return [...layout.matchAll(/<\((\d+), \{([^}]*)\}, @av \[\]\)>/g)].map(([, id, body]) => {
+    const prop = (key) => body.match(new RegExp(`'${key}': <([^>]*)>`))?.[1];
+    if (prop("type") === "'separator'") return { separator: true };
+    const toggle = prop("toggle-type");
+    return {
+      id: Number(id),
+      label: prop("label")?.replace(/^'|'$/g, ""),
+      check: toggle ? prop("toggle-state") === "1" : null,
+      enabled: prop("enabled") !== "false",
+    };
+  });
+}
+
+/** Clicks a menu item in the dbusmenu export, as a tray host does. */
+export function clickTrayItem(label, env = process.env) {
+  const item = trayMenu(env).find((entry) => entry.label === label);
+  call(env, menuPath(env), "com.canonical.dbusmenu.Event", String(item.id), "clicked", "<0>", "0");
+}

@@ -15,6 +15,10 @@ APT_PACKAGES=(
   # run time and tests: display, compositor, session bus, screenshots, keyring
   xvfb xcompmgr x11-utils xdotool imagemagick dbus dbus-x11 at-spi2-core
   gnome-keyring libsecret-tools systemd minisign
+  # packaging: metainfo and desktop entry checks, shared-library dependencies
+  appstream desktop-file-utils dpkg-dev
+  # the SVG loader for the tray icons (also a dependency of the package)
+  librsvg2-common
   # page tests and benchmarks (strace stamps the simulator's frames for the latency benchmark)
   chromium strace
   # Wayland overlay tests

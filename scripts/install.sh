@@ -24,6 +24,8 @@ for size in 32 128 256; do
   mkdir -p "$data/icons/hicolor/${size}x${size}/apps"
   cp "$src" "$data/icons/hicolor/${size}x${size}/apps/orvane.png"
 done
+mkdir -p "$data/icons/hicolor/scalable/apps"
+cp "$root/host/icons/orvane.svg" "$data/icons/hicolor/scalable/apps/orvane.svg"
 
 # Make this entry the handler of orvane:// links.
 command -v update-desktop-database >/dev/null && update-desktop-database -q "$data/applications" || true

@@ -19,18 +19,21 @@ struct TrayError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The tray icon "main" and its menu. Each menu item is an action of the application ("app.power",
+// The tray icon and its menu. Each menu item is an action of the application ("app.power",
 // "app.settings", ...), so the menu is also reachable through the desktop's org.gtk.Actions
-// interface; panel items are boolean stateful actions whose state is the check mark. The icon
-// is the hill image, written once into `icon_folder` and shown as a symbolic icon.
+// interface; panel items are boolean stateful actions whose state is the check mark. Tray hosts
+// draw the menu from its dbusmenu export, which mirrors a GtkMenu: panel items are check items
+// kept in step with their actions both ways, the others plain items. The icon is the hill
+// image, written once into `icon_folder` and shown as a symbolic icon.
 class Tray {
   public:
     // Called for every chosen item, with its check mark after the click (nothing for plain items).
     using ChoiceHandler = std::function<void(std::string_view id, std::optional<bool> check_mark)>;
 
     // Throws TrayError when the icon, the menu or an item cannot be created.
-    Tray(GtkApplication* app, const std::vector<TrayEntry>& entries, ChoiceHandler on_choice,
-         const std::filesystem::path& icon_folder);
+    // `indicator_id` names the icon to tray hosts (the application's id).
+    Tray(GtkApplication* app, std::string_view indicator_id, const std::vector<TrayEntry>& entries,
+         ChoiceHandler on_choice, const std::filesystem::path& icon_folder);
     ~Tray();
     Tray(const Tray&) = delete;
     Tray& operator=(const Tray&) = delete;
@@ -45,6 +48,10 @@ class Tray {
     struct Item;
     static void on_activate(GSimpleAction* action, GVariant* parameter, gpointer item);
     static void on_change_state(GSimpleAction* action, GVariant* value, gpointer item);
+    static void on_state_notify(GObject* action, GParamSpec*, gpointer item);
+    static void on_menu_item_toggled(GtkCheckMenuItem* widget, gpointer item);
+    static void on_menu_item_activate(GtkMenuItem* widget, gpointer item);
+    GtkWidget* menu_item_for(Item& item, const TrayEntry& entry);
 
     GtkApplication* app_;
     ChoiceHandler on_choice_;
@@ -52,7 +59,6 @@ class Tray {
     struct ObjectUnref {
         void operator()(gpointer object) const { g_object_unref(object); }
     };
-    std::unique_ptr<GMenu, ObjectUnref> menu_;
     std::unique_ptr<GtkWidget, ObjectUnref> gtk_menu_;
     std::unique_ptr<GObject, ObjectUnref> indicator_;
 };

@@ -51,6 +51,14 @@ void UpdaterPlugin::answer(BridgeReply reply, BridgeAnswer answer)
 
 void UpdaterPlugin::check(BridgeCall, BridgeReply reply)
 {
+    // A system installation (such as the Debian package's /usr/bin) is the package manager's.
+    if (is_shared_system_folder(install_folder_)) {
+        if (!said_system_installation_)
+            std::fprintf(stderr, "[updater] installed in %s: updates come from the package manager\n",
+                         install_folder_.c_str());
+        said_system_installation_ = true;
+        return reply(nlohmann::json(nullptr));
+    }
     worker_.run([this, reply = std::move(reply)](std::stop_token stop) mutable {
         try {
             auto update = updater::check(config_.identity.version, config_.updater.endpoint, target_, stop);

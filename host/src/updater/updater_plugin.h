@@ -19,7 +19,8 @@ namespace orvane::updater {
 // The updater as the pages reach it: "plugin:updater|check", "plugin:updater|download_and_install"
 // and "plugin:process|relaunch". Checks and installs run on a worker thread; their answers are
 // posted back to the main loop, and download progress goes to the calling window as
-// "update-download-progress" events.
+// "update-download-progress" events. An installation in a folder shared with other programs
+// belongs to the package manager: its checks offer nothing.
 class UpdaterPlugin {
   public:
     using PostToMain = std::function<void(std::function<void()>)>;
@@ -49,6 +50,7 @@ class UpdaterPlugin {
     std::mutex pending_mutex_;
     std::optional<Update> pending_; // the update the latest check found
     std::atomic<bool> installing_{false};
+    bool said_system_installation_ = false;
     BackgroundWorker worker_; // last: its jobs use everything above
 };
 

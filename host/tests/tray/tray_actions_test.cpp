@@ -1,13 +1,17 @@
 // The tray's menu as the desktop sees it: run under a private D-Bus session and display
-// (with_session.sh), the application's actions are driven through org.gtk.Actions by `gdbus`,
-// as another program would drive them.
+// (with_session.sh), the application's actions are driven through org.gtk.Actions and the menu
+// that tray hosts draw is read from its com.canonical.dbusmenu export, both by `gdbus`, as
+// another program would.
 #include "lib/tray.h"
 
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace orvane {
@@ -16,11 +20,12 @@ namespace {
 constexpr const char* app_id = "app.orvane.TrayTest";
 constexpr const char* object_path = "/app/orvane/TrayTest";
 
-// Runs `gdbus call` for one org.gtk.Actions method while the main loop runs; returns its output.
-std::string actions_call(const std::vector<std::string>& method_and_arguments)
+// Runs `gdbus call` for one method of an object of the application while the main loop runs;
+// returns its output.
+std::string bus_call(const std::string& path, const std::vector<std::string>& method_and_arguments)
 {
-    std::vector<const char*> argv = {"gdbus", "call",          "--session", "--dest",
-                                     app_id,  "--object-path", object_path, "--method"};
+    std::vector<const char*> argv = {"gdbus", "call",          "--session",  "--dest",
+                                     app_id,  "--object-path", path.c_str(), "--method"};
     for (const auto& a : method_and_arguments)
         argv.push_back(a.c_str());
     argv.push_back(nullptr);
@@ -47,6 +52,11 @@ std::string actions_call(const std::vector<std::string>& method_and_arguments)
     return out;
 }
 
+std::string actions_call(const std::vector<std::string>& method_and_arguments)
+{
+    return bus_call(object_path, method_and_arguments);
+}
+
 struct Observed {
     std::vector<std::string> choices;
     std::optional<bool> power_after, power_before;
@@ -65,7 +75,7 @@ TEST(TrayActions, MenuItemsAreApplicationActionsReachableOverDBus)
     auto on_activate = [&] {
         nlohmann::json visibility = {{"power", false}};
         tray = std::make_unique<Tray>(
-            app, tray_menu_entries(visibility),
+            app, app_id, tray_menu_entries(visibility),
             [&](std::string_view id, std::optional<bool> mark) {
                 run.choices.push_back(std::string(id) + (!mark ? "" : *mark ? "=on" : "=off"));
             },
@@ -95,6 +105,158 @@ TEST(TrayActions, MenuItemsAreApplicationActionsReachableOverDBus)
     for (const char* described : {"'power': (true, '', [<true>])", "'misc': (true, '', [<true>])",
                                   "'route-header': (false, '', [])", "'quit': (true, '', [])"})
         EXPECT_NE(run.described.find(described), std::string::npos) << described << "\n" << run.described;
+}
+
+// Each item of a dbusmenu layout as a tray host draws it: "-" for a separator, otherwise the
+// label, then "[x]" or "[ ]" for a check item, and "(disabled)" when it cannot be chosen.
+std::vector<std::string> drawn_items(const std::string& layout_reply,
+                                     std::map<std::string, int>* ids = nullptr)
+{
+    g_autoptr(GVariant) reply = g_variant_parse(nullptr, layout_reply.c_str(), nullptr, nullptr, nullptr);
+    if (!reply)
+        return {"unreadable reply: " + layout_reply};
+    g_autoptr(GVariant) root = g_variant_get_child_value(reply, 1);
+    g_autoptr(GVariant) children = g_variant_get_child_value(root, 2);
+    std::vector<std::string> items;
+    for (gsize i = 0; i < g_variant_n_children(children); ++i) {
+        g_autoptr(GVariant) boxed = g_variant_get_child_value(children, i);
+        g_autoptr(GVariant) child = g_variant_get_variant(boxed);
+        gint32 id = 0;
+        g_autoptr(GVariant) props = nullptr;
+        g_variant_get_child(child, 0, "i", &id);
+        g_variant_get_child(child, 1, "@a{sv}", &props);
+        GVariantDict dict;
+        g_variant_dict_init(&dict, props);
+        const gchar* text = nullptr;
+        if (g_variant_dict_lookup(&dict, "type", "&s", &text) && std::string_view(text) == "separator") {
+            items.emplace_back("-");
+            g_variant_dict_clear(&dict);
+            continue;
+        }
+        std::string item = g_variant_dict_lookup(&dict, "label", "&s", &text) ? text : "?";
+        if (ids)
+            (*ids)[item] = id;
+        if (g_variant_dict_lookup(&dict, "toggle-type", "&s", &text)) {
+            gint32 state = -1;
+            g_variant_dict_lookup(&dict, "toggle-state", "i", &state);
+            item += std::string(" ") + text + (state == 1 ? " [x]" : state == 0 ? " [ ]" : " [?]");
+        }
+        gboolean enabled = TRUE;
+        if (g_variant_dict_lookup(&dict, "enabled", "b", &enabled) && !enabled)
+            item += " (disabled)";
+        items.push_back(item);
+        g_variant_dict_clear(&dict);
+    }
+    return items;
+}
+
+// The menu as written for a rider, with a stored map that hides the power panel.
+std::vector<std::string> expected_menu(bool power, bool gradient)
+{
+    auto mark = [](bool on) { return std::string(on ? " checkmark [x]" : " checkmark [ ]"); };
+    return {"Power" + mark(power),
+            "Total Time" + mark(true),
+            "Intervals" + mark(true),
+            "Heart rate / Energy / Cadence" + mark(true),
+            "Messages" + mark(true),
+            "Ride Graph" + mark(true),
+            "-",
+            "Route rides (disabled)",
+            "Gradient" + mark(gradient),
+            "Distance" + mark(true),
+            "Segment" + mark(true),
+            "Route Map" + mark(true),
+            "Elevation Profile" + mark(true),
+            "-",
+            "Settings",
+            "Quit Orvane"};
+}
+
+struct Exported {
+    std::string id;
+    std::vector<std::string> at_start, after_menu_click, after_action;
+    std::vector<std::string> choices;
+    std::optional<bool> gradient_action;
+};
+
+// Asks for the layout as a host does before it opens the menu, until `done` holds or 5 s pass.
+std::vector<std::string> layout_when(const std::string& menu_path,
+                                     const std::function<bool(const std::vector<std::string>&)>& done,
+                                     std::map<std::string, int>* ids = nullptr)
+{
+    const gint64 deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+    for (;;) {
+        bus_call(menu_path, {"com.canonical.dbusmenu.AboutToShow", "0"});
+        auto items = drawn_items(
+            bus_call(menu_path, {"com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "@as []"}), ids);
+        if (done(items) || g_get_monotonic_time() > deadline)
+            return items;
+        g_usleep(50'000);
+    }
+}
+
+TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
+{
+    g_autofree gchar* icon_folder = g_dir_make_tmp("orvane-tray-XXXXXX", nullptr);
+    ASSERT_NE(icon_folder, nullptr);
+    const std::string icons = icon_folder;
+    Exported run;
+    g_autoptr(GtkApplication) app = gtk_application_new(app_id, G_APPLICATION_DEFAULT_FLAGS);
+    std::unique_ptr<Tray> tray;
+
+    auto on_activate = [&] {
+        tray = std::make_unique<Tray>(
+            app, app_id, tray_menu_entries({{"power", false}}),
+            [&](std::string_view id, std::optional<bool> mark) {
+                run.choices.push_back(std::string(id) + (!mark ? "" : *mark ? "=on" : "=off"));
+            },
+            icons);
+        g_application_hold(G_APPLICATION(app));
+        const std::string item_path = std::string("/org/ayatana/NotificationItem/") + "app_orvane_TrayTest";
+        auto property = [&](const char* name) {
+            return bus_call(item_path,
+                            {"org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name});
+        };
+        run.id = property("Id");
+        std::string menu_path = property("Menu");
+        // "(<objectpath '/org/...'>,)"
+        auto quote = menu_path.find('\'');
+        menu_path = quote == std::string::npos
+                        ? ""
+                        : menu_path.substr(quote + 1, menu_path.find('\'', quote + 1) - quote - 1);
+
+        std::map<std::string, int> ids;
+        auto any = [](const std::vector<std::string>& items) { return items.size() > 1; };
+        run.at_start = layout_when(menu_path, any, &ids);
+        // A host's click on "Gradient", then the power panel switched on through its action.
+        bus_call(menu_path,
+                 {"com.canonical.dbusmenu.Event", std::to_string(ids["Gradient"]), "clicked", "<0>", "0"});
+        auto gradient_off = [](const std::vector<std::string>& items) {
+            return std::find(items.begin(), items.end(), "Gradient checkmark [ ]") != items.end();
+        };
+        run.after_menu_click = layout_when(menu_path, gradient_off);
+        run.gradient_action = tray->check_mark("gradient");
+        actions_call({"org.gtk.Actions.Activate", "power", "[]", "{}"});
+        auto power_on = [](const std::vector<std::string>& items) {
+            return !items.empty() && items[0] == "Power checkmark [x]";
+        };
+        run.after_action = layout_when(menu_path, power_on);
+        tray.reset();
+        g_application_release(G_APPLICATION(app));
+    };
+    using Callback = decltype(on_activate);
+    g_signal_connect(app, "activate",
+                     G_CALLBACK(+[](GApplication*, gpointer f) { (*static_cast<Callback*>(f))(); }),
+                     &on_activate);
+    EXPECT_EQ(g_application_run(G_APPLICATION(app), 0, nullptr), 0);
+    std::filesystem::remove_all(icons);
+
+    EXPECT_EQ(run.id, std::string("(<'") + app_id + "'>,)\n");
+    EXPECT_EQ(run.at_start, expected_menu(false, true));
+    EXPECT_EQ(run.after_menu_click, expected_menu(false, false));
+    EXPECT_EQ(run.gradient_action, false) << "the host's click reaches the action";
+    EXPECT_EQ(run.after_action, expected_menu(true, false));
+    EXPECT_EQ(run.choices, (std::vector<std::string>{"gradient=off", "power=on"}));
 }
 
 } // namespace

@@ -167,6 +167,29 @@ TEST_F(UpdaterPluginTest, ACheckFindingNothingForgetsTheEarlierUpdate)
     EXPECT_EQ(read_file(app() / "orvane"), "old program");
 }
 
+TEST_F(UpdaterPluginTest, ASystemInstallationLeavesUpdatesToThePackageManager)
+{
+    publish("0.5.0");
+    UpdaterPlugin packaged{config, emitter,
+                           [this](std::function<void()> task) { main_loop.post(std::move(task)); },
+                           RelaunchTarget{"/usr/bin/orvane", {"orvane"}}};
+    PluginRegistry registry;
+    packaged.add_to(registry);
+    for (const char* command : {"plugin:updater|check", "plugin:updater|download_and_install"}) {
+        std::optional<BridgeAnswer> answer;
+        BridgeReply reply = [&](BridgeAnswer a) { answer = std::move(a); };
+        EXPECT_TRUE(registry.dispatch({"settings", command, nlohmann::json::object()}, reply));
+        while (!answer && main_loop.run_next()) {
+        }
+        ASSERT_TRUE(answer) << command;
+        if (std::string_view(command) == "plugin:updater|check")
+            EXPECT_EQ(std::get<nlohmann::json>(*answer), nullptr) << "no update offered";
+        else
+            EXPECT_TRUE(std::holds_alternative<BridgeError>(*answer)) << "nothing to install";
+    }
+    EXPECT_TRUE(server.requests().empty()) << "the release feed is not even asked";
+}
+
 TEST_F(UpdaterPluginTest, RelaunchStartsTheProgramAgain)
 {
     pid_t child = fork();

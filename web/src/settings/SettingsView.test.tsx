@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } fr
 import { rideEngine } from "../core/ride/engine";
 import { AUTH_FILE } from "../core/session/session";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
+import { APP_COMMANDS } from "../test/rideHarness";
 import { tokenExpiringIn } from "../test/tokens";
 import { SettingsView } from "./SettingsView";
 
@@ -52,6 +53,7 @@ beforeEach(() => {
   host = installFakeBridge()
     .on("plugin:app|version", () => "0.4.101")
     .on("plugin:autostart|is_enabled", () => false)
+    .on("plugin:opener|open_url", () => null)
     .on(CHECK, () => null)
     .route("GET /api/v1/me", () => ({ status: 200, body: { email: "rider@example.com" } }));
   startEngine = vi.spyOn(rideEngine, "startEngine").mockImplementation(() => {});
@@ -318,6 +320,7 @@ describe("updates", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     host.route("GET /api/v1/ride-stream", () => ({ status: 200, body: { active: true, state: { state: "started" }, data: { elapsedSeconds: 5, power: 180 } } }));
     host.route("GET /api/v1/active-ride", () => ({ status: 200, body: { active: false } }));
+    for (const cmd of APP_COMMANDS) host.on(cmd, () => null);
     signedInAs("rider@example.com");
     try {
       await renderSettings();

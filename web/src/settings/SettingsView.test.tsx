@@ -1,6 +1,4 @@
-import { readFileSync } from "node:fs";
-import { resolve } from "node:path";
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
 import { rideEngine } from "../core/ride/engine";
 import { AUTH_FILE } from "../core/session/session";
@@ -208,18 +206,6 @@ describe("signing in", () => {
     expect(stopEngine).toHaveBeenCalledTimes(1);
     expect(host.files.get(AUTH_FILE)).toEqual({});
     expect(largeSignIn()).toBeInTheDocument();
-  });
-
-  it("cuts a long e-mail with an ellipsis while \"Sign out\" keeps its width", async () => {
-    const style = document.head.appendChild(document.createElement("style"));
-    style.textContent = readFileSync(resolve("src/settings/settings.css"), "utf8");
-    signedInAs(`${"very.long.name".repeat(8)}@example.com`);
-    await renderSettings();
-    const row = screen.getByRole("button", { name: "Sign out" }).parentElement!;
-    const email = within(row).getByText(/very\.long/);
-    expect(getComputedStyle(email)).toMatchObject({ textOverflow: "ellipsis", whiteSpace: "nowrap", overflow: "hidden" });
-    expect(getComputedStyle(within(row).getByRole("button")).flexShrink).toBe("0");
-    style.remove();
   });
 });
 

@@ -12,7 +12,10 @@
 #include <sodium.h>
 #include <unistd.h>
 
-inline bool minisignInstalled() { return std::system("command -v minisign >/dev/null 2>&1") == 0; }
+inline bool minisignInstalled()
+{
+    return std::system("command -v minisign >/dev/null 2>&1") == 0;
+}
 
 // The trusted comment when `minisign -V` accepts `signatureFile` over `data` with `publicKeyFile`;
 // nullopt when it refuses them.

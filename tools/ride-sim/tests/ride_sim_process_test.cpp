@@ -351,7 +351,8 @@ TEST(RideSimProcess, RefusesAWrongPairingCodeAndStreamsARideToStopped)
             int elapsed = (*message)["elapsedSeconds"];
             if (elapsed < fixtureIntervals * fixtureIntervalSeconds) {
                 ASSERT_FALSE(intervals.empty()) << "a sample at " << elapsed << " s before any interval";
-                EXPECT_EQ(intervals.back(), elapsed / fixtureIntervalSeconds) << "sample at " << elapsed << " s";
+                EXPECT_EQ(intervals.back(), elapsed / fixtureIntervalSeconds)
+                    << "sample at " << elapsed << " s";
                 ++samplesChecked;
             }
         }

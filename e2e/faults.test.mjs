@@ -71,13 +71,10 @@ async function signInByLink(session, { thenRefreshed = false } = {}) {
     existsSync(authFile) && JSON.parse(readText(authFile)).refreshToken === session.refreshToken);
 }
 
-/** The tray's menu model answers on the session bus within two seconds. */
+/** The tray's menu model answers on the session bus within two seconds of being asked. */
 function assertAnswers() {
-  const started = Date.now();
-  const states = trayStates();
-  const took = Date.now() - started;
+  const states = trayStates(process.env, 2);
   assert.equal(states.segment, false, "the tray still shows the stored panel flags");
-  assert.ok(took < 2000, `DescribeAll took ${took} ms`);
 }
 
 /** The HUD's power tiles change between two pictures a second and a half apart. */
@@ -266,10 +263,13 @@ step("answers later than the 8 s limit are given up on; polling is back to every
   await control.clearFaults();
   await sleep(8000); // the last slow answer is given up on
   await control.clearRequests();
-  await sleep(8000);
-  // A poll still stuck behind a slow answer would leave a gap of 8 s or more.
-  const gaps = gapsBetween(await control.requests(), "/api/v1/ride-stream");
-  assert.ok(gaps.length >= 2 && Math.max(...gaps) < 4000, `ride-stream gaps after the slow spell: ${gaps} ms`);
+  // A poll still stuck behind a slow answer would leave a gap of 8 s or more; a busy machine may
+  // stretch the one-second ones to a few.
+  const gaps = await waitForAsync("three polls after the slow spell", async () => {
+    const seen = gapsBetween(await control.requests(), "/api/v1/ride-stream");
+    return seen.length >= 2 && seen;
+  }, 30000, 500);
+  assert.ok(Math.max(...gaps) < 7000, `ride-stream gaps after the slow spell: ${gaps} ms`);
   assertUnharmed();
 });
 

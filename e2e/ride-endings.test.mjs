@@ -201,11 +201,22 @@ step("a plan that runs out on a quiet feed ends the ride at its planned end", as
 let indicator;
 
 step("the LAN link drops and comes back during a ride: the HUD stays and its connection glyph follows", async () => {
+  // The ride begins with the LAN refused, so the first glyph is surely the relayed feed's cloud.
+  await control.setFaults({ lanDrop: true });
   await startRide(FREE_RIDE);
+  const relayedPicture = await waitFor("the HUD with its connection glyph", () => {
+    if (!hudMapped()) return null;
+    const picture = shoot("3-relayed-at-start.png");
+    const column = colourBox(picture, LEFT_COLUMN, PAPER);
+    return column && colourShare(picture, { ...LEFT_COLUMN, y: column.y, height: 24 }, PLUM) > 0.02 && picture;
+  }, 30000, 250);
+  indicator = connectionIndicator(relayedPicture);
+  await control.clearFaults();
   await takeUp("the free ride");
-  await sleep(1500); // the next publication carries the LAN transport
-  const lanPicture = shoot("3-lan.png");
-  indicator = connectionIndicator(lanPicture);
+  const lanPicture = await waitFor("the Wi-Fi glyph", () => {
+    const picture = shoot("3-lan.png");
+    return glyphDifference(relayedPicture, picture, indicator) > 30 && picture;
+  }, 10000, 250);
   assert.ok(colourShare(lanPicture, indicator, PLUM) > 0.02, "the glyph is drawn in plum");
 
   const hudWatch = watchHud();
@@ -256,9 +267,11 @@ step("a ride without a plan held on a quiet feed ends when the hold reaches ten 
   t.diagnostic(`held ${endedAt - first.at} ms of wall time; ${holds.length} held polls, the last at msHeld=${last.msHeld}; ` +
     `the page's clock ran ${rate.toFixed(1)} times fast`);
   assert.ok(rate > PAGE_CLOCK_RATE / 2, `the page's clock ran ${rate.toFixed(1)} times fast`);
-  // The HUD stayed until the hold had nearly reached its limit: polls come every wall second or two.
-  assert.ok(last.msHeld < STALE_HOLD_LIMIT_MS && last.msHeld > STALE_HOLD_LIMIT_MS - 3 * PAGE_CLOCK_RATE * 1000,
-    `the last held poll saw ${last.msHeld} ms of hold`);
+  // No poll was held past the limit, and the HUD stayed until the page's clock had reached it
+  // (give or take two wall seconds of log latency), however seldom a busy machine let it poll.
+  assert.ok(last.msHeld < STALE_HOLD_LIMIT_MS, `the last held poll saw ${last.msHeld} ms of hold`);
+  const heldAtEnd = first.msHeld + (endedAt - first.at) * PAGE_CLOCK_RATE;
+  assert.ok(heldAtEnd > STALE_HOLD_LIMIT_MS - 2 * PAGE_CLOCK_RATE * 1000, `the HUD went after ${heldAtEnd} ms of hold`);
   assert.ok((hudWatch() ?? endedAt) >= last.at, "the HUD stayed mapped until after the last held poll");
   assert.ok(endedAt - first.at > 5000, `held ${endedAt - first.at} ms of wall time`);
   assert.equal((await control.status()).ride.state, "started", "the simulator never said the ride stopped");

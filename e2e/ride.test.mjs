@@ -5,7 +5,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
-import { clickRecorder, patternedDesktop } from "./desktop.mjs";
+import { clickRecorder, PATTERN, patternedDesktop } from "./desktop.mjs";
 import {
   alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stepsInOrder, stopAll,
 } from "./harness.mjs";
@@ -14,7 +14,7 @@ import { pressSignIn } from "./settings-window.mjs";
 import { gapsBetween, median, simControl } from "./sim.mjs";
 import { activate, trayStates } from "./tray.mjs";
 import {
-  clickAt, colourShare, differingPixels, findWindows, regionColours, screenshot, sleep, unmap, waitFor, waitForAsync,
+  clickAt, colourBox, colourShare, differingPixels, findWindows, regionColours, screenshot, sleep, unmap, waitFor, waitForAsync,
   windowInfo,
 } from "./x11.mjs";
 
@@ -26,6 +26,12 @@ const PAPER = "#f2f1f5";
 const TOP_RIGHT = { x: 1640, y: 34, width: 246, height: 54 };
 const ELAPSED_TILE = { x: 1748, y: 852, width: 136, height: 64 };
 const MIDDLE = { x: 760, y: 470, width: 400, height: 140 };
+// The band of the top-right group, whose main tile's glyph takes the colour of the drift from
+// the target: the bolt beside the power (about 11 x 18 px), the heart beside a heart rate (18 x 16).
+const GLYPH_BAND = { x: 1300, y: 32, width: 588, height: 72 };
+const DRIFT_COLOURS = ["#00b83d", "#f9da61", "#b83100"];
+// The middle of the newest message's tile, centred with its foot 160 px above the bottom.
+const MESSAGE = { x: 900, y: 898, width: 120, height: 14 };
 const EMPTY = [
   { x: 200, y: 200, width: 360, height: 400 },
   { x: 1350, y: 150, width: 300, height: 560 },
@@ -51,6 +57,8 @@ const step = stepsInOrder((error) => {
   error.message += `\n--- the browser stand-in visited:\n${desktop.browserLog()}`;
 });
 
+/** The box of the drift-coloured glyph in the top-right group, if one shows. */
+const driftGlyph = (picture) => DRIFT_COLOURS.map((colour) => colourBox(picture, GLYPH_BAND, colour)).find(Boolean);
 const readJson = (file) => JSON.parse(readFileSync(file, "utf8"));
 const hudWindow = () => findWindows("Orvane HUD")[0];
 const hudMapped = () => windowInfo(hudWindow()).mapState === "IsViewable";
@@ -107,10 +115,15 @@ step("signs in by the default-browser road and keeps the session readable by thi
   assert.equal(statSync(authFile).mode & 0o777, 0o600);
   assert.ok(!/eyJ/.test(app.log), "no token in the application's log");
 
-  // The rider closes the settings window; the desktop alone is the picture to compare with.
+  // The rider closes the settings window; the desktop alone is the picture to compare with, once
+  // the window's place shows nothing but the checkerboard.
+  const { x, y, width, height } = windowInfo(id);
   unmap(id);
-  await sleep(500);
-  shoot("0-desktop.png");
+  await waitFor("the desktop where the settings window was", () => {
+    const picture = shoot("0-desktop.png");
+    const place = { x, y, width, height };
+    return colourShare(picture, place, PATTERN.light) + colourShare(picture, place, PATTERN.dark) > 0.99;
+  }, 10000, 200);
 });
 
 step("takes the ride up: the HUD covers the screen, the machine is kept awake, the LAN feed is live", async () => {
@@ -164,8 +177,10 @@ step("draws the first interval over the desktop and lets clicks through", async 
 
 step("shows a heart-rate interval", async () => {
   await waitForRide("the heart-rate interval", (r) => r.elapsedSeconds >= 200);
-  await sleep(1500);
-  shoot("3-heart-rate-interval.png");
+  await waitFor("the heart beside the heart rate", () => {
+    const glyph = driftGlyph(shoot("3-heart-rate-interval.png"));
+    return glyph && glyph.width >= 16 && glyph.width > glyph.height;
+  }, 5000, 250);
 });
 
 step("the tray hides a panel at once and stores all eleven panel flags", async () => {
@@ -186,9 +201,9 @@ step("the tray hides a panel at once and stores all eleven panel flags", async (
 });
 
 step("shows the ride's messages", async () => {
+  assert.ok(colourShare(join(shots, "0-desktop.png"), MESSAGE, PAPER) < 0.01, "no paper there on the desktop");
   await waitForRide("the energy block's message", (r) => r.elapsedSeconds >= 440);
-  await sleep(1500);
-  shoot("5-messages.png");
+  await waitFor("the message tile", () => colourShare(shoot("5-messages.png"), MESSAGE, PAPER) > 0.3, 5000, 250);
 });
 
 step("a refresh the service rejects signs the rider out, and the HUD says so", async () => {

@@ -78,7 +78,8 @@ test("the page at /hud mounts the HUD view, which reads its stored panels throug
   screenshot(join(artifacts, "e2e-startup.png"));
 });
 
-test("a second launch hands its link over, exits 0 and brings the settings window back", async () => {
+// That the link reaches the page is shown by the ride test, whose second launch signs in with one.
+test("a second launch with a link exits 0 and brings the settings window back", async () => {
   const id = await settingsWindow();
   unmap(id);
   assert.equal(windowInfo(id).mapState, "IsUnMapped");

@@ -1,6 +1,9 @@
-// A page's call as the bridge reads it ({"cmd": ..., "args": ...}), routed to the command table
-// and the facilities: every call is answered exactly once, nothing throws out of the router,
-// and a handler only runs with arguments that fit their declared types.
+// A page's call as the bridge reads it ({"cmd": ..., "args": ...}), through the bridge router:
+// every call is answered exactly once, nothing throws out of the router, an unknown name is
+// refused naming it, and the application's commands (the real command-table argument readers)
+// only run with arguments that fit their declared types. The plugin road is covered by one
+// stand-in facility that echoes its arguments; the page facilities' own argument reading (store
+// names, HTTP headers and bodies) is not reached here: those touch files, D-Bus and the network.
 #include "fuzz_check.h"
 #include "lib/bridge_router.h"
 

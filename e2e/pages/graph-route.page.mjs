@@ -15,11 +15,17 @@ const VIEWPORT = { width: 1280, height: 800 };
 
 /** The host bridge as the HUD page sees it: an in-memory store and events fed by the test. */
 function fakeHost() {
+  // As the host: a command without a handler is refused, and said on the console for the test.
+  const unknownCommand = (cmd) => {
+    console.error(`[fake host] unknown command ${cmd}`);
+    return `unknown command \`${cmd}\``;
+  };
   const listeners = {};
   window.__ORVANE__ = {
     label: "hud",
-    async invoke() {
-      return null;
+    async invoke(cmd) {
+      if (cmd === "plugin:store|load" || cmd === "plugin:store|get") return null; // nothing stored
+      throw unknownCommand(cmd);
     },
     listen(event, handler) {
       (listeners[event] ??= new Set()).add(handler);
@@ -71,6 +77,7 @@ async function main() {
     mkdirSync(shots, { recursive: true });
     const page = await browser.newPage({ viewport: VIEWPORT });
     page.on("pageerror", (e) => failures.push(`page error: ${e.message}`));
+    page.on("console", (m) => m.text().startsWith("[fake host]") && failures.push(m.text()));
     await page.clock.setFixedTime(at);
     await page.addInitScript(fakeHost);
     await page.goto(`http://127.0.0.1:${server.address().port}/hud`);

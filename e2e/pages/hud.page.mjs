@@ -15,15 +15,21 @@ const VIEWPORT = { width: 1280, height: 800 };
 
 /** The host bridge as the page sees it: an in-memory store and events fed by the test. */
 function fakeHost() {
+  // As the host: a command without a handler is refused, and said on the console for the test.
+  const unknownCommand = (cmd) => {
+    console.error(`[fake host] unknown command ${cmd}`);
+    return `unknown command \`${cmd}\``;
+  };
   const files = {};
   const listeners = {};
   window.__ORVANE__ = {
     label: "hud",
     async invoke(cmd, args) {
       const file = (files[args?.name] ??= {});
+      if (cmd === "plugin:store|load") return null;
       if (cmd === "plugin:store|get") return file[args.key] ?? null;
-      if (cmd === "plugin:store|set") file[args.key] = args.value;
-      return null;
+      if (cmd === "plugin:store|set") return void (file[args.key] = args.value);
+      throw unknownCommand(cmd);
     },
     listen(event, handler) {
       (listeners[event] ??= new Set()).add(handler);
@@ -89,6 +95,7 @@ async function main() {
     mkdirSync(shots, { recursive: true });
     const page = await browser.newPage({ viewport: VIEWPORT });
     page.on("pageerror", (e) => failures.push(`page error: ${e.message}`));
+    page.on("console", (m) => m.text().startsWith("[fake host]") && failures.push(m.text()));
     await page.addInitScript(fakeHost);
     await page.goto(`http://127.0.0.1:${server.address().port}/hud`);
     await page.waitForSelector('[data-view="hud"]');

@@ -17,6 +17,11 @@ const WINDOW = { width: 440, height: 560 };
  * a loopback port or none, an update or none, and the service's few answers.
  */
 function fakeHost(scene) {
+  // As the host: a command without a handler is refused, and said on the console for the test.
+  const unknownCommand = (cmd) => {
+    console.error(`[fake host] unknown command ${cmd}`);
+    return `unknown command \`${cmd}\``;
+  };
   const files = { "auth.json": scene.email ? { accessToken: "a.e30.s", refreshToken: "r", email: scene.email } : {} };
   const listeners = {};
   const service = {
@@ -25,9 +30,12 @@ function fakeHost(scene) {
     "/api/v1/me": { email: scene.email ?? "rider@example.com" },
   };
   const commands = {
+    "plugin:store|load": () => null,
+    "plugin:store|save": () => null,
     "plugin:store|get": (a) => files[a.name]?.[a.key] ?? null,
     "plugin:store|set": (a) => void ((files[a.name] ??= {})[a.key] = a.value),
     "plugin:store|delete": (a) => delete files[a.name]?.[a.key],
+    "plugin:opener|open_url": () => null,
     "plugin:app|version": () => "0.4.101",
     "plugin:app|service_urls": () => ({ apiBaseUrl: "https://api.orvane.test", webBaseUrl: "https://orvane.test" }),
     "plugin:autostart|is_enabled": () => scene.autostart ?? false,
@@ -35,6 +43,8 @@ function fakeHost(scene) {
       if (scene.update === "fails") throw "update endpoint did not respond with a successful status code";
       return scene.update ? { version: "0.5.0", currentVersion: "0.4.101" } : null;
     },
+    start_poll_timer: () => null,
+    stop_poll_timer: () => null,
     start_oauth_loopback: () => {
       if (!scene.port) throw "address in use";
       return scene.port;
@@ -44,7 +54,8 @@ function fakeHost(scene) {
   window.__ORVANE__ = {
     label: "settings",
     async invoke(cmd, args) {
-      return commands[cmd] ? commands[cmd](args ?? {}) : null;
+      if (!commands[cmd]) throw unknownCommand(cmd);
+      return commands[cmd](args ?? {});
     },
     listen(event, handler) {
       (listeners[event] ??= new Set()).add(handler);
@@ -81,6 +92,7 @@ function probe(page, text) {
 async function open(browser, url, scene) {
   const page = await browser.newPage({ viewport: WINDOW });
   page.on("pageerror", (e) => failures.push(`page error: ${e.message}`));
+  page.on("console", (m) => m.text().startsWith("[fake host]") && failures.push(m.text()));
   await page.addInitScript(fakeHost, scene);
   await page.goto(url);
   await page.waitForSelector('[data-view="settings"]');
@@ -139,6 +151,7 @@ async function main() {
     const email = await probe(page, "a.rider.with.a.very.long.address@cycling-club.example.com");
     const signOut = await probe(page, "Sign out");
     check("long e-mail is cut", email && email.scrollWidth > email.clientWidth, true);
+    check("long e-mail on one line", email && email.height < 2 * parseFloat(email.fontSize), true);
     check("Sign out fully inside its row", signOut?.right, (r) => r <= WINDOW.width - 24 - 18 + 0.5);
     check("Sign out not squeezed", await page.getByRole("button", { name: "Sign out" }).evaluate((e) => e.scrollWidth <= e.clientWidth), true);
     // The knob slides and changes colour when the stored setting arrives: read it once it has settled.

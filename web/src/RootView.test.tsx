@@ -5,7 +5,7 @@ import { installFakeBridge } from "./test/fakeBridge";
 
 describe("RootView", () => {
   beforeEach(() => {
-    installFakeBridge();
+    installFakeBridge().on("plugin:app|version", () => "0.4.101").on("plugin:updater|check", () => null);
   });
 
   it.each([

@@ -37,7 +37,7 @@ struct PollTimerCommands : ::testing::Test {
 TEST_F(PollTimerCommands, TheFirstTickIsImmediateAndGoesToSettings)
 {
     EXPECT_EQ(start("3600000"), null_result);
-    ASSERT_TRUE(emitter.wait_for("poll-tick", 1, 1s));
+    ASSERT_TRUE(emitter.wait_for("poll-tick", 1, 10s)) << "an hour's period, yet a tick";
     auto first = emitter.events().front();
     EXPECT_EQ(first.label, "settings");
     EXPECT_TRUE(first.payload.is_null());
@@ -113,7 +113,7 @@ class TickClock : public EventEmitter {
     std::chrono::steady_clock::time_point wait_for_tick(std::size_t n)
     {
         std::unique_lock lock(mutex_);
-        EXPECT_TRUE(changed_.wait_for(lock, 3s, [&] { return times_.size() >= n; })) << "tick " << n;
+        EXPECT_TRUE(changed_.wait_for(lock, 10s, [&] { return times_.size() >= n; })) << "tick " << n;
         return times_.size() >= n ? times_[n - 1] : std::chrono::steady_clock::time_point{};
     }
 
@@ -123,19 +123,28 @@ class TickClock : public EventEmitter {
     std::vector<std::chrono::steady_clock::time_point> times_;
 };
 
+// Ticks are due at d + n·period, where d lies between the timer's creation and its first tick.
+// Each bound below leaves half a period to a busy machine and is broken by a timer that
+// drifts (no burst) or that restarts its phase after catching up.
 TEST(PollTimerSchedule, MissedTicksFireInABurstAndThePhaseIsKept)
 {
+    constexpr auto period = 500ms;
     Runtime runtime{1};
     TickClock clock;
-    PollTimer timer(runtime.executor(), clock, 200ms);
+    auto created = std::chrono::steady_clock::now();
+    PollTimer timer(runtime.executor(), clock, period);
     auto origin = clock.wait_for_tick(1);
-    // Keep the only runtime thread busy through five due ticks.
-    boost::asio::post(runtime.executor(), [] { std::this_thread::sleep_for(1100ms); });
+    // Keep the only runtime thread busy through five due ticks, to halfway to the sixth.
+    std::chrono::steady_clock::time_point freed;
+    boost::asio::post(runtime.executor(), [&] {
+        std::this_thread::sleep_until(origin + 5 * period + period / 2);
+        freed = std::chrono::steady_clock::now();
+    });
     auto caught_up = clock.wait_for_tick(6);
     auto next = clock.wait_for_tick(7);
-    EXPECT_LT(caught_up - origin, 1400ms) << "the five missed ticks come back to back";
-    EXPECT_LT(next - origin, 1280ms) << "the next tick keeps its place at 1200 ms";
-    EXPECT_GE(next - origin, 1180ms);
+    EXPECT_LT(caught_up - freed, period / 2) << "the five missed ticks come back to back";
+    EXPECT_GE(next - created, 6 * period) << "never early";
+    EXPECT_LT(next - origin, 6 * period + period / 2) << "the next tick keeps its place";
 }
 
 } // namespace

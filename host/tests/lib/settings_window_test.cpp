@@ -79,21 +79,30 @@ TEST(DeepLinkArgument, IsTheSchemeWithTwoSlashesAndMore)
         EXPECT_EQ(is_deep_link_argument(c.argument), c.handed_over) << c.argument;
 }
 
+// The argument the script hands to the page's handler, as written in the script.
+std::string handler_argument(const std::string& script)
+{
+    const std::string prefix = "window.__handleDeepLink && window.__handleDeepLink(";
+    EXPECT_TRUE(script.starts_with(prefix)) << script;
+    EXPECT_TRUE(script.ends_with(")")) << script;
+    if (!script.starts_with(prefix) || !script.ends_with(")"))
+        return {};
+    return script.substr(prefix.size(), script.size() - prefix.size() - 1);
+}
+
 TEST(DeepLinkScript, EmbedsTheLinkAsAJsonStringLiteral)
 {
     const std::string link = R"(orvane://auth/callback?a="b"&c=\d</script>)";
-    const std::string script = deep_link_script(link);
-    const std::string prefix = "window.__handleDeepLink && window.__handleDeepLink(";
-    ASSERT_TRUE(script.starts_with(prefix)) << script;
-    ASSERT_TRUE(script.ends_with(")")) << script;
-    const std::string literal = script.substr(prefix.size(), script.size() - prefix.size() - 1);
+    const std::string literal = handler_argument(deep_link_script(link));
     EXPECT_EQ(literal, R"("orvane://auth/callback?a=\"b\"&c=\\d</script>")");
     EXPECT_EQ(nlohmann::json::parse(literal).get<std::string>(), link);
 }
 
-TEST(DeepLinkScript, SurvivesBytesThatAreNotUtf8)
+TEST(DeepLinkScript, BytesThatAreNotUtf8BecomeReplacementCharacters)
 {
-    EXPECT_NO_THROW(deep_link_script("orvane://x\xff\xfe"));
+    const std::string literal = handler_argument(deep_link_script("orvane://x\xff\xfey"));
+    EXPECT_EQ(literal, "\"orvane://x\xEF\xBF\xBD\xEF\xBF\xBDy\"") << "U+FFFD for each stray byte";
+    EXPECT_EQ(nlohmann::json::parse(literal).get<std::string>(), "orvane://x\uFFFD\uFFFDy");
 }
 
 TEST(SecondLaunch, BringsSettingsBackAndHandsOverOnlyTheLinks)

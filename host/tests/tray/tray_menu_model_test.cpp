@@ -77,10 +77,13 @@ TEST(TrayMenuModel, OnlyAnExactFalseUnticks)
         EXPECT_EQ(unticked(c.visibility), c.unticked) << c.name;
 }
 
-TEST(TrayMenuModel, PanelKeysAreTheElevenCheckItems)
+TEST(TrayMenuModel, PanelKeysAreTheElevenPanelsAndNothingElse)
 {
-    for (const auto& entry : tray_menu_entries(nullptr))
-        EXPECT_EQ(is_panel_key(entry.id), entry.kind == Kind::check) << entry.id;
+    for (const char* key : {"power", "totalTime", "intervals", "misc", "messages", "rideGraph", "gradient",
+                            "distance", "segment", "routeMap", "elevationProfile"})
+        EXPECT_TRUE(is_panel_key(key)) << key;
+    for (const char* id : {"route_header", "settings", "quit", "", "Power", "powe", "power ", "routemap"})
+        EXPECT_FALSE(is_panel_key(id)) << '"' << id << '"';
 }
 
 } // namespace

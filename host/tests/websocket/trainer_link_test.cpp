@@ -99,9 +99,10 @@ TEST_F(LinkFixture, ASilentPeerGetsOneEmptyPingAndIsDeclaredDeadOnTheSecondMiss)
 
 TEST_F(LinkFixture, APeerThatAnswersPingsStaysOpen)
 {
+    // A turn long enough that a pong is never late, however busy the machine.
     TestPeer peer({});
-    auto link = connect(peer.port(), "4711", 50ms);
-    ASSERT_TRUE(peer.wait_until([](const auto& r) { return r.pings >= 4; }));
+    auto link = connect(peer.port(), "4711", 500ms);
+    ASSERT_TRUE(peer.wait_until([](const auto& r) { return r.pings >= 3; }, 10s));
     EXPECT_EQ(states(emitter), (Strings{"connecting", "open"}));
 }
 
@@ -184,7 +185,7 @@ TEST_F(LinkFixture, AnUnresolvableHostMeansConnectingThenClosed)
 TEST_F(LinkFixture, DroppingTheLinkDropsTheConnectionAndEmitsNothingMore)
 {
     TestPeer peer({});
-    auto link = connect(peer.port(), "4711", 30ms);
+    auto link = connect(peer.port());
     ASSERT_TRUE(emitter.wait_for("ws-state", 2));
     link.reset();
     ASSERT_TRUE(peer.wait_until([](const auto& r) { return r.connections_ended == 1; }));

@@ -9,6 +9,8 @@
 #include "release/release_archive.h"
 #include "release/release_signer.h"
 
+#include "minisign_cli.h"
+
 using namespace ridesim;
 namespace fs = std::filesystem;
 
@@ -26,31 +28,19 @@ void write(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-int minisignVerify(const fs::path& dir, const std::string& pubkeyFile, const std::string& sigFile,
-                   const std::string& data)
-{
-    write(dir / "key.pub", pubkeyFile);
-    write(dir / "release.tar.gz.minisig", sigFile);
-    write(dir / "release.tar.gz", data);
-    std::string command = "minisign -V -q -p '" + (dir / "key.pub").string() + "' -m '" +
-                          (dir / "release.tar.gz").string() + "' >/dev/null 2>&1";
-    return std::system(command.c_str());
-}
-
 } // namespace
 
 TEST(ReleaseSigner, MinisignAcceptsTheKeyAndSignatureAndRejectsTampering)
 {
-    if (std::system("command -v minisign >/dev/null 2>&1") != 0)
+    if (!minisignInstalled())
         GTEST_SKIP() << "minisign is not installed";
-    TempDir dir;
     ReleaseSigner signer;
     std::string archive = buildReleaseArchive("9.9.9");
     std::string signature = signer.signatureFile(archive, "timestamp:1\tfile:release.tar.gz");
 
-    EXPECT_EQ(minisignVerify(dir.path, signer.publicKeyFile(), signature, archive), 0);
-    EXPECT_NE(minisignVerify(dir.path, signer.publicKeyFile(), signature, archive + "x"), 0);
-    EXPECT_NE(minisignVerify(dir.path, ReleaseSigner().publicKeyFile(), signature, archive), 0);
+    EXPECT_EQ(minisignVerify(signer.publicKeyFile(), signature, archive), "timestamp:1\tfile:release.tar.gz");
+    EXPECT_EQ(minisignVerify(signer.publicKeyFile(), signature, archive + "x"), std::nullopt);
+    EXPECT_EQ(minisignVerify(ReleaseSigner().publicKeyFile(), signature, archive), std::nullopt);
 }
 
 TEST(ReleaseSigner, PublicKeyIs152CharactersOfBase64OfTheKeyFile)

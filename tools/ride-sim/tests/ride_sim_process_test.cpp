@@ -98,6 +98,19 @@ class SimProcess {
         return stderr_;
     }
 
+    // Whether the log shows `text` within `timeout`.
+    bool waitForStderr(std::string_view text, std::chrono::milliseconds timeout = 10s)
+    {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (readAllStderr().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            pollfd p{err_, POLLIN, 0};
+            poll(&p, 1, 50);
+        }
+        return true;
+    }
+
     // Exit status after the process ends, within `timeout`.
     std::optional<int> wait(std::chrono::milliseconds timeout = 5s)
     {
@@ -170,7 +183,7 @@ class TrainerClient {
     void send(const json& message) { ws_.write(asio::buffer(message.dump())); }
 
     // The next message; nullopt on a time-out (the read stays pending) or when the link ended (`ended`).
-    std::optional<json> next(std::chrono::milliseconds timeout = 2s)
+    std::optional<json> next(std::chrono::milliseconds timeout = 10s)
     {
         auto frame = nextRaw(timeout);
         if (!frame)
@@ -179,7 +192,7 @@ class TrainerClient {
     }
 
     // The next frame as received, text or binary, under the same rules as `next`.
-    std::optional<std::string> nextRaw(std::chrono::milliseconds timeout = 2s)
+    std::optional<std::string> nextRaw(std::chrono::milliseconds timeout = 10s)
     {
         if (!pending_) {
             pending_ = true;
@@ -233,6 +246,10 @@ std::string fixture()
 {
     return std::string(RIDE_SIM_FIXTURES) + "/short-ride.json";
 }
+
+// The fixture's plan: three intervals of 5 s each.
+constexpr int fixtureIntervalSeconds = 5;
+constexpr int fixtureIntervals = 3;
 
 // A simulator waiting for a ride, with a session token.
 struct RunningSim {
@@ -315,16 +332,30 @@ TEST(RideSimProcess, RefusesAWrongPairingCodeAndStreamsARideToStopped)
 
     auto refused = pair(sim.wsPort, code == "000000" ? "000001" : "000000");
     EXPECT_EQ(refused->next(), (json{{"type", "auth_result"}, {"success", false}}));
-    EXPECT_FALSE(refused->next(300ms)) << "a refused client gets nothing more";
 
+    // The link may begin in any interval, however late this client pairs: from there on the
+    // interval last announced must hold every sample, and each later interval comes once, in order.
     auto client = pair(sim.wsPort, code);
     EXPECT_EQ(client->next(), (json{{"type", "auth_result"}, {"success", true}}));
     std::vector<std::string> shape;
     std::vector<int> intervals;
+    std::string state;
+    int samplesChecked = 0;
     while (auto message = client->next()) {
         std::string type = (*message)["type"];
         if (type == "interval_change")
             intervals.push_back((*message)["index"]);
+        if (type == "ride_state")
+            state = (*message)["state"];
+        if (type == "trainer_data" && state == "started") {
+            int elapsed = (*message)["elapsedSeconds"];
+            if (elapsed < fixtureIntervals * fixtureIntervalSeconds) {
+                ASSERT_FALSE(intervals.empty()) << "a sample at " << elapsed << " s before any interval";
+                EXPECT_EQ(intervals.back(), elapsed / fixtureIntervalSeconds)
+                    << "sample at " << elapsed << " s";
+                ++samplesChecked;
+            }
+        }
         std::string label =
             type == "ride_state" ? "ride_state:" + (*message)["state"].get<std::string>() : type;
         if (shape.empty() || shape.back() != label)
@@ -335,7 +366,13 @@ TEST(RideSimProcess, RefusesAWrongPairingCodeAndStreamsARideToStopped)
     ASSERT_FALSE(shape.empty());
     EXPECT_EQ(shape.front(), "workout_plan");
     EXPECT_EQ(shape.back(), "ride_state:stopped");
-    EXPECT_EQ(intervals, (std::vector<int>{0, 1, 2}));
+    EXPECT_GT(samplesChecked, 0);
+    ASSERT_FALSE(intervals.empty());
+    std::vector<int> fromJoinToLast;
+    for (int i = intervals.front(); i < fixtureIntervals; ++i)
+        fromJoinToLast.push_back(i);
+    EXPECT_EQ(intervals, fromJoinToLast);
+    EXPECT_FALSE(refused->next(300ms)) << "a refused client gets nothing more, the whole ride long";
 
     auto pairings = request(sim.httpPort, http::verb::get, "/sim/pairings").body["pairings"];
     ASSERT_EQ(pairings.size(), 2u);
@@ -356,7 +393,7 @@ TEST(RideSimProcess, LanDropCutsTheLinkAndRefusesNewOnes)
     ASSERT_TRUE(client->next());
     sim.fault({{"lanDrop", true}});
     while (client->next()) {
-    }
+    } // each next() waits long enough that only the link's end stops this
     EXPECT_TRUE(client->ended);
     EXPECT_NE(client->closeCode, websocket::close_code::normal) << "dropped, not closed";
 
@@ -377,13 +414,16 @@ TEST(RideSimProcess, SilentTrainerSendsNothingAndAnswersNoPings)
     ASSERT_TRUE(client->next());
 
     client->ping();
-    while (client->pongs == 0 && client->next(500ms)) {
-    }
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+         client->pongs == 0 && !client->ended && std::chrono::steady_clock::now() < deadline;)
+        client->next(100ms);
     EXPECT_EQ(client->pongs, 1) << "a healthy trainer app answers pings";
 
     sim.fault({{"trainerSilent", true}});
+    // Once the stream logs that it went silent, whatever it sent before is already here.
+    ASSERT_TRUE(sim.process.waitForStderr("[trainer] silent (trainerSilent)"));
     while (client->next(300ms)) {
-    } // drain what was already on the way
+    }
     ASSERT_FALSE(client->ended);
     client->ping();
     EXPECT_FALSE(client->next(1500ms)) << "no message";

@@ -1,5 +1,6 @@
 #include <sodium.h>
 
+#include "minisign_cli.h"
 #include "sim_fixture.h"
 
 using namespace ridesim;
@@ -147,7 +148,8 @@ TEST_F(ServiceApiTest, ReleaseFeedPointsAtASignedArchive)
     EXPECT_EQ(archive.contentType, "application/gzip");
     EXPECT_EQ(static_cast<unsigned char>(archive.body[0]), 0x1f);
 
-    // The signature is the Base64 of a minisign signature file whose key id is the packaged key's.
+    // The signature is the Base64 of a minisign signature file over the served bytes, made with the
+    // packaged key.
     std::string sig = entry["signature"];
     std::vector<unsigned char> raw(sig.size());
     std::size_t length = 0;
@@ -155,10 +157,13 @@ TEST_F(ServiceApiTest, ReleaseFeedPointsAtASignedArchive)
                                 sodium_base64_VARIANT_ORIGINAL),
               0);
     std::string file(raw.begin(), raw.begin() + static_cast<long>(length));
-    std::string comment =
-        "timestamp:" + std::to_string(t0 / 1000) + "\tfile:" + ServiceApi::archiveName("0.4.102");
-    EXPECT_EQ(file, sim.signer().signatureFile(archive.body, comment))
-        << "signature must be deterministic over the served bytes";
+    if (minisignInstalled()) {
+        EXPECT_EQ(minisignVerify(sim.signer().publicKeyFile(), file, archive.body),
+                  "timestamp:1700000000\tfile:orvane-0.4.102-linux-x86_64.tar.gz");
+        EXPECT_EQ(minisignVerify(sim.signer().publicKeyFile(), file, archive.body + "x"), std::nullopt);
+    } else {
+        ADD_FAILURE() << "minisign is not installed: the feed's signature went unchecked";
+    }
 
     sim.settings().releaseVersion.reset();
     EXPECT_EQ(get("/desktop/releases/latest.json", t0, false).status, 204);

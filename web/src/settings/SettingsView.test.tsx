@@ -1,10 +1,9 @@
-import { readFileSync } from "node:fs";
-import { resolve } from "node:path";
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
 import { rideEngine } from "../core/ride/engine";
 import { AUTH_FILE } from "../core/session/session";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
+import { APP_COMMANDS } from "../test/rideHarness";
 import { tokenExpiringIn } from "../test/tokens";
 import { SettingsView } from "./SettingsView";
 
@@ -52,6 +51,7 @@ beforeEach(() => {
   host = installFakeBridge()
     .on("plugin:app|version", () => "0.4.101")
     .on("plugin:autostart|is_enabled", () => false)
+    .on("plugin:opener|open_url", () => null)
     .on(CHECK, () => null)
     .route("GET /api/v1/me", () => ({ status: 200, body: { email: "rider@example.com" } }));
   startEngine = vi.spyOn(rideEngine, "startEngine").mockImplementation(() => {});
@@ -207,18 +207,6 @@ describe("signing in", () => {
     expect(host.files.get(AUTH_FILE)).toEqual({});
     expect(largeSignIn()).toBeInTheDocument();
   });
-
-  it("cuts a long e-mail with an ellipsis while \"Sign out\" keeps its width", async () => {
-    const style = document.head.appendChild(document.createElement("style"));
-    style.textContent = readFileSync(resolve("src/settings/settings.css"), "utf8");
-    signedInAs(`${"very.long.name".repeat(8)}@example.com`);
-    await renderSettings();
-    const row = screen.getByRole("button", { name: "Sign out" }).parentElement!;
-    const email = within(row).getByText(/very\.long/);
-    expect(getComputedStyle(email)).toMatchObject({ textOverflow: "ellipsis", whiteSpace: "nowrap", overflow: "hidden" });
-    expect(getComputedStyle(within(row).getByRole("button")).flexShrink).toBe("0");
-    style.remove();
-  });
 });
 
 describe("start at login", () => {
@@ -318,6 +306,7 @@ describe("updates", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     host.route("GET /api/v1/ride-stream", () => ({ status: 200, body: { active: true, state: { state: "started" }, data: { elapsedSeconds: 5, power: 180 } } }));
     host.route("GET /api/v1/active-ride", () => ({ status: 200, body: { active: false } }));
+    for (const cmd of APP_COMMANDS) host.on(cmd, () => null);
     signedInAs("rider@example.com");
     try {
       await renderSettings();

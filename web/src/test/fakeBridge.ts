@@ -67,6 +67,7 @@ export class FakeBridge implements BridgeTransport {
       const { status, body = null } = await route(req);
       return { status, ok: status >= 200 && status < 300, body };
     });
+    this.on("plugin:http|cancel", () => null);
     this.on("plugin:store|save", (a) => {
       this.files.set(String(a.name), structuredClone(file(a)));
       return null;
@@ -103,7 +104,8 @@ export class FakeBridge implements BridgeTransport {
   async invoke(cmd: string, args: Record<string, unknown>): Promise<unknown> {
     this.invocations.push({ cmd, args });
     const handler = this.handlers.get(cmd);
-    if (!handler) return null;
+    // The host refuses a command it does not know; so does the fake, so a misspelt one fails.
+    if (!handler) throw `unknown command \`${cmd}\``;
     return handler(args);
   }
 

@@ -8,7 +8,7 @@ export const RIDE_STREAM = "GET /api/v1/ride-stream";
 export const ACTIVE_RIDE = "GET /api/v1/active-ride";
 
 /** Commands of the application, as opposed to platform facilities. */
-const APP_COMMANDS = ["show_hud", "hide_hud", "prevent_sleep", "allow_sleep", "start_poll_timer", "stop_poll_timer", "connect_ws", "disconnect_ws"];
+export const APP_COMMANDS = ["show_hud", "hide_hud", "prevent_sleep", "allow_sleep", "start_poll_timer", "stop_poll_timer", "connect_ws", "disconnect_ws"];
 
 export interface RideHarness {
   host: FakeBridge;
@@ -37,6 +37,7 @@ function isAnswer(value: object): value is FakeAnswer {
 
 export function rideHarness(options: { token?: string | null } = {}): RideHarness {
   const host = installFakeBridge("settings");
+  for (const cmd of APP_COMMANDS) host.on(cmd, () => null);
   const token = options.token === undefined ? "access-token" : options.token;
   const engine = createRideEngine({ now: () => Date.now(), getAccessToken: async () => token, apiGet });
   let invocationMark = 0;

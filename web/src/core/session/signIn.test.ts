@@ -16,7 +16,7 @@ const flush = async () => {
 };
 
 beforeEach(() => {
-  host = installFakeBridge();
+  host = installFakeBridge().on("plugin:opener|open_url", () => null);
   host.route(ME, () => ({ status: 200, body: { email: "me@example.com" } }));
   onSignedIn = vi.fn<() => void>();
   flow = createSignInFlow({ onSignedIn });

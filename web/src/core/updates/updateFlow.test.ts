@@ -17,7 +17,7 @@ let flow: UpdateFlow;
 const shown = () => flow.state().status?.state ?? "none";
 
 beforeEach(() => {
-  host = installFakeBridge();
+  host = installFakeBridge().on(RELAUNCH, () => null);
   flow = createUpdateFlow();
 });
 afterEach(() => {
@@ -125,7 +125,7 @@ describe("the install action", () => {
 
   it.each([
     { step: "install", setup: () => host.fail(INSTALL, "signature did not verify") },
-    { step: "relaunch", setup: () => host.fail(RELAUNCH, "cannot restart") },
+    { step: "relaunch", setup: () => host.on(INSTALL, () => null).fail(RELAUNCH, "cannot restart") },
   ])("a failed $step shows the error; the next check offers the update again", async ({ setup }) => {
     host.on(CHECK, () => RELEASE);
     setup();

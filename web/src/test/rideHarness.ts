@@ -37,6 +37,7 @@ function isAnswer(value: object): value is FakeAnswer {
 
 export function rideHarness(options: { token?: string | null } = {}): RideHarness {
   const host = installFakeBridge("settings");
+  for (const cmd of [...APP_COMMANDS, "plugin:http|cancel"]) host.on(cmd, () => null);
   const token = options.token === undefined ? "access-token" : options.token;
   const engine = createRideEngine({ now: () => Date.now(), getAccessToken: async () => token, apiGet });
   let invocationMark = 0;

@@ -65,8 +65,8 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
         return void lan.tryConnectWs();
       case "scheduleReconnect":
         return lan.scheduleReconnect();
-      case "cancelReconnect":
-        return lan.cancelReconnect();
+      case "cancelLanAttempts":
+        return lan.cancelAttempts();
       case "warn":
         return console.warn(effect.line);
     }

@@ -39,7 +39,8 @@ function applyReportedRide(state: EngineState, body: RideStreamResponse, now: nu
   clearStaleHold(step);
   if (!state.rideActive) {
     if (!shouldActivate({ now, suppressUntil: state.suppressUntil, hasTrainerData: body.data != null })) return step;
-    update(step, { rideActive: true, lastUpdateRecheckAt: now });
+    // A new ride starts on the cloud feed; its own LAN link makes the feed live again.
+    update(step, { rideActive: true, lastUpdateRecheckAt: now, wsConnected: false, transport: "server" });
     step.effects.push(
       { kind: "command", cmd: "show_hud" },
       { kind: "command", cmd: "prevent_sleep" },

@@ -240,6 +240,32 @@ describe("polls that fail", () => {
     expect(h.host.requests(RIDE_STREAM)).toHaveLength(2);
   });
 
+  it("gives up a poll whose token never comes after 8000 ms in all, and the next tick polls again", async () => {
+    const tokens = [new Promise<string | null>(() => {}), Promise.resolve("access-token")];
+    h = rideHarness({ getAccessToken: () => tokens.shift()! });
+    h.rideStream(paused);
+    let ended = false;
+    void h.poll().then(() => (ended = true));
+    await vi.advanceTimersByTimeAsync(7999);
+    expect(ended).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(ended).toBe(true);
+    expect(error).not.toHaveBeenCalled();
+    await h.poll();
+    expect(h.host.requests(RIDE_STREAM)).toHaveLength(1);
+  });
+
+  it("counts the token's time against the ride stream's 8000 ms", async () => {
+    h = rideHarness({ getAccessToken: () => new Promise((resolve) => setTimeout(() => resolve("access-token"), 5000)) });
+    h.rideStream(() => new Promise(() => {}));
+    const poll = h.poll();
+    await vi.advanceTimersByTimeAsync(7999);
+    expect(h.host.calls("plugin:http|cancel")).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1);
+    await poll;
+    expect(h.host.calls("plugin:http|cancel")).toHaveLength(1);
+  });
+
   it("drops ticks that arrive while a poll is out", async () => {
     h.engine.startEngine();
     let answer!: (a: { status: number; body: unknown }) => void;

@@ -1,5 +1,5 @@
 // The service's HTTPS API, reached through the host's HTTP client.
-import { httpFetch, type HttpResponse } from "../platform/http";
+import { deadline, httpFetch, type HttpResponse } from "../platform/http";
 import { serviceUrls } from "../platform/app";
 
 export type ApiResponse<T = unknown> = HttpResponse<T>;
@@ -10,6 +10,19 @@ const ME_PATH = "/api/v1/me";
 const REFRESH_PATH = "/api/v1/auth/refresh";
 const GOOGLE_AUTH_PATH = "/api/v1/auth/google?platform=desktop";
 
+/** The refresh and "/me" are each given up when not answered by then. */
+export const SESSION_REQUEST_TIMEOUT_MS = 8000;
+
+/** Runs a request under its own time limit; a request over the limit rejects with an "AbortError". */
+async function withinLimit<T>(request: (signal: AbortSignal) => Promise<T>): Promise<T> {
+  const limit = deadline(SESSION_REQUEST_TIMEOUT_MS);
+  try {
+    return await request(limit.signal);
+  } finally {
+    limit.clear();
+  }
+}
+
 /** GET with the bearer token when one is given, and no other header. */
 export async function apiGet<T = unknown>(path: string, token?: string | null, signal?: AbortSignal): Promise<ApiResponse<T>> {
   const { apiBaseUrl } = await serviceUrls();
@@ -18,13 +31,14 @@ export async function apiGet<T = unknown>(path: string, token?: string | null, s
 }
 
 /** POST of a JSON body (or none) with no bearer token. */
-export async function apiPostJson<T = unknown>(path: string, body?: object): Promise<ApiResponse<T>> {
+export async function apiPostJson<T = unknown>(path: string, body?: object, signal?: AbortSignal): Promise<ApiResponse<T>> {
   const { apiBaseUrl } = await serviceUrls();
   return httpFetch<T>({
     method: "POST",
     url: apiBaseUrl + path,
     headers: { "Content-Type": "application/json" },
     body: body === undefined ? null : JSON.stringify(body),
+    signal,
   });
 }
 
@@ -32,8 +46,9 @@ export interface Me {
   email?: string | null;
 }
 
+/** The signed-in account; rejects with an "AbortError" when the service does not answer in time. */
 export async function fetchMe(accessToken: string): Promise<Me> {
-  const res = await apiGet<Me | null>(ME_PATH, accessToken);
+  const res = await withinLimit((signal) => apiGet<Me | null>(ME_PATH, accessToken, signal));
   if (!res.ok) throw new Error("Failed to fetch user");
   return res.body ?? {};
 }
@@ -52,12 +67,13 @@ export type RefreshOutcome =
 
 /**
  * Exchanges a refresh token for a new pair. 401 and 403 mean the refresh token is no longer
- * accepted; any other failure may go away on a later try. A success without both tokens throws.
+ * accepted; any other failure (no answer within the time limit included) may go away on a later
+ * try. A success without both tokens throws.
  */
 export async function refreshTokens(refreshToken: string): Promise<RefreshOutcome> {
   let res: ApiResponse<{ accessToken?: unknown; refreshToken?: unknown } | null>;
   try {
-    res = await apiPostJson(REFRESH_PATH, { refreshToken });
+    res = await withinLimit((signal) => apiPostJson(REFRESH_PATH, { refreshToken }, signal));
   } catch {
     return { ok: false, unauthorized: false };
   }

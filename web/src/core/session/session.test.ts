@@ -20,7 +20,7 @@ function answerRefresh(status: number, body: unknown = { accessToken: "new-acces
 beforeEach(() => {
   vi.useFakeTimers();
   vi.setSystemTime(NOW);
-  host = installFakeBridge();
+  host = installFakeBridge().on("plugin:http|cancel", () => null);
   host.route(ME, () => ({ status: 200, body: { email: "rider@example.com" } }));
 });
 afterEach(() => vi.useRealTimers());
@@ -131,6 +131,32 @@ describe("getValidAccessToken", () => {
     answerRefresh(200);
     await expect(getValidAccessToken()).resolves.toBe("new-access");
     expect(host.requests(REFRESH)).toHaveLength(2);
+  });
+
+  it("gives a refresh that never answers up after 8000 ms, keeping the session; the next request tries again", async () => {
+    const before = { accessToken: tokenExpiringIn(0, NOW), refreshToken: "r", email: "" };
+    storeSession(before);
+    host.route(REFRESH, () => new Promise(() => {}));
+    let token: string | null | undefined;
+    void getValidAccessToken().then((t) => (token = t));
+    await vi.advanceTimersByTimeAsync(7999);
+    expect(token).toBeUndefined();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(token).toBeNull();
+    expect(host.calls("plugin:http|cancel")).toHaveLength(1);
+    expect(host.files.get(AUTH_FILE)).toEqual(before);
+    answerRefresh(200);
+    await expect(getValidAccessToken()).resolves.toBe("new-access");
+  });
+
+  it("stores the new pair with the stored e-mail when /me does not answer within 8000 ms", async () => {
+    storeSession({ accessToken: tokenExpiringIn(0, NOW), refreshToken: "r", email: "old@example.com" });
+    answerRefresh(200);
+    host.route(ME, () => new Promise(() => {}));
+    const token = getValidAccessToken();
+    await vi.advanceTimersByTimeAsync(8000);
+    await expect(token).resolves.toBe("new-access");
+    expect(host.files.get(AUTH_FILE)).toEqual({ accessToken: "new-access", refreshToken: "new-refresh", email: "old@example.com" });
   });
 
   it("fails the token request, keeping the session, when a success carries no tokens", async () => {

@@ -1,5 +1,6 @@
 // The signed-in session kept in "auth.json", and the one way UI code obtains an access token.
 import { AUTH_SIGNED_OUT, HUD_WINDOW, sendQuietly } from "../events";
+import { isAbortError } from "../platform/http";
 import { openStore } from "../platform/store";
 import { fetchMe, refreshTokens } from "./api";
 import { isTokenFresh } from "./token";
@@ -39,12 +40,19 @@ export async function clearSession(): Promise<void> {
   await store.save();
 }
 
-/** The account's e-mail as the service reports it, or null when it cannot be asked. */
-export async function emailFromService(accessToken: string): Promise<string | null> {
+export interface ServiceEmail {
+  /** The account's e-mail as the service reports it, or null when it gave none. */
+  email: string | null;
+  /** The service did not answer within its time limit. */
+  timedOut: boolean;
+}
+
+/** Asks the service who the token belongs to; a failure counts as no answer. */
+export async function emailFromService(accessToken: string): Promise<ServiceEmail> {
   try {
-    return asString((await fetchMe(accessToken)).email) || null;
-  } catch {
-    return null;
+    return { email: asString((await fetchMe(accessToken)).email) || null, timedOut: false };
+  } catch (error) {
+    return { email: null, timedOut: isAbortError(error) };
   }
 }
 
@@ -55,7 +63,7 @@ export async function emailFromService(accessToken: string): Promise<string | nu
 export async function refreshSession(refreshToken: string, storedEmail: string | null): Promise<string | null> {
   const outcome = await refreshTokens(refreshToken);
   if (outcome.ok) {
-    const email = (await emailFromService(outcome.accessToken)) ?? (storedEmail || "");
+    const email = (await emailFromService(outcome.accessToken)).email ?? (storedEmail || "");
     await saveSession(outcome.accessToken, outcome.refreshToken, email);
     return outcome.accessToken;
   }

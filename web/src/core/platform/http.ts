@@ -9,12 +9,20 @@ export interface HttpRequest {
   signal?: AbortSignal;
 }
 
+/** The host's answer for every status; only transport faults reject. */
 export interface HttpResponse<T = unknown> {
   status: number;
   /** Status 200..299. */
   ok: boolean;
-  /** The body parsed as JSON; null when empty. */
-  body: T;
+  /** The body parsed as JSON; null when the text is empty (or only whitespace) or is not JSON. */
+  body: T | null;
+  /** The raw body as text, "" when empty. */
+  text: string;
+}
+
+/** Whether the answer carried a body that is not JSON. */
+export function isNonJsonBody(res: HttpResponse): boolean {
+  return res.body === null && res.text.trim() !== "";
 }
 
 let nextRequestId = 1;

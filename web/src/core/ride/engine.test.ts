@@ -208,6 +208,8 @@ describe("polls that fail", () => {
     { name: "error status", answer: async () => ({ status: 502 }), logged: null },
     { name: "401", answer: async () => ({ status: 401 }), logged: null },
     { name: "a body that is not an object", answer: async () => ({ status: 200, body: null }), logged: "ride-stream body is not an object" },
+    { name: "a body that is not JSON", answer: async () => ({ status: 200, text: "<html>ok</html>" }), logged: "ride-stream answer is not JSON" },
+    { name: "401 with an HTML page", answer: async () => ({ status: 401, text: "<html>401</html>" }), logged: null },
   ])("$name leaves a ride and the HUD as they were", async ({ answer, logged }) => {
     await h.startRide(sample);
     h.rideStream(answer);

@@ -45,6 +45,7 @@ describe("discovery", () => {
     { name: "no code", answer: { ...discovery, pairingCode: null }, line: "[tryConnectWs] discovery incomplete, scheduling reconnect" },
     { name: "error status", answer: { status: 503 }, line: "[tryConnectWs] active-ride status 503, scheduling reconnect" },
     { name: "body not an object", answer: { status: 200, body: "x" }, line: "[tryConnectWs] outer throw: active-ride body is not an object" },
+    { name: "body not JSON", answer: { status: 200, text: "<html/>" }, line: "[tryConnectWs] outer throw: active-ride answer is not JSON" },
   ])("$name: logged, retried once 3000 ms later", async ({ answer, line }) => {
     h.activeRide(answer);
     await h.startRide();

@@ -4,7 +4,7 @@ import { invoke, listen, type UnlistenFn } from "../bridge";
 import { errorText } from "../errorText";
 import { WS_MESSAGE, WS_STATE } from "../events";
 import type { ActiveRideResponse } from "../records";
-import { ACTIVE_RIDE_PATH, type ApiResponse } from "../session/api";
+import { ACTIVE_RIDE_PATH, jsonBody, type ApiResponse } from "../session/api";
 import { LAN_RECONNECT_DELAY_MS } from "./constants";
 
 export interface LanFeedDeps {
@@ -93,8 +93,9 @@ export function createLanFeed(deps: LanFeedDeps): LanFeed {
         scheduleReconnect();
         return;
       }
-      if (typeof res.body !== "object" || res.body === null) throw new Error("active-ride body is not an object");
-      const { active, wsHost, wsPort, pairingCode } = res.body;
+      const body = jsonBody(res, "active-ride");
+      if (typeof body !== "object" || body === null) throw new Error("active-ride body is not an object");
+      const { active, wsHost, wsPort, pairingCode } = body;
       const code = nonEmpty(pairingCode) ? "present" : "absent";
       log(`[tryConnectWs] discovery active=${active} wsHost=${wsHost} wsPort=${wsPort} pairingCode=${code}`);
       if (active === true && nonEmpty(wsHost) && isPort(wsPort) && nonEmpty(pairingCode)) {

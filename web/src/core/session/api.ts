@@ -1,5 +1,5 @@
 // The service's HTTPS API, reached through the host's HTTP client.
-import { deadline, httpFetch, type HttpResponse } from "../platform/http";
+import { deadline, httpFetch, isNonJsonBody, type HttpResponse } from "../platform/http";
 import { serviceUrls } from "../platform/app";
 
 export type ApiResponse<T = unknown> = HttpResponse<T>;
@@ -21,6 +21,12 @@ async function withinLimit<T>(request: (signal: AbortSignal) => Promise<T>): Pro
   } finally {
     limit.clear();
   }
+}
+
+/** The body of an answer that must be JSON; a body of another kind is an error. */
+export function jsonBody<T>(res: ApiResponse<T>, what: string): T | null {
+  if (isNonJsonBody(res)) throw new Error(`${what} answer is not JSON`);
+  return res.body;
 }
 
 /** GET with the bearer token when one is given, and no other header. */
@@ -50,13 +56,13 @@ export interface Me {
 export async function fetchMe(accessToken: string): Promise<Me> {
   const res = await withinLimit((signal) => apiGet<Me | null>(ME_PATH, accessToken, signal));
   if (!res.ok) throw new Error("Failed to fetch user");
-  return res.body ?? {};
+  return jsonBody(res, "/me") ?? {};
 }
 
 /** Where the browser sign-in starts when no loopback receiver is available. */
 export async function getGoogleAuthUrl(): Promise<string> {
   const res = await apiGet<{ url?: unknown } | null>(GOOGLE_AUTH_PATH);
-  const url = res.body?.url;
+  const url = res.ok ? jsonBody(res, "sign-in address")?.url : undefined;
   if (!res.ok || typeof url !== "string" || url === "") throw new Error(`Sign-in address unavailable (status ${res.status})`);
   return url;
 }
@@ -67,8 +73,8 @@ export type RefreshOutcome =
 
 /**
  * Exchanges a refresh token for a new pair. 401 and 403 mean the refresh token is no longer
- * accepted; any other failure (no answer within the time limit included) may go away on a later
- * try. A success without both tokens throws.
+ * accepted, whatever the body (a proxy's HTML page included); any other failure (no answer within the time limit included) may go away on a later
+ * try. A success whose body is not JSON, or lacks either token, throws.
  */
 export async function refreshTokens(refreshToken: string): Promise<RefreshOutcome> {
   let res: ApiResponse<{ accessToken?: unknown; refreshToken?: unknown } | null>;
@@ -79,7 +85,7 @@ export async function refreshTokens(refreshToken: string): Promise<RefreshOutcom
   }
   if (res.status === 401 || res.status === 403) return { ok: false, unauthorized: true };
   if (!res.ok) return { ok: false, unauthorized: false };
-  const { accessToken, refreshToken: next } = res.body ?? {};
+  const { accessToken, refreshToken: next } = jsonBody(res, "refresh") ?? {};
   if (typeof accessToken !== "string" || !accessToken || typeof next !== "string" || !next) {
     throw new Error("refresh answer without tokens");
   }

@@ -111,14 +111,18 @@ describe("getValidAccessToken", () => {
   });
 
   it.each([
-    { status: 500, cleared: false },
-    { status: 404, cleared: false },
-    { status: 401, cleared: true },
-    { status: 403, cleared: true },
-  ])("refresh answered $status: cleared=$cleared", async ({ status, cleared }) => {
+    { status: 500, text: "", cleared: false },
+    { status: 502, text: "<html><body>Bad gateway</body></html>", cleared: false },
+    { status: 404, text: "", cleared: false },
+    { status: 401, text: "", cleared: true },
+    { status: 401, text: '{"error":"invalid_grant"}', cleared: true },
+    { status: 401, text: "<html><body>401 Authorization Required</body></html>", cleared: true },
+    { status: 403, text: "", cleared: true },
+    { status: 403, text: "Forbidden", cleared: true },
+  ])("refresh answered $status with '$text': cleared=$cleared", async ({ status, text, cleared }) => {
     const before = { accessToken: tokenExpiringIn(0, NOW), refreshToken: "r", email: "old@example.com" };
     storeSession(before);
-    answerRefresh(status, null);
+    host.route(REFRESH, () => ({ status, text }));
     await expect(getValidAccessToken()).resolves.toBeNull();
     expect(host.files.get(AUTH_FILE)).toEqual(cleared ? {} : before);
     expect(host.emitted).toEqual(cleared ? [{ target: "hud", event: "auth-signed-out", payload: {} }] : []);
@@ -159,12 +163,25 @@ describe("getValidAccessToken", () => {
     expect(host.files.get(AUTH_FILE)).toEqual({ accessToken: "new-access", refreshToken: "new-refresh", email: "old@example.com" });
   });
 
-  it("fails the token request, keeping the session, when a success carries no tokens", async () => {
+  it.each([
+    { name: "carries no tokens", answer: { status: 200, body: { unexpected: true } }, message: "refresh answer without tokens" },
+    { name: "is an HTML page", answer: { status: 200, text: "<html>maintenance</html>" }, message: "refresh answer is not JSON" },
+    { name: "is empty", answer: { status: 200, text: "" }, message: "refresh answer without tokens" },
+  ])("fails the token request, keeping the session, when a success $name", async ({ answer, message }) => {
     const before = { accessToken: tokenExpiringIn(0, NOW), refreshToken: "r", email: "" };
     storeSession(before);
-    answerRefresh(200, { unexpected: true });
-    await expect(getValidAccessToken()).rejects.toThrow();
+    host.route(REFRESH, () => answer);
+    await expect(getValidAccessToken()).rejects.toThrow(message);
     expect(host.files.get(AUTH_FILE)).toEqual(before);
+    expect(host.emitted).toEqual([]);
+  });
+
+  it("falls back to the stored e-mail when /me answers with a body that is not JSON", async () => {
+    storeSession({ accessToken: tokenExpiringIn(0, NOW), refreshToken: "r", email: "old@example.com" });
+    answerRefresh(200);
+    host.route(ME, () => ({ status: 200, text: "<html>sign in</html>" }));
+    await expect(getValidAccessToken()).resolves.toBe("new-access");
+    expect(host.files.get(AUTH_FILE)?.email).toBe("old@example.com");
   });
 });
 

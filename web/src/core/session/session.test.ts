@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { makeJwt, tokenExpiringIn } from "../../test/tokens";
-import { AUTH_FILE, getValidAccessToken, loadSession } from "./session";
+import { AUTH_FILE, clearSession, getValidAccessToken, loadSession, saveSession } from "./session";
 
 const NOW = Date.UTC(2026, 0, 10, 12, 0, 0);
 const REFRESH = "POST /api/v1/auth/refresh";
@@ -182,6 +182,51 @@ describe("getValidAccessToken", () => {
     host.route(ME, () => ({ status: 200, text: "<html>sign in</html>" }));
     await expect(getValidAccessToken()).resolves.toBe("new-access");
     expect(host.files.get(AUTH_FILE)?.email).toBe("old@example.com");
+  });
+});
+
+describe("a refresh that answers after the session changed", () => {
+  const expiring = () => ({ accessToken: tokenExpiringIn(0, NOW), refreshToken: "old-refresh", email: "old@example.com" });
+  const newSession = { accessToken: "a2", refreshToken: "r2", email: "second@example.com" };
+
+  /** Starts a refresh whose answer the returned function gives. */
+  async function refreshOnItsWay() {
+    storeSession(expiring());
+    let answer!: (a: { status: number; body?: unknown }) => void;
+    host.route(REFRESH, () => new Promise((resolve) => (answer = resolve)));
+    const token = getValidAccessToken();
+    await vi.waitFor(() => expect(host.requests(REFRESH)).toHaveLength(1));
+    return { token, answer: (a: { status: number; body?: unknown }) => answer(a) };
+  }
+
+  it.each([
+    { name: "a sign-out", change: () => clearSession(), stored: {} },
+    { name: "a sign-out and a new sign-in", change: async () => (await clearSession(), await saveSession("a2", "r2", "second@example.com")), stored: newSession },
+    { name: "a new sign-in", change: () => saveSession("a2", "r2", "second@example.com"), stored: newSession },
+  ])("stores nothing after $name", async ({ change, stored }) => {
+    const { token, answer } = await refreshOnItsWay();
+    await change();
+    answer({ status: 200, body: { accessToken: "late-access", refreshToken: "late-refresh" } });
+    await expect(token).resolves.toBeNull();
+    expect(host.files.get(AUTH_FILE)).toEqual(stored);
+  });
+
+  it("rejected after a new sign-in, leaves the new session and the HUD alone", async () => {
+    const { token, answer } = await refreshOnItsWay();
+    await clearSession();
+    await saveSession("a2", "r2", "second@example.com");
+    answer({ status: 401 });
+    await expect(token).resolves.toBeNull();
+    expect(host.files.get(AUTH_FILE)).toEqual(newSession);
+    expect(host.emitted).toEqual([]);
+  });
+
+  it("is not shared with a caller of the new session", async () => {
+    const { answer } = await refreshOnItsWay();
+    await saveSession(tokenExpiringIn(0, NOW), "r2", "");
+    answerRefresh(200, { accessToken: "second-access", refreshToken: "second-refresh" });
+    await expect(getValidAccessToken()).resolves.toBe("second-access");
+    answer({ status: 401 });
   });
 });
 

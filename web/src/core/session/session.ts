@@ -26,7 +26,19 @@ export async function loadSession(): Promise<StoredSession> {
   return { accessToken: asString(accessToken), refreshToken: asString(refreshToken), email: asString(email) };
 }
 
-export async function saveSession(accessToken: string, refreshToken: string, email: string): Promise<void> {
+// Every change of who is signed in (a sign-in, a sign-out, a rejected refresh) opens a new epoch;
+// a refresh stores its outcome only in the epoch it began in, so that it cannot undo the change.
+let epoch = 0;
+// Writes to the session file run one after another: a refresh's save and a sign-out never interleave.
+let writes: Promise<unknown> = Promise.resolve();
+
+function exclusively<T>(task: () => Promise<T>): Promise<T> {
+  const run = writes.then(task, task);
+  writes = run.catch(() => {});
+  return run;
+}
+
+async function writeSession(accessToken: string, refreshToken: string, email: string): Promise<void> {
   const store = await openStore(AUTH_FILE);
   await store.set("accessToken", accessToken);
   await store.set("refreshToken", refreshToken);
@@ -34,10 +46,22 @@ export async function saveSession(accessToken: string, refreshToken: string, ema
   await store.save();
 }
 
-export async function clearSession(): Promise<void> {
+async function deleteSession(): Promise<void> {
   const store = await openStore(AUTH_FILE);
   for (const key of KEYS) await store.delete(key);
   await store.save();
+}
+
+/** Stores a newly signed-in session; a refresh still on its way for an earlier one stores nothing. */
+export function saveSession(accessToken: string, refreshToken: string, email: string): Promise<void> {
+  epoch++;
+  return exclusively(() => writeSession(accessToken, refreshToken, email));
+}
+
+/** Ends the session; a refresh still on its way stores nothing. */
+export function clearSession(): Promise<void> {
+  epoch++;
+  return exclusively(deleteSession);
 }
 
 export interface ServiceEmail {
@@ -61,20 +85,30 @@ export async function emailFromService(accessToken: string): Promise<ServiceEmai
  * ends the session and tells the HUD; any other failure keeps the session for the next try.
  */
 export async function refreshSession(refreshToken: string, storedEmail: string | null): Promise<string | null> {
+  const started = epoch;
   const outcome = await refreshTokens(refreshToken);
   if (outcome.ok) {
     const email = (await emailFromService(outcome.accessToken)).email ?? (storedEmail || "");
-    await saveSession(outcome.accessToken, outcome.refreshToken, email);
-    return outcome.accessToken;
+    const stored = await exclusively(async () => {
+      if (epoch !== started) return false;
+      await writeSession(outcome.accessToken, outcome.refreshToken, email);
+      return true;
+    });
+    return stored ? outcome.accessToken : null;
   }
   if (outcome.unauthorized) {
-    await clearSession();
-    sendQuietly(HUD_WINDOW, AUTH_SIGNED_OUT);
+    const ended = await exclusively(async () => {
+      if (epoch !== started) return false;
+      epoch++;
+      await deleteSession();
+      return true;
+    });
+    if (ended) sendQuietly(HUD_WINDOW, AUTH_SIGNED_OUT);
   }
   return null;
 }
 
-let inFlightRefresh: Promise<string | null> | null = null;
+let inFlightRefresh: { epoch: number; outcome: Promise<string | null> } | null = null;
 
 /**
  * Refreshes with the session as it stands now: a caller who read the store before another
@@ -96,8 +130,12 @@ export async function getValidAccessToken(): Promise<string | null> {
   if (!session.accessToken) return null;
   if (isTokenFresh(session.accessToken, Date.now())) return session.accessToken;
   if (!session.refreshToken) return null;
-  inFlightRefresh ??= refreshLatest().finally(() => {
-    inFlightRefresh = null;
-  });
-  return inFlightRefresh;
+  if (inFlightRefresh?.epoch !== epoch) {
+    const refresh = { epoch, outcome: refreshLatest() };
+    refresh.outcome.finally(() => {
+      if (inFlightRefresh === refresh) inFlightRefresh = null;
+    }).catch(() => {});
+    inFlightRefresh = refresh;
+  }
+  return inFlightRefresh.outcome;
 }

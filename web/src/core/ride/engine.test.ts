@@ -101,6 +101,29 @@ describe("merging the cloud feed", () => {
   });
 });
 
+describe("the ride state while the LAN feed is live", () => {
+  it.each([
+    { name: "an older cloud sample", cloud: { elapsedSeconds: 98 }, shown: "paused" },
+    { name: "a cloud sample of the same second", cloud: { elapsedSeconds: 100 }, shown: "paused" },
+    { name: "no cloud sample", cloud: undefined, shown: "paused" },
+    { name: "a newer cloud sample", cloud: { elapsedSeconds: 104 }, shown: "started" },
+  ])("the cloud's 'started' with $name shows $shown", async ({ cloud, shown }) => {
+    await h.startRide(sample);
+    h.host.emit("ws-message", { type: "trainer_data", elapsedSeconds: 100, power: 0 });
+    h.host.emit("ws-message", { type: "ride_state", state: "paused" });
+    h.rideStream({ active: true, state: { state: "started" }, data: cloud });
+    await h.poll();
+    expect(h.published().at(-1)?.rideState).toBe(shown);
+  });
+
+  it("without a live LAN feed the cloud's state is taken as it comes", async () => {
+    await h.startRide(sample);
+    h.rideStream({ active: true, state: { state: "paused" }, data: { elapsedSeconds: 50 } });
+    await h.poll();
+    expect(h.published().at(-1)?.rideState).toBe("paused");
+  });
+});
+
 describe("a quiet feed while the service reports no ride", () => {
   it.each([
     { quietMs: 3000, holds: false },

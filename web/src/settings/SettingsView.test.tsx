@@ -198,6 +198,21 @@ describe("signing in", () => {
     expect(host.emitted).toContainEqual({ target: "hud", event: "auth-restored", payload: {} });
   });
 
+  it.each([
+    { name: "the account already signed in leaves the engine running", me: "rider@example.com", starts: 1 },
+    { name: "another account restarts the engine", me: "second@example.com", starts: 2 },
+  ])("a callback link for $name", async ({ me, starts }) => {
+    signedInAs("rider@example.com");
+    await renderSettings();
+    host.route("GET /api/v1/me", () => ({ status: 200, body: { email: me } }));
+    act(() => window.__handleDeepLink?.("orvane://auth/callback?accessToken=a2&refreshToken=r2"));
+    await settle();
+    expect(host.files.get(AUTH_FILE)).toEqual({ accessToken: "a2", refreshToken: "r2", email: me });
+    expect(screen.getByText(me)).toBeInTheDocument();
+    expect(startEngine).toHaveBeenCalledTimes(starts);
+    expect(stopEngine).not.toHaveBeenCalled();
+  });
+
   it("\"Sign out\" stops the engine, forgets the session and offers \"Sign in\"", async () => {
     signedInAs("rider@example.com");
     await renderSettings();

@@ -36,6 +36,8 @@ export interface AccountFlow {
 export function createAccountFlow(engine: AccountEngine): AccountFlow {
   let current: AccountState = { email: null, loading: true, autostart: false, version: null };
   const listeners = new Set<(state: AccountState) => void>();
+  // The account the engine runs for (empty when the service gave no e-mail); null while stopped.
+  let engineAccount: string | null = null;
   const update = (patch: Partial<AccountState>) => {
     current = { ...current, ...patch };
     for (const l of [...listeners]) l(current);
@@ -44,8 +46,13 @@ export function createAccountFlow(engine: AccountEngine): AccountFlow {
   async function loadAccount(): Promise<void> {
     try {
       const session = await loadSession();
-      update({ email: session.accessToken ? (session.email ?? "") : null });
-      if (session.accessToken) engine.startEngine();
+      const email = session.accessToken ? (session.email ?? "") : null;
+      update({ email });
+      // A repeated sign-in of the account the engine already serves must not cut its ride short.
+      if (email !== null && email !== engineAccount) {
+        engine.startEngine();
+        engineAccount = email;
+      }
     } catch {
       // An unreadable session leaves the view signed out.
     }
@@ -74,7 +81,10 @@ export function createAccountFlow(engine: AccountEngine): AccountFlow {
     reload: loadAccount,
     async signOut() {
       try {
-        await signOut(() => engine.stopEngine());
+        await signOut(() => {
+          engine.stopEngine();
+          engineAccount = null;
+        });
       } finally {
         update({ email: null });
       }

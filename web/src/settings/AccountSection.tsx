@@ -12,12 +12,15 @@ interface AccountSectionProps {
   onSignOut: () => void;
 }
 
-/** Signed in, waiting for the browser, or signed out, in that order; then the error, if any. */
+/**
+ * Signed in, waiting for the browser, or signed out, in that order; then the error, if any. While
+ * the account loads and no session is known yet, "Sign in" shows.
+ */
 export function AccountSection({ account, signIn, flow, onSignOut }: AccountSectionProps) {
   return (
     <Section caption="Account" className="account-section">
       <div className="settings-stack">
-        {account.loading ? null : account.email !== null ? (
+        {account.email !== null ? (
           <SignedInRow email={account.email} onSignOut={onSignOut} />
         ) : signIn.waiting ? (
           <WaitingPanel state={signIn} flow={flow} />

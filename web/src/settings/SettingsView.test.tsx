@@ -3,7 +3,7 @@ import { resolve } from "node:path";
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
 import { rideEngine } from "../core/ride/engine";
-import { AUTH_FILE } from "../core/session/session";
+import { AUTH_FILE, getValidAccessToken } from "../core/session/session";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
 import { tokenExpiringIn } from "../test/tokens";
 import { SettingsView } from "./SettingsView";
@@ -77,6 +77,31 @@ describe("start", () => {
     expect(largeSignIn()).toBeInTheDocument();
     expect(startEngine).not.toHaveBeenCalled();
     expect(loginSwitch()).toHaveAttribute("aria-checked", "false");
+  });
+
+  it("offers \"Sign in\" while the account loads and no session is known yet", async () => {
+    const storeLoad = deferred<null>();
+    host.on("plugin:store|load", () => storeLoad.promise);
+    render(<SettingsView />);
+    await settle();
+    expect(largeSignIn()).toBeInTheDocument();
+    expect(versionLine()).toHaveTextContent(/^$/);
+    storeLoad.resolve(null);
+    await settle();
+    expect(largeSignIn()).toBeInTheDocument();
+  });
+
+  it("offers \"Sign in\" as soon as the service rejects the refresh token", async () => {
+    host.on("plugin:http|cancel", () => null);
+    host.files.set(AUTH_FILE, { accessToken: tokenExpiringIn(30), refreshToken: "refresh", email: "rider@example.com" });
+    host.route("POST /api/v1/auth/refresh", () => ({ status: 401, text: "<html>401</html>" }));
+    await renderSettings();
+    expect(screen.getByText("rider@example.com")).toBeInTheDocument();
+    await act(async () => void (await getValidAccessToken()));
+    await settle();
+    expect(host.files.get(AUTH_FILE)).toEqual({});
+    expect(screen.queryByText("rider@example.com")).toBeNull();
+    expect(largeSignIn()).toBeInTheDocument();
   });
 
   it("shows the version only once the account has loaded", async () => {

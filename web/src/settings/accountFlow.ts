@@ -9,7 +9,7 @@ import { readAutostart, toggleAutostart } from "../core/updates/autostart";
 export interface AccountState {
   /** The signed-in account's e-mail (empty when the service gave none); null when signed out. */
   email: string | null;
-  /** True until the first load of the account has finished. */
+  /** True until the first load of the account (and the start-at-login flag) has finished. */
   loading: boolean;
   /** Start at login, as last read from or set through the platform. */
   autostart: boolean;
@@ -30,6 +30,8 @@ export interface AccountFlow {
   /** Loads the account again: e-mail, engine when a token is stored, start-at-login flag. */
   reload(): Promise<void>;
   signOut(): Promise<void>;
+  /** The session ended without the user (its refresh token was rejected): show "Sign in". */
+  sessionRejected(): void;
   toggleAutostart(): Promise<void>;
 }
 
@@ -89,6 +91,7 @@ export function createAccountFlow(engine: AccountEngine): AccountFlow {
         update({ email: null });
       }
     },
+    sessionRejected: () => update({ email: null }),
     async toggleAutostart() {
       update({ autostart: await toggleAutostart(current.autostart) });
     },

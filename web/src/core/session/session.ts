@@ -29,6 +29,13 @@ export async function loadSession(): Promise<StoredSession> {
 // Every change of who is signed in (a sign-in, a sign-out, a rejected refresh) opens a new epoch;
 // a refresh stores its outcome only in the epoch it began in, so that it cannot undo the change.
 let epoch = 0;
+const endedListeners = new Set<() => void>();
+
+/** Calls `listener` whenever the service's rejection of the refresh token ends the session. */
+export function onSessionRejected(listener: () => void): () => void {
+  endedListeners.add(listener);
+  return () => endedListeners.delete(listener);
+}
 // Writes to the session file run one after another: a refresh's save and a sign-out never interleave.
 let writes: Promise<unknown> = Promise.resolve();
 
@@ -82,7 +89,7 @@ export async function emailFromService(accessToken: string): Promise<ServiceEmai
 
 /**
  * Exchanges the refresh token for a new pair and stores it. A refresh token the service rejects
- * ends the session and tells the HUD; any other failure keeps the session for the next try.
+ * ends the session and tells the HUD and this page's listeners; any other failure keeps the session for the next try.
  */
 export async function refreshSession(refreshToken: string, storedEmail: string | null): Promise<string | null> {
   const started = epoch;
@@ -103,7 +110,10 @@ export async function refreshSession(refreshToken: string, storedEmail: string |
       await deleteSession();
       return true;
     });
-    if (ended) sendQuietly(HUD_WINDOW, AUTH_SIGNED_OUT);
+    if (ended) {
+      sendQuietly(HUD_WINDOW, AUTH_SIGNED_OUT);
+      for (const listener of [...endedListeners]) listener();
+    }
   }
   return null;
 }

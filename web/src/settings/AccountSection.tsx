@@ -29,6 +29,7 @@ export function AccountSection({ account, signIn, flow, onSignOut }: AccountSect
             Sign in
           </button>
         )}
+        {account.signOutError !== null && <ErrorRow message={account.signOutError} />}
         {signIn.error !== null && <ErrorRow message={signIn.error} />}
       </div>
     </Section>

@@ -248,6 +248,37 @@ describe("signing in", () => {
     expect(largeSignIn()).toBeInTheDocument();
   });
 
+  it("keeps the account shown while the tokens cannot be removed, says so, and retries until they are gone", async () => {
+    vi.useFakeTimers();
+    try {
+      signedInAs("rider@example.com");
+      await renderSettings();
+      let saveFails = true;
+      host.on("plugin:store|save", (a) => {
+        if (saveFails) throw "disk full";
+        host.files.set(String(a.name), {});
+        return null;
+      });
+      fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
+      await settle();
+      expect(stopEngine).toHaveBeenCalledTimes(1);
+      expect(screen.getByText("rider@example.com")).toBeInTheDocument();
+      expect(screen.getByRole("alert")).toHaveTextContent(/Sign-out failed.*disk full/);
+      await act(() => vi.advanceTimersByTimeAsync(5000));
+      expect(host.calls("plugin:store|save")).toHaveLength(2);
+      expect(screen.getByText("rider@example.com")).toBeInTheDocument();
+      saveFails = false;
+      await act(() => vi.advanceTimersByTimeAsync(5000));
+      expect(host.files.get(AUTH_FILE)).toEqual({});
+      expect(screen.queryByRole("alert")).toBeNull();
+      expect(largeSignIn()).toBeInTheDocument();
+      await act(() => vi.advanceTimersByTimeAsync(20_000));
+      expect(host.calls("plugin:store|save")).toHaveLength(3);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it("cuts a long e-mail with an ellipsis while \"Sign out\" keeps its width", async () => {
     const style = document.head.appendChild(document.createElement("style"));
     style.textContent = readFileSync(resolve("src/settings/settings.css"), "utf8");

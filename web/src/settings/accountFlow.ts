@@ -2,7 +2,8 @@
 // signed in, the start-at-login flag and the application's version.
 import type { UnlistenFn } from "../core/bridge";
 import { appVersion } from "../core/platform/app";
-import { loadSession } from "../core/session/session";
+import { errorText } from "../core/errorText";
+import { clearSession, loadSession } from "../core/session/session";
 import { signOut } from "../core/session/signIn";
 import { readAutostart, toggleAutostart } from "../core/updates/autostart";
 
@@ -15,7 +16,13 @@ export interface AccountState {
   autostart: boolean;
   /** The running application's version; null until read or when it cannot be read. */
   version: string | null;
+  /** Why the stored tokens could not be removed; the removal is retried until it works. */
+  signOutError: string | null;
 }
+
+/** Delay before a failed removal of the stored tokens is tried again. */
+export const SIGN_OUT_RETRY_MS = 5000;
+export const SIGN_OUT_FAILED = "Sign-out failed: the sign-in is still stored. Trying again\u2026 ";
 
 export interface AccountEngine {
   startEngine(): void;
@@ -36,7 +43,7 @@ export interface AccountFlow {
 }
 
 export function createAccountFlow(engine: AccountEngine): AccountFlow {
-  let current: AccountState = { email: null, loading: true, autostart: false, version: null };
+  let current: AccountState = { email: null, loading: true, autostart: false, version: null, signOutError: null };
   const listeners = new Set<(state: AccountState) => void>();
   // The account the engine runs for (empty when the service gave no e-mail); null while stopped.
   let engineAccount: string | null = null;
@@ -45,7 +52,27 @@ export function createAccountFlow(engine: AccountEngine): AccountFlow {
     for (const l of [...listeners]) l(current);
   };
 
+  let signOutRetry: ReturnType<typeof setTimeout> | null = null;
+  function cancelSignOutRetry(): void {
+    if (signOutRetry !== null) clearTimeout(signOutRetry);
+    signOutRetry = null;
+  }
+
+  /** Removes the stored tokens; the account shows until they are gone, and a failure retries. */
+  async function removeSession(remove: () => Promise<void>): Promise<void> {
+    cancelSignOutRetry();
+    try {
+      await remove();
+      update({ email: null, signOutError: null });
+    } catch (error) {
+      update({ signOutError: SIGN_OUT_FAILED + `(${errorText(error)})` });
+      signOutRetry = setTimeout(() => void removeSession(clearSession), SIGN_OUT_RETRY_MS);
+    }
+  }
+
   async function loadAccount(): Promise<void> {
+    cancelSignOutRetry();
+    update({ signOutError: null });
     try {
       const session = await loadSession();
       const email = session.accessToken ? (session.email ?? "") : null;
@@ -81,16 +108,13 @@ export function createAccountFlow(engine: AccountEngine): AccountFlow {
       await Promise.all([readVersion(), loadAccount().finally(() => update({ loading: false }))]);
     },
     reload: loadAccount,
-    async signOut() {
-      try {
-        await signOut(() => {
+    signOut: () =>
+      removeSession(() =>
+        signOut(() => {
           engine.stopEngine();
           engineAccount = null;
-        });
-      } finally {
-        update({ email: null });
-      }
-    },
+        }),
+      ),
     sessionRejected: () => update({ email: null }),
     async toggleAutostart() {
       update({ autostart: await toggleAutostart(current.autostart) });

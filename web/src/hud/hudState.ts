@@ -1,6 +1,7 @@
 // What the HUD view keeps between snapshots: the latest snapshot, the signed-out flag, the last
 // interval seen and the latched FTP and FTHR.
 import { emptyRideSnapshot, type CurrentInterval, type RideSnapshot } from "../core/records";
+import { ftpOf } from "../core/ride/ftp";
 
 export interface HudState {
   snapshot: RideSnapshot;
@@ -40,18 +41,6 @@ export function toSnapshot(payload: unknown): RideSnapshot {
   };
 }
 
-/** The FTP a snapshot tells: its `ftp`, else its target power over its target percentage. */
-export function ftpOf(snapshot: RideSnapshot): number | null {
-  const td = snapshot.trainerData;
-  if (!td) return null;
-  if (td.ftp != null && td.ftp > 0) return td.ftp;
-  if (td.targetPower != null && td.targetPct != null && td.targetPct > 0) {
-    const ftp = td.targetPower / (td.targetPct / 100);
-    return ftp > 0 ? ftp : null;
-  }
-  return null;
-}
-
 function fthrOf(snapshot: RideSnapshot): number | null {
   const fthr = snapshot.trainerData?.fthr;
   return fthr != null && fthr > 0 ? fthr : null;
@@ -65,7 +54,7 @@ export function hudReducer(state: HudState, action: HudAction): HudState {
         snapshot,
         signedOut: snapshot.trainerData ? false : state.signedOut,
         lastInterval: snapshot.interval ?? state.lastInterval,
-        ftp: state.ftp ?? ftpOf(snapshot),
+        ftp: state.ftp ?? ftpOf(snapshot.trainerData),
         fthr: state.fthr ?? fthrOf(snapshot),
       };
     }

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { emptyRideSnapshot } from "../core/records";
-import { hudReducer, initialHudState, toSnapshot, type HudAction, type HudState } from "./hudState";
+import { readSnapshot } from "../core/records";
+import { hudReducer, initialHudState, type HudAction, type HudState } from "./hudState";
 import { rideSnapshot } from "./test/rideFixtures";
 
 const run = (actions: HudAction[], from: HudState = initialHudState()) => actions.reduce(hudReducer, from);
@@ -37,8 +38,8 @@ describe("snapshots as received", () => {
   });
 
   it("reads missing transport, stale flag and lists as their initial values", () => {
-    const s = toSnapshot({ trainerData: { elapsedSeconds: 5 }, events: null });
+    const s = readSnapshot({ trainerData: { elapsedSeconds: 5 }, events: null });
     expect(s).toEqual({ ...emptyRideSnapshot(), trainerData: { elapsedSeconds: 5 } });
-    expect(toSnapshot("nonsense")).toEqual(emptyRideSnapshot());
+    expect(readSnapshot("nonsense")).toEqual(emptyRideSnapshot());
   });
 });

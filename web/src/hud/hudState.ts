@@ -1,6 +1,6 @@
 // What the HUD view keeps between snapshots: the latest snapshot, the signed-out flag, the last
 // interval seen and the latched FTP and FTHR.
-import { emptyRideSnapshot, type CurrentInterval, type RideSnapshot } from "../core/records";
+import { emptyRideSnapshot, readSnapshot, type CurrentInterval, type RideSnapshot } from "../core/records";
 import { ftpOf } from "../core/ride/ftp";
 
 export interface HudState {
@@ -19,28 +19,6 @@ export function initialHudState(): HudState {
   return { snapshot: emptyRideSnapshot(), signedOut: false, lastInterval: null, ftp: null, fthr: null };
 }
 
-/** A received payload as a snapshot: absent fields take their initial values. */
-export function toSnapshot(payload: unknown): RideSnapshot {
-  const empty = emptyRideSnapshot();
-  if (payload === null || typeof payload !== "object") return empty;
-  const p = payload as Partial<Record<keyof RideSnapshot, unknown>>;
-  const pick = <K extends keyof RideSnapshot>(key: K): RideSnapshot[K] =>
-    (p[key] ?? empty[key]) as RideSnapshot[K];
-  return {
-    trainerData: pick("trainerData"),
-    interval: pick("interval"),
-    rideState: pick("rideState"),
-    workoutPlan: pick("workoutPlan"),
-    countdown: pick("countdown"),
-    events: Array.isArray(p.events) ? p.events : [],
-    ghostIntervals: pick("ghostIntervals"),
-    routePlan: pick("routePlan"),
-    sparkline: Array.isArray(p.sparkline) ? p.sparkline : [],
-    transport: p.transport === "lan" ? "lan" : "server",
-    feedStale: p.feedStale === true,
-  };
-}
-
 function fthrOf(snapshot: RideSnapshot): number | null {
   const fthr = snapshot.trainerData?.fthr;
   return fthr != null && fthr > 0 ? fthr : null;
@@ -49,7 +27,7 @@ function fthrOf(snapshot: RideSnapshot): number | null {
 export function hudReducer(state: HudState, action: HudAction): HudState {
   switch (action.type) {
     case "ride-data": {
-      const snapshot = toSnapshot(action.payload);
+      const snapshot = readSnapshot(action.payload);
       return {
         snapshot,
         signedOut: snapshot.trainerData ? false : state.signedOut,

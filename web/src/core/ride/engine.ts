@@ -4,7 +4,7 @@ import { invoke, listen, type UnlistenFn } from "../bridge";
 import { errorText } from "../errorText";
 import { fire, HUD_WINDOW, POLL_TICK, RECHECK_UPDATE, RIDE_DATA, SETTINGS_WINDOW, sendQuietly } from "../events";
 import { deadline, isAbortError, untilAborted } from "../platform/http";
-import type { RideStreamResponse } from "../records";
+import { readRideStream, type RideStreamResponse } from "../records";
 import { apiGet, jsonBody, RIDE_STREAM_PATH } from "../session/api";
 import { getValidAccessToken } from "../session/session";
 import { IDLE_POLL_INTERVAL_MS, POLL_TIMEOUT_MS } from "./constants";
@@ -81,9 +81,9 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
   async function fetchRideStream(token: string, signal: AbortSignal): Promise<RideStreamResponse | null> {
     const res = await deps.apiGet<unknown>(RIDE_STREAM_PATH, token, signal);
     if (!res.ok) return null;
-    const body = jsonBody(res, "ride-stream");
-    if (typeof body !== "object" || body === null) throw new Error("ride-stream body is not an object");
-    return body as RideStreamResponse;
+    const body = readRideStream(jsonBody(res, "ride-stream"));
+    if (body === null) throw new Error("ride-stream body is not an object");
+    return body;
   }
 
   async function pollOnce(): Promise<void> {

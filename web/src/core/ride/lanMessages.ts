@@ -1,5 +1,5 @@
 // What a message or a state change of the LAN link does to the engine's state.
-import type { CurrentInterval, TrainerSample, WorkoutPlan } from "../records";
+import { readLanMessage, type CurrentInterval, type TrainerSample, type WorkoutPlan } from "../records";
 import { takeTrainerSample } from "./poll";
 import { begin, clearStaleHold, endRide, publish, teardownLan, update, updateSnapshot, type EngineState, type Step } from "./state";
 
@@ -9,8 +9,8 @@ import { begin, clearStaleHold, endRide, publish, teardownLan, update, updateSna
  */
 export function handleWsMessage(state: EngineState, payload: unknown, now: number): Step {
   const step = begin(state);
-  if (!state.rideActive || typeof payload !== "object" || payload === null) return step;
-  const message = payload as Record<string, unknown>;
+  const message = state.rideActive ? readLanMessage(payload) : null;
+  if (message === null) return step;
   switch (message.type) {
     case "auth_result":
       if (message.success === false) teardownLan(step);

@@ -28,12 +28,12 @@ describe("readSnapshot", () => {
       expected: { workoutPlan: { intervals: [{ durationSeconds: 60, powerStartPct: 50, powerEndPct: 50 }], baseIntervals: [] } },
     },
     {
-      name: "route items without their numbers and a bounding box that is not an object",
+      name: "route items without their numbers",
       payload: {
         routePlan: {
           points: [{ lat: 1, lon: 2, ele: 3, dist: 0 }, { lat: 1, lon: 2, ele: null, dist: 5 }],
-          boundingBox: "box",
-          totalDistanceMeters: -Infinity,
+          boundingBox: { minLat: 0, maxLat: 1, minLon: 0, maxLon: 1 },
+          totalDistanceMeters: 5,
           segments: [{ id: 1, name: "Climb", startDistanceMeters: 0, endDistanceMeters: 10, climbCategory: "HC" }],
           landmarks: 3,
         },
@@ -41,11 +41,25 @@ describe("readSnapshot", () => {
       expected: {
         routePlan: {
           points: [{ lat: 1, lon: 2, ele: 3, dist: 0 }],
-          boundingBox: null,
+          boundingBox: { minLat: 0, maxLat: 1, minLon: 0, maxLon: 1 },
+          totalDistanceMeters: 5,
           segments: [{ id: 1, name: "Climb", startDistanceMeters: 0, endDistanceMeters: 10 }],
           landmarks: [],
         },
       },
+    },
+    {
+      name: "a route without a usable bounding box or length, and an interval without its index",
+      payload: {
+        routePlan: { points: [], boundingBox: "box", totalDistanceMeters: 5 },
+        interval: { label: "Warmup" },
+      },
+      expected: {},
+    },
+    {
+      name: "a plan without its list of intervals",
+      payload: { workoutPlan: { isSteadyPower: true } },
+      expected: { workoutPlan: { isSteadyPower: true, intervals: [] } },
     },
     {
       name: "events and sparkline points without what they need",
@@ -78,8 +92,9 @@ describe("readRideStream and readLanMessage", () => {
 
   it.each([
     { message: { type: "trainer_data", elapsedSeconds: 3, power: "high" }, expected: { type: "trainer_data", elapsedSeconds: 3 } },
-    { message: { type: "interval_change", index: "2" }, expected: { type: "interval_change" } },
-    { message: { type: "workout_plan", intervals: null, steadyPowerPct: [] }, expected: { type: "workout_plan", intervals: null } },
+    { message: { type: "interval_change", index: 2, label: 7 }, expected: { type: "interval_change", index: 2 } },
+    { message: { type: "interval_change", index: "2" }, expected: null },
+    { message: { type: "workout_plan", intervals: null, steadyPowerPct: [] }, expected: { type: "workout_plan", intervals: [] } },
     { message: { type: "ride_state", state: 3 }, expected: { type: "ride_state" } },
     { message: { type: "battery", level: "low" }, expected: { type: "battery", level: "low" } },
     { message: [1, 2], expected: null },

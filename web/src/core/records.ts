@@ -6,9 +6,9 @@
 //
 // Records are checked where they enter (the ride stream, a LAN message, a snapshot received by
 // the HUD; the `read…` functions at the end): a named number that is not a finite number and a
-// named text that is not a string become absent, a list that is not an array becomes empty, a
-// nested record that is not an object becomes null, and a list item that is not an object or
-// lacks one of its required fields is dropped.
+// named text that is not a string become absent, a list that is not an array becomes empty, and a
+// record that is not an object or lacks a field it cannot do without is dropped from its list, or
+// becomes null.
 
 /** Any JSON value. */
 export type JsonValue = string | number | boolean | null | JsonValue[] | { [key: string]: JsonValue };
@@ -256,9 +256,12 @@ export function emptyRideSnapshot(): RideSnapshot {
 interface Shape {
   numbers?: readonly string[];
   strings?: readonly string[];
-  /** Fields without which an item of a list is dropped. */
+  /** Fields without which the record is unusable: dropped from its list, or null. */
   required?: readonly string[];
+  /** Lists the record needs: empty when absent. */
   lists?: Readonly<Record<string, Shape>>;
+  /** Lists that may be absent or null, which means "not sent". */
+  optionalLists?: Readonly<Record<string, Shape>>;
   records?: Readonly<Record<string, Shape>>;
 }
 
@@ -274,6 +277,7 @@ const trainerSampleShape: Shape = {
 const intervalShape: Shape = {
   numbers: ["index", "intervalElapsedSeconds", "kilojouleTarget", "hrTargetLowBpm", "hrTargetHighBpm"],
   strings: ["label"],
+  required: ["index"],
 };
 const planIntervalShape: Shape = {
   numbers: ["durationSeconds", "powerStartPct", "powerEndPct", "kilojouleTarget", "hrTargetLowBpm", "hrTargetHighBpm"],
@@ -282,7 +286,8 @@ const planIntervalShape: Shape = {
 };
 const workoutPlanShape: Shape = {
   numbers: ["steadyPowerPct"],
-  lists: { intervals: planIntervalShape, baseIntervals: planIntervalShape },
+  lists: { intervals: planIntervalShape },
+  optionalLists: { baseIntervals: planIntervalShape },
 };
 const rideEventShape: Shape = { numbers: ["elapsedSeconds"], strings: ["message"], required: ["elapsedSeconds", "message"] };
 const ghostShape: Shape = {
@@ -292,9 +297,12 @@ const ghostShape: Shape = {
 };
 const routePlanShape: Shape = {
   numbers: ["totalDistanceMeters"],
-  records: { boundingBox: { numbers: ["minLat", "maxLat", "minLon", "maxLon"] } },
-  lists: {
-    points: { numbers: ["lat", "lon", "ele", "dist"], required: ["lat", "lon", "ele", "dist"] },
+  required: ["boundingBox", "totalDistanceMeters"],
+  records: {
+    boundingBox: { numbers: ["minLat", "maxLat", "minLon", "maxLon"], required: ["minLat", "maxLat", "minLon", "maxLon"] },
+  },
+  lists: { points: { numbers: ["lat", "lon", "ele", "dist"], required: ["lat", "lon", "ele", "dist"] } },
+  optionalLists: {
     segments: {
       numbers: ["startDistanceMeters", "endDistanceMeters", "climbCategory"],
       strings: ["name"],
@@ -310,10 +318,10 @@ const rideStreamShape: Shape = {
     data: trainerSampleShape,
     interval: intervalShape,
     workoutPlan: workoutPlanShape,
-    ghostIntervals: { lists: { ghosts: ghostShape } },
+    ghostIntervals: { optionalLists: { ghosts: ghostShape } },
     routePlan: routePlanShape,
   },
-  lists: { events: rideEventShape },
+  optionalLists: { events: rideEventShape },
 };
 const lanMessageShapes: Readonly<Record<string, Shape>> = {
   trainer_data: trainerSampleShape,
@@ -337,15 +345,17 @@ function checkList(list: unknown[], shape: Shape): unknown[] {
   let out: unknown[] | null = null;
   list.forEach((item, i) => {
     const checked = checkRecord(item, shape);
-    const kept = checked !== null && (shape.required ?? []).every((key) => checked[key] != null);
-    if (kept && checked === item && out === null) return;
+    if (checked !== null && checked === item && out === null) return;
     out ??= list.slice(0, i);
-    if (kept) out.push(checked);
+    if (checked !== null) out.push(checked);
   });
   return out ?? list;
 }
 
-/** The record with its named fields checked (the same object when all passed), or null. */
+/**
+ * The record with its named fields checked (the same object when all passed), or null when it is
+ * not an object or lacks a required field.
+ */
 function checkRecord(value: unknown, shape: Shape): Fields | null {
   if (!isFields(value)) return null;
   let out: Fields | null = null;
@@ -360,9 +370,10 @@ function checkRecord(value: unknown, shape: Shape): Fields | null {
   for (const key of shape.strings ?? []) {
     if (value[key] != null && typeof value[key] !== "string") put(key, undefined);
   }
-  for (const [key, itemShape] of Object.entries(shape.lists ?? {})) {
+  const lists = [...Object.entries(shape.lists ?? {}), ...Object.entries(shape.optionalLists ?? {})];
+  for (const [key, itemShape] of lists) {
     const list = value[key];
-    if (list == null) continue;
+    if (list == null && !(shape.lists && key in shape.lists)) continue;
     const checked = Array.isArray(list) ? checkList(list, itemShape) : [];
     if (checked !== list) put(key, checked);
   }
@@ -372,7 +383,8 @@ function checkRecord(value: unknown, shape: Shape): Fields | null {
     const checked = checkRecord(record, recordShape);
     if (checked !== record) put(key, checked);
   }
-  return out ?? value;
+  const checked: Fields = out ?? value;
+  return (shape.required ?? []).every((key) => checked[key] != null) ? checked : null;
 }
 
 /** A ride-stream body as the engine takes it in, or null when it is not an object. */

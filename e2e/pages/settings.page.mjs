@@ -49,7 +49,10 @@ function fakeHost(scene) {
       if (!scene.port) throw "address in use";
       return scene.port;
     },
-    "plugin:http|fetch": (a) => ({ status: 200, ok: true, body: service[new URL(a.url).pathname] ?? null }),
+    "plugin:http|fetch": (a) => {
+      const body = service[new URL(a.url).pathname] ?? null;
+      return { status: 200, ok: true, body, text: body === null ? "" : JSON.stringify(body) };
+    },
   };
   window.__ORVANE__ = {
     label: "settings",

@@ -3,7 +3,9 @@ import { createRoot } from "react-dom/client";
 import { RootView } from "./RootView";
 import "./styles/app.css";
 
-createRoot(document.getElementById("root")!).render(
+// The HUD's region boundaries log a fault once themselves; React's own report of every caught
+// fault would repeat it each time a region is drawn again.
+createRoot(document.getElementById("root")!, { onCaughtError: () => {} }).render(
   <StrictMode>
     <RootView path={window.location.pathname} />
   </StrictMode>,

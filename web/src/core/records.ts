@@ -3,6 +3,12 @@
 //
 // Records are kept as received: fields not named here (and a LAN message's `type`) are carried
 // along untouched. An optional field may be absent or null; readers treat the two alike.
+//
+// Records are checked where they enter (the ride stream, a LAN message, a snapshot received by
+// the HUD; the `read…` functions at the end): a named number that is not a finite number and a
+// named text that is not a string become absent, a list that is not an array becomes empty, and a
+// record that is not an object or lacks a field it cannot do without is dropped from its list, or
+// becomes null.
 
 /** Any JSON value. */
 export type JsonValue = string | number | boolean | null | JsonValue[] | { [key: string]: JsonValue };
@@ -241,5 +247,175 @@ export function emptyRideSnapshot(): RideSnapshot {
     sparkline: [],
     transport: "server",
     feedStale: false,
+  };
+}
+
+// ---- Intake ----
+
+/** What the intake checks in one kind of record. */
+interface Shape {
+  numbers?: readonly string[];
+  strings?: readonly string[];
+  /** Fields without which the record is unusable: dropped from its list, or null. */
+  required?: readonly string[];
+  /** Lists the record needs: empty when absent. */
+  lists?: Readonly<Record<string, Shape>>;
+  /** Lists that may be absent or null, which means "not sent". */
+  optionalLists?: Readonly<Record<string, Shape>>;
+  records?: Readonly<Record<string, Shape>>;
+}
+
+const trainerSampleShape: Shape = {
+  numbers: [
+    "elapsedSeconds", "intervalElapsedSeconds", "intervalRemainingSeconds", "power", "cadence", "heartRate",
+    "targetPower", "targetPct", "ftp", "fthr", "kilojoules", "intervalKilojoules", "countdownSeconds",
+    "countdownNextPowerPct", "routeDistanceMeters", "routeTotalDistance", "routeGradePct", "routeLat", "routeLon",
+    "segmentProgress",
+  ],
+  strings: ["countdownNextLabel", "segmentName", "segmentState"],
+};
+const intervalShape: Shape = {
+  numbers: ["index", "intervalElapsedSeconds", "kilojouleTarget", "hrTargetLowBpm", "hrTargetHighBpm"],
+  strings: ["label"],
+  required: ["index"],
+};
+const planIntervalShape: Shape = {
+  numbers: ["durationSeconds", "powerStartPct", "powerEndPct", "kilojouleTarget", "hrTargetLowBpm", "hrTargetHighBpm"],
+  strings: ["label", "intervalType"],
+  required: ["durationSeconds", "powerStartPct", "powerEndPct"],
+};
+const workoutPlanShape: Shape = {
+  numbers: ["steadyPowerPct"],
+  lists: { intervals: planIntervalShape },
+  optionalLists: { baseIntervals: planIntervalShape },
+};
+const rideEventShape: Shape = { numbers: ["elapsedSeconds"], strings: ["message"], required: ["elapsedSeconds", "message"] };
+const ghostShape: Shape = {
+  numbers: ["startedAt", "expiresAt", "durationSeconds", "powerStartPct", "powerEndPct"],
+  strings: ["intervalType"],
+  required: ["startedAt", "expiresAt", "durationSeconds", "powerStartPct", "powerEndPct"],
+};
+const routePlanShape: Shape = {
+  numbers: ["totalDistanceMeters"],
+  required: ["boundingBox", "totalDistanceMeters"],
+  records: {
+    boundingBox: { numbers: ["minLat", "maxLat", "minLon", "maxLon"], required: ["minLat", "maxLat", "minLon", "maxLon"] },
+  },
+  lists: { points: { numbers: ["lat", "lon", "ele", "dist"], required: ["lat", "lon", "ele", "dist"] } },
+  optionalLists: {
+    segments: {
+      numbers: ["startDistanceMeters", "endDistanceMeters", "climbCategory"],
+      strings: ["name"],
+      required: ["startDistanceMeters", "endDistanceMeters", "name"],
+    },
+    landmarks: { numbers: ["lat", "lon"], strings: ["name"], required: ["lat", "lon", "name"] },
+  },
+};
+const sparklinePointShape: Shape = { numbers: ["elapsed", "powerPct", "heartRate"], required: ["elapsed"] };
+const rideStreamShape: Shape = {
+  records: {
+    state: { strings: ["state"] },
+    data: trainerSampleShape,
+    interval: intervalShape,
+    workoutPlan: workoutPlanShape,
+    ghostIntervals: { optionalLists: { ghosts: ghostShape } },
+    routePlan: routePlanShape,
+  },
+  optionalLists: { events: rideEventShape },
+};
+const lanMessageShapes: Readonly<Record<string, Shape>> = {
+  trainer_data: trainerSampleShape,
+  interval_change: intervalShape,
+  workout_plan: workoutPlanShape,
+  ride_state: { strings: ["state"] },
+};
+
+type Fields = Record<string, unknown>;
+
+function isFields(value: unknown): value is Fields {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+function isFiniteNumber(value: unknown): value is number {
+  return typeof value === "number" && Number.isFinite(value);
+}
+
+/** The list with its items checked, or the same list when every item passed as it was. */
+function checkList(list: unknown[], shape: Shape): unknown[] {
+  let out: unknown[] | null = null;
+  list.forEach((item, i) => {
+    const checked = checkRecord(item, shape);
+    if (checked !== null && checked === item && out === null) return;
+    out ??= list.slice(0, i);
+    if (checked !== null) out.push(checked);
+  });
+  return out ?? list;
+}
+
+/**
+ * The record with its named fields checked (the same object when all passed), or null when it is
+ * not an object or lacks a required field.
+ */
+function checkRecord(value: unknown, shape: Shape): Fields | null {
+  if (!isFields(value)) return null;
+  let out: Fields | null = null;
+  const put = (key: string, next: unknown) => {
+    out ??= { ...value };
+    if (next === undefined) delete out[key];
+    else out[key] = next;
+  };
+  for (const key of shape.numbers ?? []) {
+    if (value[key] != null && !isFiniteNumber(value[key])) put(key, undefined);
+  }
+  for (const key of shape.strings ?? []) {
+    if (value[key] != null && typeof value[key] !== "string") put(key, undefined);
+  }
+  const lists = [...Object.entries(shape.lists ?? {}), ...Object.entries(shape.optionalLists ?? {})];
+  for (const [key, itemShape] of lists) {
+    const list = value[key];
+    if (list == null && !(shape.lists && key in shape.lists)) continue;
+    const checked = Array.isArray(list) ? checkList(list, itemShape) : [];
+    if (checked !== list) put(key, checked);
+  }
+  for (const [key, recordShape] of Object.entries(shape.records ?? {})) {
+    const record = value[key];
+    if (record == null) continue;
+    const checked = checkRecord(record, recordShape);
+    if (checked !== record) put(key, checked);
+  }
+  const checked: Fields = out ?? value;
+  return (shape.required ?? []).every((key) => checked[key] != null) ? checked : null;
+}
+
+/** A ride-stream body as the engine takes it in, or null when it is not an object. */
+export function readRideStream(body: unknown): RideStreamResponse | null {
+  return checkRecord(body, rideStreamShape) as RideStreamResponse | null;
+}
+
+/** A "ws-message" payload with its record checked by its `type`; null when it is not an object. */
+export function readLanMessage(payload: unknown): Fields | null {
+  if (!isFields(payload)) return null;
+  const shape = typeof payload.type === "string" ? lanMessageShapes[payload.type] : undefined;
+  return shape ? checkRecord(payload, shape) : payload;
+}
+
+/** A received "ride-data" payload as a snapshot: absent or unusable fields take their initial values. */
+export function readSnapshot(payload: unknown): RideSnapshot {
+  const empty = emptyRideSnapshot();
+  if (!isFields(payload)) return empty;
+  const record = <T>(value: unknown, shape: Shape) => checkRecord(value, shape) as T | null;
+  const list = <T>(value: unknown, shape: Shape) => (Array.isArray(value) ? (checkList(value, shape) as T[]) : []);
+  return {
+    trainerData: record<TrainerSample>(payload.trainerData, trainerSampleShape),
+    interval: record<CurrentInterval>(payload.interval, intervalShape),
+    rideState: typeof payload.rideState === "string" ? payload.rideState : null,
+    workoutPlan: record<WorkoutPlan>(payload.workoutPlan, workoutPlanShape),
+    countdown: (payload.countdown ?? null) as JsonValue | null,
+    events: list<RideEvent>(payload.events, rideEventShape),
+    ghostIntervals: payload.ghostIntervals == null ? null : list<GhostInterval>(payload.ghostIntervals, ghostShape),
+    routePlan: record<RoutePlan>(payload.routePlan, routePlanShape),
+    sparkline: list<SparklinePoint>(payload.sparkline, sparklinePointShape),
+    transport: payload.transport === "lan" ? "lan" : "server",
+    feedStale: payload.feedStale === true,
   };
 }

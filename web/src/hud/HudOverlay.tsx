@@ -5,6 +5,7 @@ import { MainTiles } from "./MainTiles";
 import { MessageFeed } from "./MessageFeed";
 import type { FeedMessage } from "./messageFeedState";
 import { PreStartCountdown } from "./PreStartCountdown";
+import { RegionBoundary } from "./RegionBoundary";
 import { RideMetricsColumn } from "./RideMetricsColumn";
 import { DistanceTile } from "./route/DistanceTile";
 import { GradientTile } from "./route/GradientTile";
@@ -34,26 +35,48 @@ export function HudOverlay({ layer, visibility: v, clocks, messages }: Props) {
   return (
     <div data-testid="hud-overlay" className="fixed inset-0 z-50 pointer-events-none font-mono text-plum">
       <div className={hudRegion.topLeft}>
-        {layer.routeRide ? (
-          <>
-            {v.gradient && <GradientTile trainerData={trainerData} />}
-            {v.distance && <DistanceTile routePlan={routePlan} trainerData={trainerData} />}
-            {v.segment && <CurrentSegmentPanel routePlan={routePlan} trainerData={trainerData} />}
-          </>
-        ) : (
-          v.intervals && (
-            <IntervalTiles layer={layer} intervalElapsed={clocks.intervalElapsed} remaining={clocks.remaining} />
-          )
-        )}
+        <RegionBoundary name="top-left" resetKey={trainerData}>
+          {layer.routeRide ? (
+            <>
+              {v.gradient && <GradientTile trainerData={trainerData} />}
+              {v.distance && <DistanceTile routePlan={routePlan} trainerData={trainerData} />}
+              {v.segment && <CurrentSegmentPanel routePlan={routePlan} trainerData={trainerData} />}
+            </>
+          ) : (
+            v.intervals && (
+              <IntervalTiles layer={layer} intervalElapsed={clocks.intervalElapsed} remaining={clocks.remaining} />
+            )
+          )}
+        </RegionBoundary>
       </div>
-      <div className={hudRegion.topRight}>{v.power && <MainTiles layer={layer} />}</div>
-      <div className={hudRegion.bottomLeft}>{v.misc && <RideMetricsColumn layer={layer} />}</div>
-      <div className={hudRegion.bottomRight}>{v.totalTime && <ElapsedTimeTile seconds={clocks.rideElapsed} />}</div>
-      <div className={hudRegion.bottomCentre}>{v.messages && <MessageFeed messages={messages} />}</div>
-      <PreStartCountdown countdown={clocks.countdown} />
+      <div className={hudRegion.topRight}>
+        <RegionBoundary name="top-right" resetKey={trainerData}>
+          {v.power && <MainTiles layer={layer} />}
+        </RegionBoundary>
+      </div>
+      <div className={hudRegion.bottomLeft}>
+        <RegionBoundary name="bottom-left" resetKey={trainerData}>
+          {v.misc && <RideMetricsColumn layer={layer} />}
+        </RegionBoundary>
+      </div>
+      <div className={hudRegion.bottomRight}>
+        <RegionBoundary name="bottom-right" resetKey={trainerData}>
+          {v.totalTime && <ElapsedTimeTile seconds={clocks.rideElapsed} />}
+        </RegionBoundary>
+      </div>
+      <div className={hudRegion.bottomCentre}>
+        <RegionBoundary name="message feed" resetKey={messages}>
+          {v.messages && <MessageFeed messages={messages} />}
+        </RegionBoundary>
+      </div>
+      <RegionBoundary name="countdown" resetKey={clocks.countdown}>
+        <PreStartCountdown countdown={clocks.countdown} />
+      </RegionBoundary>
       {showsRouteMap(v, layer) && (
         <div className={hudRegion.routeMap}>
-          <RouteMap routePlan={routePlan} trainerData={trainerData} />
+          <RegionBoundary name="route map" resetKey={trainerData}>
+            <RouteMap routePlan={routePlan} trainerData={trainerData} />
+          </RegionBoundary>
         </div>
       )}
     </div>

@@ -2,6 +2,7 @@ import { useShownPowerLog } from "./bench/useShownPowerLog";
 import { RideGraph } from "./graph/RideGraph";
 import { HudOverlay } from "./HudOverlay";
 import { hudRegion, showsElevationProfile, showsRideGraph } from "./layout";
+import { RegionBoundary } from "./RegionBoundary";
 import { ElevationProfile } from "./route/ElevationProfile";
 import { SignedOutNotice } from "./SignedOutNotice";
 import { rememberedInterval, tileLayer } from "./tileLayer";
@@ -40,18 +41,20 @@ export function HudView() {
       />
       {(graph || profile) && (
         <div className={hudRegion.bottomBand}>
-          {graph && remembered && (
-            <RideGraph
-              plan={layer.workoutPlan}
-              interval={remembered}
-              intervalElapsed={intervalElapsed}
-              rideElapsed={rideElapsed}
-              ghosts={state.snapshot.ghostIntervals}
-              sparkline={state.snapshot.sparkline}
-              fthr={state.fthr}
-            />
-          )}
-          {profile && <ElevationProfile routePlan={layer.routePlan} trainerData={td} />}
+          <RegionBoundary name="graph band" resetKey={state.snapshot}>
+            {graph && remembered && (
+              <RideGraph
+                plan={layer.workoutPlan}
+                interval={remembered}
+                intervalElapsed={intervalElapsed}
+                rideElapsed={rideElapsed}
+                ghosts={state.snapshot.ghostIntervals}
+                sparkline={state.snapshot.sparkline}
+                fthr={state.fthr}
+              />
+            )}
+            {profile && <ElevationProfile routePlan={layer.routePlan} trainerData={td} />}
+          </RegionBoundary>
         </div>
       )}
       {state.signedOut && <SignedOutNotice />}

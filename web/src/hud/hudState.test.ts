@@ -1,22 +1,13 @@
 import { describe, expect, it } from "vitest";
 import { emptyRideSnapshot } from "../core/records";
-import { ftpOf, hudReducer, initialHudState, toSnapshot, type HudAction, type HudState } from "./hudState";
+import { readSnapshot } from "../core/records";
+import { hudReducer, initialHudState, type HudAction, type HudState } from "./hudState";
 import { rideSnapshot } from "./test/rideFixtures";
 
 const run = (actions: HudAction[], from: HudState = initialHudState()) => actions.reduce(hudReducer, from);
 const data = (payload: unknown): HudAction => ({ type: "ride-data", payload });
 
 describe("latched FTP", () => {
-  it.each([
-    ["its ftp", { ftp: 250, targetPower: 300, targetPct: 100 }, 250],
-    ["target power over target percentage", { targetPower: 150, targetPct: 75 }, 200],
-    ["nothing from a target percentage of 0", { targetPower: 150, targetPct: 0 }, null],
-    ["nothing from a target power of 0", { targetPower: 0, targetPct: 50 }, null],
-    ["nothing from an ftp of 0", { ftp: 0 }, null],
-  ])("a sample tells %s", (_name, sample, ftp) => {
-    expect(ftpOf(rideSnapshot(sample))).toBe(ftp);
-  });
-
   it("stays at the first value while the page lives, across rides", () => {
     const s = run([data(emptyRideSnapshot()), data(rideSnapshot({ ftp: 250 })), data(rideSnapshot({ ftp: 300 }))]);
     expect(s.ftp).toBe(250);
@@ -47,8 +38,8 @@ describe("snapshots as received", () => {
   });
 
   it("reads missing transport, stale flag and lists as their initial values", () => {
-    const s = toSnapshot({ trainerData: { elapsedSeconds: 5 }, events: null });
+    const s = readSnapshot({ trainerData: { elapsedSeconds: 5 }, events: null });
     expect(s).toEqual({ ...emptyRideSnapshot(), trainerData: { elapsedSeconds: 5 } });
-    expect(toSnapshot("nonsense")).toEqual(emptyRideSnapshot());
+    expect(readSnapshot("nonsense")).toEqual(emptyRideSnapshot());
   });
 });

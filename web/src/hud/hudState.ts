@@ -1,6 +1,7 @@
 // What the HUD view keeps between snapshots: the latest snapshot, the signed-out flag, the last
 // interval seen and the latched FTP and FTHR.
-import { emptyRideSnapshot, type CurrentInterval, type RideSnapshot } from "../core/records";
+import { emptyRideSnapshot, readSnapshot, type CurrentInterval, type RideSnapshot } from "../core/records";
+import { ftpOf } from "../core/ride/ftp";
 
 export interface HudState {
   snapshot: RideSnapshot;
@@ -18,40 +19,6 @@ export function initialHudState(): HudState {
   return { snapshot: emptyRideSnapshot(), signedOut: false, lastInterval: null, ftp: null, fthr: null };
 }
 
-/** A received payload as a snapshot: absent fields take their initial values. */
-export function toSnapshot(payload: unknown): RideSnapshot {
-  const empty = emptyRideSnapshot();
-  if (payload === null || typeof payload !== "object") return empty;
-  const p = payload as Partial<Record<keyof RideSnapshot, unknown>>;
-  const pick = <K extends keyof RideSnapshot>(key: K): RideSnapshot[K] =>
-    (p[key] ?? empty[key]) as RideSnapshot[K];
-  return {
-    trainerData: pick("trainerData"),
-    interval: pick("interval"),
-    rideState: pick("rideState"),
-    workoutPlan: pick("workoutPlan"),
-    countdown: pick("countdown"),
-    events: Array.isArray(p.events) ? p.events : [],
-    ghostIntervals: pick("ghostIntervals"),
-    routePlan: pick("routePlan"),
-    sparkline: Array.isArray(p.sparkline) ? p.sparkline : [],
-    transport: p.transport === "lan" ? "lan" : "server",
-    feedStale: p.feedStale === true,
-  };
-}
-
-/** The FTP a snapshot tells: its `ftp`, else its target power over its target percentage. */
-export function ftpOf(snapshot: RideSnapshot): number | null {
-  const td = snapshot.trainerData;
-  if (!td) return null;
-  if (td.ftp != null && td.ftp > 0) return td.ftp;
-  if (td.targetPower != null && td.targetPct != null && td.targetPct > 0) {
-    const ftp = td.targetPower / (td.targetPct / 100);
-    return ftp > 0 ? ftp : null;
-  }
-  return null;
-}
-
 function fthrOf(snapshot: RideSnapshot): number | null {
   const fthr = snapshot.trainerData?.fthr;
   return fthr != null && fthr > 0 ? fthr : null;
@@ -60,12 +27,12 @@ function fthrOf(snapshot: RideSnapshot): number | null {
 export function hudReducer(state: HudState, action: HudAction): HudState {
   switch (action.type) {
     case "ride-data": {
-      const snapshot = toSnapshot(action.payload);
+      const snapshot = readSnapshot(action.payload);
       return {
         snapshot,
         signedOut: snapshot.trainerData ? false : state.signedOut,
         lastInterval: snapshot.interval ?? state.lastInterval,
-        ftp: state.ftp ?? ftpOf(snapshot),
+        ftp: state.ftp ?? ftpOf(snapshot.trainerData),
         fthr: state.fthr ?? fthrOf(snapshot),
       };
     }

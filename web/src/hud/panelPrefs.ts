@@ -12,13 +12,23 @@ export async function loadVisibility(): Promise<Visibility> {
   }
 }
 
-/** Writes the whole map and saves the file; a failure is ignored (the change still shows). */
-export async function saveVisibility(map: Visibility): Promise<void> {
-  try {
-    const store = await openStore(PREFS_FILE);
-    await store.set(VISIBILITY_KEY, map);
-    await store.save();
-  } catch {
-    // The panel already shows the change; the next toggle writes the whole map again.
-  }
+// Saves run one after another, each on top of what the one before it wrote.
+let saves: Promise<void> = Promise.resolve();
+
+/**
+ * Writes the changed flags over the map as stored (not as shown, which may still be the defaults)
+ * and saves the file; a failure is ignored (the change still shows).
+ */
+export function saveVisibility(change: Partial<Visibility>): Promise<void> {
+  saves = saves.then(async () => {
+    try {
+      const store = await openStore(PREFS_FILE);
+      const stored = overlayStoredVisibility(await store.get<unknown>(VISIBILITY_KEY));
+      await store.set(VISIBILITY_KEY, { ...stored, ...change });
+      await store.save();
+    } catch {
+      // The panel already shows the change; the next toggle writes it again.
+    }
+  });
+  return saves;
 }

@@ -10,17 +10,21 @@ interface Toggle {
   visible?: unknown;
 }
 
-/** The panel map: the defaults at once, then the stored map; each tray toggle is applied and saved. */
+/**
+ * The panel map: the defaults at once, then the stored map; each tray toggle is applied and saved.
+ * A toggle that comes before the stored map stays applied on top of it.
+ */
 export function usePanelVisibility(): Visibility {
-  const current = useRef(defaultVisibility());
-  const [visibility, setVisibility] = useState(current.current);
+  const stored = useRef(defaultVisibility());
+  const toggled = useRef<Partial<Visibility>>({});
+  const [visibility, setVisibility] = useState(stored.current);
 
   useEffect(() => {
     let live = true;
     void loadVisibility().then((loaded) => {
       if (!live) return;
-      current.current = loaded;
-      setVisibility(loaded);
+      stored.current = loaded;
+      setVisibility({ ...loaded, ...toggled.current });
     });
     return () => {
       live = false;
@@ -31,10 +35,10 @@ export function usePanelVisibility(): Visibility {
     () =>
       listen<Toggle | null>(HUD_VISIBILITY_TOGGLE, ({ payload }) => {
         if (!isPanelKey(payload?.group) || typeof payload.visible !== "boolean") return;
-        const next = { ...current.current, [payload.group]: payload.visible };
-        current.current = next;
-        setVisibility(next);
-        void saveVisibility(next);
+        const change = { [payload.group]: payload.visible };
+        toggled.current = { ...toggled.current, ...change };
+        setVisibility({ ...stored.current, ...toggled.current });
+        void saveVisibility(change);
       }),
     [],
   );

@@ -12,12 +12,15 @@ interface AccountSectionProps {
   onSignOut: () => void;
 }
 
-/** Signed in, waiting for the browser, or signed out, in that order; then the error, if any. */
+/**
+ * Signed in, waiting for the browser, or signed out, in that order; then the error, if any. While
+ * the account loads and no session is known yet, "Sign in" shows.
+ */
 export function AccountSection({ account, signIn, flow, onSignOut }: AccountSectionProps) {
   return (
     <Section caption="Account" className="account-section">
       <div className="settings-stack">
-        {account.loading ? null : account.email !== null ? (
+        {account.email !== null ? (
           <SignedInRow email={account.email} onSignOut={onSignOut} />
         ) : signIn.waiting ? (
           <WaitingPanel state={signIn} flow={flow} />
@@ -26,6 +29,7 @@ export function AccountSection({ account, signIn, flow, onSignOut }: AccountSect
             Sign in
           </button>
         )}
+        {account.signOutError !== null && <ErrorRow message={account.signOutError} />}
         {signIn.error !== null && <ErrorRow message={signIn.error} />}
       </div>
     </Section>

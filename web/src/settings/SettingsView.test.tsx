@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
 import { rideEngine } from "../core/ride/engine";
-import { AUTH_FILE } from "../core/session/session";
+import { AUTH_FILE, getValidAccessToken } from "../core/session/session";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
 import { APP_COMMANDS } from "../test/rideHarness";
 import { tokenExpiringIn } from "../test/tokens";
@@ -77,6 +77,31 @@ describe("start", () => {
     expect(largeSignIn()).toBeInTheDocument();
     expect(startEngine).not.toHaveBeenCalled();
     expect(loginSwitch()).toHaveAttribute("aria-checked", "false");
+  });
+
+  it("offers \"Sign in\" while the account loads and no session is known yet", async () => {
+    const storeLoad = deferred<null>();
+    host.on("plugin:store|load", () => storeLoad.promise);
+    render(<SettingsView />);
+    await settle();
+    expect(largeSignIn()).toBeInTheDocument();
+    expect(versionLine()).toHaveTextContent(/^$/);
+    storeLoad.resolve(null);
+    await settle();
+    expect(largeSignIn()).toBeInTheDocument();
+  });
+
+  it("offers \"Sign in\" as soon as the service rejects the refresh token", async () => {
+    host.on("plugin:http|cancel", () => null);
+    host.files.set(AUTH_FILE, { accessToken: tokenExpiringIn(30), refreshToken: "refresh", email: "rider@example.com" });
+    host.route("POST /api/v1/auth/refresh", () => ({ status: 401, text: "<html>401</html>" }));
+    await renderSettings();
+    expect(screen.getByText("rider@example.com")).toBeInTheDocument();
+    await act(async () => void (await getValidAccessToken()));
+    await settle();
+    expect(host.files.get(AUTH_FILE)).toEqual({});
+    expect(screen.queryByText("rider@example.com")).toBeNull();
+    expect(largeSignIn()).toBeInTheDocument();
   });
 
   it("shows the version only once the account has loaded", async () => {
@@ -198,6 +223,21 @@ describe("signing in", () => {
     expect(host.emitted).toContainEqual({ target: "hud", event: "auth-restored", payload: {} });
   });
 
+  it.each([
+    { name: "the account already signed in leaves the engine running", me: "rider@example.com", starts: 1 },
+    { name: "another account restarts the engine", me: "second@example.com", starts: 2 },
+  ])("a callback link for $name", async ({ me, starts }) => {
+    signedInAs("rider@example.com");
+    await renderSettings();
+    host.route("GET /api/v1/me", () => ({ status: 200, body: { email: me } }));
+    act(() => window.__handleDeepLink?.("orvane://auth/callback?accessToken=a2&refreshToken=r2"));
+    await settle();
+    expect(host.files.get(AUTH_FILE)).toEqual({ accessToken: "a2", refreshToken: "r2", email: me });
+    expect(screen.getByText(me)).toBeInTheDocument();
+    expect(startEngine).toHaveBeenCalledTimes(starts);
+    expect(stopEngine).not.toHaveBeenCalled();
+  });
+
   it("\"Sign out\" stops the engine, forgets the session and offers \"Sign in\"", async () => {
     signedInAs("rider@example.com");
     await renderSettings();
@@ -207,6 +247,38 @@ describe("signing in", () => {
     expect(host.files.get(AUTH_FILE)).toEqual({});
     expect(largeSignIn()).toBeInTheDocument();
   });
+
+  it("keeps the account shown while the tokens cannot be removed, says so, and retries until they are gone", async () => {
+    vi.useFakeTimers();
+    try {
+      signedInAs("rider@example.com");
+      await renderSettings();
+      let saveFails = true;
+      host.on("plugin:store|save", (a) => {
+        if (saveFails) throw "disk full";
+        host.files.set(String(a.name), {});
+        return null;
+      });
+      fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
+      await settle();
+      expect(stopEngine).toHaveBeenCalledTimes(1);
+      expect(screen.getByText("rider@example.com")).toBeInTheDocument();
+      expect(screen.getByRole("alert")).toHaveTextContent(/Sign-out failed.*disk full/);
+      await act(() => vi.advanceTimersByTimeAsync(5000));
+      expect(host.calls("plugin:store|save")).toHaveLength(2);
+      expect(screen.getByText("rider@example.com")).toBeInTheDocument();
+      saveFails = false;
+      await act(() => vi.advanceTimersByTimeAsync(5000));
+      expect(host.files.get(AUTH_FILE)).toEqual({});
+      expect(screen.queryByRole("alert")).toBeNull();
+      expect(largeSignIn()).toBeInTheDocument();
+      await act(() => vi.advanceTimersByTimeAsync(20_000));
+      expect(host.calls("plugin:store|save")).toHaveLength(3);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
 });
 
 describe("start at login", () => {

@@ -2,6 +2,7 @@
 // checks. It lives as long as the page; mounting the view opens the listeners, unmounting closes them.
 import type { UnlistenFn } from "../core/bridge";
 import { rideEngine } from "../core/ride/engine";
+import { onSessionRejected } from "../core/session/session";
 import { createSignInFlow, type SignInFlow } from "../core/session/signIn";
 import { createUpdateFlow, type UpdateFlow } from "../core/updates/updateFlow";
 import { createAccountFlow, type AccountEngine, type AccountFlow } from "./accountFlow";
@@ -35,7 +36,7 @@ export function createSettingsPage(engine: AccountEngine = pageEngine): Settings
         void account.start();
         void updates.check();
       }
-      const removers = [signIn.attachRoads(), updates.attachTriggers()];
+      const removers = [signIn.attachRoads(), updates.attachTriggers(), onSessionRejected(account.sessionRejected)];
       return () => removers.forEach((remove) => remove());
     },
   };

@@ -17,10 +17,26 @@ export interface FetchArgs {
   body: string | null;
 }
 
-/** What a fake service route answers; a thrown error fails the request. */
+/**
+ * What a fake service route answers: a JSON `body`, or the raw `text` (read as JSON when it is).
+ * A thrown error fails the request, as a transport fault does.
+ */
 export interface FakeAnswer {
   status: number;
   body?: unknown;
+  text?: string;
+}
+
+/** The host's answer to `plugin:http|fetch` for a route's answer. */
+function hostAnswer({ status, body, text }: FakeAnswer) {
+  const raw = text ?? (body === undefined || body === null ? "" : JSON.stringify(body));
+  let parsed: unknown = null;
+  try {
+    parsed = raw.trim() === "" ? null : JSON.parse(raw);
+  } catch {
+    parsed = null;
+  }
+  return { status, ok: status >= 200 && status < 300, body: parsed, text: raw };
 }
 
 export const FAKE_SERVICE_URLS = { apiBaseUrl: "https://api.orvane.test", webBaseUrl: "https://orvane.test" };
@@ -64,8 +80,7 @@ export class FakeBridge implements BridgeTransport {
       const url = new URL(req.url);
       const route = this.routes.get(`${req.method} ${url.pathname}${url.search}`);
       if (url.origin !== FAKE_SERVICE_URLS.apiBaseUrl || !route) throw "connection refused";
-      const { status, body = null } = await route(req);
-      return { status, ok: status >= 200 && status < 300, body };
+      return hostAnswer(await route(req));
     });
     this.on("plugin:http|cancel", () => null);
     this.on("plugin:store|save", (a) => {

@@ -35,11 +35,18 @@ function isAnswer(value: object): value is FakeAnswer {
   return "status" in value && !("active" in value);
 }
 
-export function rideHarness(options: { token?: string | null } = {}): RideHarness {
+export interface RideHarnessOptions {
+  /** The token every request is given (default "access-token"). */
+  token?: string | null;
+  /** Replaces the token source altogether. */
+  getAccessToken?: () => Promise<string | null>;
+}
+
+export function rideHarness(options: RideHarnessOptions = {}): RideHarness {
   const host = installFakeBridge("settings");
-  for (const cmd of APP_COMMANDS) host.on(cmd, () => null);
+  for (const cmd of [...APP_COMMANDS, "plugin:http|cancel"]) host.on(cmd, () => null);
   const token = options.token === undefined ? "access-token" : options.token;
-  const engine = createRideEngine({ now: () => Date.now(), getAccessToken: async () => token, apiGet });
+  const engine = createRideEngine({ now: () => Date.now(), getAccessToken: options.getAccessToken ?? (async () => token), apiGet });
   let invocationMark = 0;
   let emittedMark = 0;
 

@@ -9,12 +9,20 @@ export interface HttpRequest {
   signal?: AbortSignal;
 }
 
+/** The host's answer for every status; only transport faults reject. */
 export interface HttpResponse<T = unknown> {
   status: number;
   /** Status 200..299. */
   ok: boolean;
-  /** The body parsed as JSON; null when empty. */
-  body: T;
+  /** The body parsed as JSON; null when the text is empty (or only whitespace) or is not JSON. */
+  body: T | null;
+  /** The raw body as text, "" when empty. */
+  text: string;
+}
+
+/** Whether the answer carried a body that is not JSON. */
+export function isNonJsonBody(res: HttpResponse): boolean {
+  return res.body === null && res.text.trim() !== "";
 }
 
 let nextRequestId = 1;
@@ -51,4 +59,31 @@ export function httpFetch<T = unknown>(req: HttpRequest): Promise<HttpResponse<T
 
 export function isAbortError(error: unknown): boolean {
   return error instanceof DOMException && error.name === "AbortError";
+}
+
+export interface Deadline {
+  /** Aborts once the time is up. */
+  signal: AbortSignal;
+  /** Disarms the timer; call it when the work has ended either way. */
+  clear(): void;
+}
+
+/** A signal that aborts `ms` from now. */
+export function deadline(ms: number): Deadline {
+  const abort = new AbortController();
+  const timer = setTimeout(() => abort.abort(), ms);
+  return { signal: abort.signal, clear: () => clearTimeout(timer) };
+}
+
+/** Settles as `work` does, or rejects with an "AbortError" as soon as `signal` aborts. */
+export function untilAborted<T>(work: Promise<T>, signal: AbortSignal): Promise<T> {
+  if (signal.aborted) {
+    work.catch(() => {});
+    return Promise.reject(abortError());
+  }
+  return new Promise((resolve, reject) => {
+    const onAbort = () => reject(abortError());
+    signal.addEventListener("abort", onAbort, { once: true });
+    work.then(resolve, reject).finally(() => signal.removeEventListener("abort", onAbort));
+  });
 }

@@ -7,8 +7,8 @@ import { onWindowFocus } from "./windowFocus";
 
 describe("httpFetch", () => {
   it("hands the request to the host and passes its answer through", async () => {
-    const host = installFakeBridge().on("plugin:http|fetch", () => ({ status: 204, ok: true, body: null }));
-    await expect(httpFetch({ method: "POST", url: "https://api.orvane.test/x", body: "{}" })).resolves.toEqual({ status: 204, ok: true, body: null });
+    const host = installFakeBridge().on("plugin:http|fetch", () => ({ status: 204, ok: true, body: null, text: "" }));
+    await expect(httpFetch({ method: "POST", url: "https://api.orvane.test/x", body: "{}" })).resolves.toEqual({ status: 204, ok: true, body: null, text: "" });
     expect(host.calls("plugin:http|fetch")[0]).toMatchObject({ method: "POST", url: "https://api.orvane.test/x", headers: {}, body: "{}" });
   });
 

@@ -4,8 +4,8 @@
 export const IDLE_POLL_INTERVAL_MS = 3000;
 /** Poll timer interval during a ride. */
 export const RIDE_POLL_INTERVAL_MS = 1000;
-/** The ride-stream request is aborted when no response has arrived by then. */
-export const RIDE_STREAM_TIMEOUT_MS = 8000;
+/** A poll, its token (and any refresh behind it) included, is given up when not done by then. */
+export const POLL_TIMEOUT_MS = 8000;
 /** A trainer sample younger than this counts as fresh. */
 export const FRESH_SAMPLE_WINDOW_MS = 4000;
 /** Longest stale hold before the ride is ended. */

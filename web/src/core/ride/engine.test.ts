@@ -101,6 +101,29 @@ describe("merging the cloud feed", () => {
   });
 });
 
+describe("the ride state while the LAN feed is live", () => {
+  it.each([
+    { name: "an older cloud sample", cloud: { elapsedSeconds: 98 }, shown: "paused" },
+    { name: "a cloud sample of the same second", cloud: { elapsedSeconds: 100 }, shown: "paused" },
+    { name: "no cloud sample", cloud: undefined, shown: "paused" },
+    { name: "a newer cloud sample", cloud: { elapsedSeconds: 104 }, shown: "started" },
+  ])("the cloud's 'started' with $name shows $shown", async ({ cloud, shown }) => {
+    await h.startRide(sample);
+    h.host.emit("ws-message", { type: "trainer_data", elapsedSeconds: 100, power: 0 });
+    h.host.emit("ws-message", { type: "ride_state", state: "paused" });
+    h.rideStream({ active: true, state: { state: "started" }, data: cloud });
+    await h.poll();
+    expect(h.published().at(-1)?.rideState).toBe(shown);
+  });
+
+  it("without a live LAN feed the cloud's state is taken as it comes", async () => {
+    await h.startRide(sample);
+    h.rideStream({ active: true, state: { state: "paused" }, data: { elapsedSeconds: 50 } });
+    await h.poll();
+    expect(h.published().at(-1)?.rideState).toBe("paused");
+  });
+});
+
 describe("a quiet feed while the service reports no ride", () => {
   it.each([
     { quietMs: 3000, holds: false },
@@ -208,6 +231,8 @@ describe("polls that fail", () => {
     { name: "error status", answer: async () => ({ status: 502 }), logged: null },
     { name: "401", answer: async () => ({ status: 401 }), logged: null },
     { name: "a body that is not an object", answer: async () => ({ status: 200, body: null }), logged: "ride-stream body is not an object" },
+    { name: "a body that is not JSON", answer: async () => ({ status: 200, text: "<html>ok</html>" }), logged: "ride-stream answer is not JSON" },
+    { name: "401 with an HTML page", answer: async () => ({ status: 401, text: "<html>401</html>" }), logged: null },
   ])("$name leaves a ride and the HUD as they were", async ({ answer, logged }) => {
     await h.startRide(sample);
     h.rideStream(answer);
@@ -238,6 +263,32 @@ describe("polls that fail", () => {
     h.rideStream(paused);
     await h.poll();
     expect(h.host.requests(RIDE_STREAM)).toHaveLength(2);
+  });
+
+  it("gives up a poll whose token never comes after 8000 ms in all, and the next tick polls again", async () => {
+    const tokens = [new Promise<string | null>(() => {}), Promise.resolve("access-token")];
+    h = rideHarness({ getAccessToken: () => tokens.shift()! });
+    h.rideStream(paused);
+    let ended = false;
+    void h.poll().then(() => (ended = true));
+    await vi.advanceTimersByTimeAsync(7999);
+    expect(ended).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(ended).toBe(true);
+    expect(error).not.toHaveBeenCalled();
+    await h.poll();
+    expect(h.host.requests(RIDE_STREAM)).toHaveLength(1);
+  });
+
+  it("counts the token's time against the ride stream's 8000 ms", async () => {
+    h = rideHarness({ getAccessToken: () => new Promise((resolve) => setTimeout(() => resolve("access-token"), 5000)) });
+    h.rideStream(() => new Promise(() => {}));
+    const poll = h.poll();
+    await vi.advanceTimersByTimeAsync(7999);
+    expect(h.host.calls("plugin:http|cancel")).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1);
+    await poll;
+    expect(h.host.calls("plugin:http|cancel")).toHaveLength(1);
   });
 
   it("drops ticks that arrive while a poll is out", async () => {

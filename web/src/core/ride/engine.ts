@@ -3,11 +3,11 @@
 import { invoke, listen, type UnlistenFn } from "../bridge";
 import { errorText } from "../errorText";
 import { fire, HUD_WINDOW, POLL_TICK, RECHECK_UPDATE, RIDE_DATA, SETTINGS_WINDOW, sendQuietly } from "../events";
-import { isAbortError } from "../platform/http";
-import type { RideStreamResponse } from "../records";
-import { apiGet, RIDE_STREAM_PATH } from "../session/api";
+import { deadline, isAbortError, untilAborted } from "../platform/http";
+import { readRideStream, type RideStreamResponse } from "../records";
+import { apiGet, jsonBody, RIDE_STREAM_PATH } from "../session/api";
 import { getValidAccessToken } from "../session/session";
-import { IDLE_POLL_INTERVAL_MS, RIDE_STREAM_TIMEOUT_MS } from "./constants";
+import { IDLE_POLL_INTERVAL_MS, POLL_TIMEOUT_MS } from "./constants";
 import { createLanFeed } from "./lanFeed";
 import { handleWsMessage, handleWsState } from "./lanMessages";
 import { applyRideStream, recheckUpdateIfDue } from "./poll";
@@ -65,8 +65,8 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
         return void lan.tryConnectWs();
       case "scheduleReconnect":
         return lan.scheduleReconnect();
-      case "cancelReconnect":
-        return lan.cancelReconnect();
+      case "cancelLanAttempts":
+        return lan.cancelAttempts();
       case "warn":
         return console.warn(effect.line);
     }
@@ -78,32 +78,30 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
   }
 
   /** The ride-stream body, or null when the service answered with an error status. */
-  async function fetchRideStream(token: string): Promise<RideStreamResponse | null> {
-    const abort = new AbortController();
-    const timer = setTimeout(() => abort.abort(), RIDE_STREAM_TIMEOUT_MS);
-    try {
-      const res = await deps.apiGet<unknown>(RIDE_STREAM_PATH, token, abort.signal);
-      if (!res.ok) return null;
-      if (typeof res.body !== "object" || res.body === null) throw new Error("ride-stream body is not an object");
-      return res.body as RideStreamResponse;
-    } finally {
-      clearTimeout(timer);
-    }
+  async function fetchRideStream(token: string, signal: AbortSignal): Promise<RideStreamResponse | null> {
+    const res = await deps.apiGet<unknown>(RIDE_STREAM_PATH, token, signal);
+    if (!res.ok) return null;
+    const body = readRideStream(jsonBody(res, "ride-stream"));
+    if (body === null) throw new Error("ride-stream body is not an object");
+    return body;
   }
 
   async function pollOnce(): Promise<void> {
     if (pollInFlight) return;
     pollInFlight = true;
     const started = generation;
+    // One limit for the whole poll: a token refresh that hangs cannot hold the poll either.
+    const limit = deadline(POLL_TIMEOUT_MS);
     try {
       apply(recheckUpdateIfDue(state, deps.now()));
-      const token = await deps.getAccessToken();
+      const token = await untilAborted(deps.getAccessToken(), limit.signal);
       if (!token || started !== generation) return;
-      const body = await fetchRideStream(token);
+      const body = await fetchRideStream(token, limit.signal);
       if (body && started === generation) apply(applyRideStream(state, body, deps.now()));
     } catch (error) {
       if (!isAbortError(error)) console.error("[ride] poll error:", errorText(error));
     } finally {
+      limit.clear();
       if (started === generation) pollInFlight = false;
     }
   }

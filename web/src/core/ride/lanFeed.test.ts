@@ -45,6 +45,7 @@ describe("discovery", () => {
     { name: "no code", answer: { ...discovery, pairingCode: null }, line: "[tryConnectWs] discovery incomplete, scheduling reconnect" },
     { name: "error status", answer: { status: 503 }, line: "[tryConnectWs] active-ride status 503, scheduling reconnect" },
     { name: "body not an object", answer: { status: 200, body: "x" }, line: "[tryConnectWs] outer throw: active-ride body is not an object" },
+    { name: "body not JSON", answer: { status: 200, text: "<html/>" }, line: "[tryConnectWs] outer throw: active-ride answer is not JSON" },
   ])("$name: logged, retried once 3000 ms later", async ({ answer, line }) => {
     h.activeRide(answer);
     await h.startRide();
@@ -77,7 +78,7 @@ describe("discovery", () => {
     expect(warnings()).toEqual(["[tryConnectWs] entry", "[tryConnectWs] no token, scheduling reconnect"]);
     await vi.advanceTimersByTimeAsync(3000);
     expect(warnings().filter((l) => l === "[tryConnectWs] entry")).toHaveLength(2);
-    feed.cancelReconnect();
+    feed.cancelAttempts();
   });
 });
 
@@ -190,12 +191,55 @@ describe("LAN messages", () => {
   });
 });
 
-it("ride_state stopped without a ride only sets the state and publishes", async () => {
-  h.rideStream({ active: false });
-  h.engine.startEngine();
-  await h.flush();
-  h.clear();
-  h.host.emit("ws-message", { type: "ride_state", state: "stopped" });
-  expect(h.commands()).toEqual([]);
-  expect(h.published().map((s) => s.rideState)).toEqual(["stopped"]);
+describe("a link of a ride that is over", () => {
+  it.each([
+    { name: "a late trainer_data", event: "ws-message", payload: { type: "trainer_data", elapsedSeconds: 900, power: 321 } },
+    { name: "a late ride_state", event: "ws-message", payload: { type: "ride_state", state: "stopped" } },
+    { name: "a late closed state", event: "ws-state", payload: { state: "closed" } },
+  ])("$name changes nothing and publishes nothing", async ({ event, payload }) => {
+    h.activeRide(discovery);
+    await h.startRide();
+    h.host.emit("ws-message", { type: "ride_state", state: "stopped" });
+    const ended = h.engine.state();
+    h.clear();
+    h.host.emit(event, payload);
+    expect(h.engine.state()).toBe(ended);
+    expect(h.published()).toEqual([]);
+    expect(h.commands()).toEqual([]);
+  });
+
+  it("cannot keep the next ride off the cloud feed nor stop its retries", async () => {
+    h.activeRide(discovery);
+    await h.startRide({ elapsedSeconds: 60, power: 200, ftp: 250 });
+    h.host.emit("ws-message", { type: "trainer_data", elapsedSeconds: 61, power: 200 });
+    h.host.emit("ws-message", { type: "ride_state", state: "stopped" });
+    h.host.emit("ws-message", { type: "trainer_data", elapsedSeconds: 62, power: 999 });
+    vi.setSystemTime(T0 + 10_000);
+    h.activeRide({ status: 503 });
+    h.rideStream({ active: true, state: { state: "started" }, data: { elapsedSeconds: 5, power: 150 } });
+    await h.poll();
+    await h.flush();
+    expect(h.engine.state()).toMatchObject({ rideActive: true, wsConnected: false, transport: "server" });
+    expect(h.published().at(-1)?.trainerData).toEqual({ elapsedSeconds: 5, power: 150 });
+    h.rideStream({ active: true, data: { elapsedSeconds: 6, power: 160 } });
+    await h.poll();
+    expect(h.published().at(-1)?.trainerData).toEqual({ elapsedSeconds: 6, power: 160 });
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(h.host.requests(ACTIVE_RIDE)).toHaveLength(3);
+  });
+
+  it.each([
+    { name: "the ride ends", end: (x: RideHarness) => x.host.emit("ws-message", { type: "ride_state", state: "stopped" }) },
+    { name: "the rider signs out", end: (x: RideHarness) => x.engine.stopEngine() },
+  ])("a discovery still on its way when $name opens no link and schedules nothing", async ({ end }) => {
+    let answer!: (a: { status: number; body: unknown }) => void;
+    h.host.route(ACTIVE_RIDE, () => new Promise((resolve) => (answer = resolve)));
+    await h.startRide();
+    end(h);
+    answer({ status: 200, body: discovery });
+    await h.flush();
+    expect(h.host.calls("connect_ws")).toEqual([]);
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(h.host.requests(ACTIVE_RIDE)).toHaveLength(1);
+  });
 });

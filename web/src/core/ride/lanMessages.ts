@@ -1,13 +1,16 @@
 // What a message or a state change of the LAN link does to the engine's state.
-import type { CurrentInterval, TrainerSample, WorkoutPlan } from "../records";
+import { readLanMessage, type CurrentInterval, type TrainerSample, type WorkoutPlan } from "../records";
 import { takeTrainerSample } from "./poll";
 import { begin, clearStaleHold, endRide, publish, teardownLan, update, updateSnapshot, type EngineState, type Step } from "./state";
 
-/** Applies one "ws-message" payload; anything that is not a known message is ignored. */
+/**
+ * Applies one "ws-message" payload; anything that is not a known message is ignored, and so is
+ * every message while no ride is taken up: it comes from the link of a ride that is over.
+ */
 export function handleWsMessage(state: EngineState, payload: unknown, now: number): Step {
   const step = begin(state);
-  if (typeof payload !== "object" || payload === null) return step;
-  const message = payload as Record<string, unknown>;
+  const message = state.rideActive ? readLanMessage(payload) : null;
+  if (message === null) return step;
   switch (message.type) {
     case "auth_result":
       if (message.success === false) teardownLan(step);
@@ -28,7 +31,7 @@ export function handleWsMessage(state: EngineState, payload: unknown, now: numbe
       break;
     case "ride_state": {
       const rideState = typeof message.state === "string" ? message.state : null;
-      if (rideState === "stopped" && state.rideActive) {
+      if (rideState === "stopped") {
         endRide(step, now);
       } else {
         updateSnapshot(step, { rideState });
@@ -40,11 +43,14 @@ export function handleWsMessage(state: EngineState, payload: unknown, now: numbe
   return step;
 }
 
-/** A closed link hands the samples back to the cloud feed and, during a ride, retries later. */
+/**
+ * A closed link during a ride hands the samples back to the cloud feed and retries later. Without
+ * a ride the link is already torn down, and what it still reports is ignored.
+ */
 export function handleWsState(state: EngineState, linkState: unknown): Step {
   const step = begin(state);
-  if (linkState !== "closed") return step;
+  if (linkState !== "closed" || !state.rideActive) return step;
   update(step, { wsConnected: false, transport: "server" });
-  if (state.rideActive) step.effects.push({ kind: "scheduleReconnect" });
+  step.effects.push({ kind: "scheduleReconnect" });
   return step;
 }

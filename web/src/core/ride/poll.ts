@@ -29,6 +29,20 @@ export function takeTrainerSample(step: Step, sample: TrainerSample, now: number
   updateSnapshot(step, { trainerData: sample });
 }
 
+/**
+ * Whether the cloud's ride state may replace the one shown. While the LAN feed is live, the
+ * service relays what the trainer application said a while ago: its state counts only when it
+ * comes with a sample newer than the LAN's latest, so a lagging answer cannot undo a pause or a
+ * resume the LAN feed has already reported.
+ */
+function cloudStateIsCurrent(state: EngineState, cloudSample: TrainerSample | null | undefined): boolean {
+  if (!state.wsConnected) return true;
+  const cloudAt = cloudSample?.elapsedSeconds ?? NaN;
+  const lanAt = state.snapshot.trainerData?.elapsedSeconds ?? NaN;
+  if (!Number.isFinite(cloudAt)) return false;
+  return !Number.isFinite(lanAt) || cloudAt > lanAt;
+}
+
 /** Applies one answered poll. */
 export function applyRideStream(state: EngineState, body: RideStreamResponse, now: number): Step {
   return body.active === true ? applyReportedRide(state, body, now) : applyNoReportedRide(state, body, now);
@@ -39,7 +53,8 @@ function applyReportedRide(state: EngineState, body: RideStreamResponse, now: nu
   clearStaleHold(step);
   if (!state.rideActive) {
     if (!shouldActivate({ now, suppressUntil: state.suppressUntil, hasTrainerData: body.data != null })) return step;
-    update(step, { rideActive: true, lastUpdateRecheckAt: now });
+    // A new ride starts on the cloud feed; its own LAN link makes the feed live again.
+    update(step, { rideActive: true, lastUpdateRecheckAt: now, wsConnected: false, transport: "server" });
     step.effects.push(
       { kind: "command", cmd: "show_hud" },
       { kind: "command", cmd: "prevent_sleep" },
@@ -53,7 +68,9 @@ function applyReportedRide(state: EngineState, body: RideStreamResponse, now: nu
     if (body.data != null) takeTrainerSample(step, body.data, now);
     if (body.interval != null) updateSnapshot(step, { interval: body.interval });
   }
-  if (body.state != null) updateSnapshot(step, { rideState: body.state.state ?? null });
+  if (body.state != null && cloudStateIsCurrent(step.state, body.data)) {
+    updateSnapshot(step, { rideState: body.state.state ?? null });
+  }
   if (body.workoutPlan != null) updateSnapshot(step, { workoutPlan: body.workoutPlan });
   if (Array.isArray(body.events)) updateSnapshot(step, { events: body.events });
   updateSnapshot(step, { countdown: body.countdown ?? null });

@@ -36,6 +36,15 @@ describe("addSparklineSample", () => {
     expect(line.points[0].powerPct).toBe(pct);
   });
 
+  it("waits past samples with a zero target for a reference FTP, and the trace goes on", () => {
+    const line = feed([
+      { elapsedSeconds: 0, power: 100, targetPower: 0, targetPct: 50 },
+      { elapsedSeconds: 1, power: 200, targetPower: 200, targetPct: 80 },
+    ]);
+    expect(line.referenceFtp).toBe(250);
+    expect(line.points.map((p) => p.powerPct)).toEqual([null, 80]);
+  });
+
   it("keeps the first reference FTP and averages the last five powers", () => {
     const powers = [200, 250, 300, 250, 200, 300];
     const line = feed(powers.map((power, s) => ({ elapsedSeconds: s, power, ftp: s === 0 ? 250 : 400 })));

@@ -1,7 +1,9 @@
 // The ride's per-second history for the ride graph: one point per whole second of ride time,
-// power as a moving average in percent of a reference FTP fixed at the first sample that gives one.
+// power as a moving average in percent of a reference FTP fixed at the first sample that gives one
+// above 0.
 import type { SparklinePoint, TrainerSample } from "../records";
 import { SPARKLINE_SMOOTHING_SAMPLES } from "./constants";
+import { ftpOf } from "./ftp";
 
 export interface Sparkline {
   points: SparklinePoint[];
@@ -17,15 +19,6 @@ export function emptySparkline(): Sparkline {
 
 function isNumber(value: unknown): value is number {
   return typeof value === "number" && Number.isFinite(value);
-}
-
-/** The rider's FTP from a sample: its own `ftp`, else the target power over the target percentage. */
-function ftpOf(sample: TrainerSample): number | null {
-  if (isNumber(sample.ftp) && sample.ftp > 0) return sample.ftp;
-  if (isNumber(sample.targetPower) && isNumber(sample.targetPct) && sample.targetPct > 0) {
-    return sample.targetPower / (sample.targetPct / 100);
-  }
-  return null;
 }
 
 /** Adds a point for the sample's whole second; a second earlier than the last starts over. */

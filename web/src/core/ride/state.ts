@@ -30,7 +30,7 @@ export type Effect =
   | { kind: "recheckUpdate" }
   | { kind: "discoverLan" }
   | { kind: "scheduleReconnect" }
-  | { kind: "cancelReconnect" }
+  | { kind: "cancelLanAttempts" }
   | { kind: "warn"; line: string };
 
 export interface Step {
@@ -81,10 +81,13 @@ export function publish(step: Step): void {
   step.effects.push({ kind: "publish", snapshot: step.state.snapshot });
 }
 
-/** Ends the LAN feed: back to the cloud feed, no pending retry, the host's link closed. */
+/**
+ * Ends the LAN feed: back to the cloud feed, no pending retry, no discovery on its way that could
+ * still open a link, the host's link closed.
+ */
 export function teardownLan(step: Step): void {
   update(step, { wsConnected: false, transport: "server" });
-  step.effects.push({ kind: "cancelReconnect" }, { kind: "command", cmd: "disconnect_ws" });
+  step.effects.push({ kind: "cancelLanAttempts" }, { kind: "command", cmd: "disconnect_ws" });
 }
 
 /** Ends the ride: a "stopped" snapshot that keeps the sparkline, HUD hidden, sleep allowed. */

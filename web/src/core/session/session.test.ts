@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { makeJwt, tokenExpiringIn } from "../../test/tokens";
-import { AUTH_FILE, getValidAccessToken, loadSession } from "./session";
+import { AUTH_FILE, clearSession, getValidAccessToken, loadSession, saveSession } from "./session";
 
 const NOW = Date.UTC(2026, 0, 10, 12, 0, 0);
 const REFRESH = "POST /api/v1/auth/refresh";
@@ -20,7 +20,7 @@ function answerRefresh(status: number, body: unknown = { accessToken: "new-acces
 beforeEach(() => {
   vi.useFakeTimers();
   vi.setSystemTime(NOW);
-  host = installFakeBridge();
+  host = installFakeBridge().on("plugin:http|cancel", () => null);
   host.route(ME, () => ({ status: 200, body: { email: "rider@example.com" } }));
 });
 afterEach(() => vi.useRealTimers());
@@ -111,14 +111,18 @@ describe("getValidAccessToken", () => {
   });
 
   it.each([
-    { status: 500, cleared: false },
-    { status: 404, cleared: false },
-    { status: 401, cleared: true },
-    { status: 403, cleared: true },
-  ])("refresh answered $status: cleared=$cleared", async ({ status, cleared }) => {
+    { status: 500, text: "", cleared: false },
+    { status: 502, text: "<html><body>Bad gateway</body></html>", cleared: false },
+    { status: 404, text: "", cleared: false },
+    { status: 401, text: "", cleared: true },
+    { status: 401, text: '{"error":"invalid_grant"}', cleared: true },
+    { status: 401, text: "<html><body>401 Authorization Required</body></html>", cleared: true },
+    { status: 403, text: "", cleared: true },
+    { status: 403, text: "Forbidden", cleared: true },
+  ])("refresh answered $status with '$text': cleared=$cleared", async ({ status, text, cleared }) => {
     const before = { accessToken: tokenExpiringIn(0, NOW), refreshToken: "r", email: "old@example.com" };
     storeSession(before);
-    answerRefresh(status, null);
+    host.route(REFRESH, () => ({ status, text }));
     await expect(getValidAccessToken()).resolves.toBeNull();
     expect(host.files.get(AUTH_FILE)).toEqual(cleared ? {} : before);
     expect(host.emitted).toEqual(cleared ? [{ target: "hud", event: "auth-signed-out", payload: {} }] : []);
@@ -133,12 +137,96 @@ describe("getValidAccessToken", () => {
     expect(host.requests(REFRESH)).toHaveLength(2);
   });
 
-  it("fails the token request, keeping the session, when a success carries no tokens", async () => {
+  it("gives a refresh that never answers up after 8000 ms, keeping the session; the next request tries again", async () => {
     const before = { accessToken: tokenExpiringIn(0, NOW), refreshToken: "r", email: "" };
     storeSession(before);
-    answerRefresh(200, { unexpected: true });
-    await expect(getValidAccessToken()).rejects.toThrow();
+    host.route(REFRESH, () => new Promise(() => {}));
+    let token: string | null | undefined;
+    void getValidAccessToken().then((t) => (token = t));
+    await vi.advanceTimersByTimeAsync(7999);
+    expect(token).toBeUndefined();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(token).toBeNull();
+    expect(host.calls("plugin:http|cancel")).toHaveLength(1);
     expect(host.files.get(AUTH_FILE)).toEqual(before);
+    answerRefresh(200);
+    await expect(getValidAccessToken()).resolves.toBe("new-access");
+  });
+
+  it("stores the new pair with the stored e-mail when /me does not answer within 8000 ms", async () => {
+    storeSession({ accessToken: tokenExpiringIn(0, NOW), refreshToken: "r", email: "old@example.com" });
+    answerRefresh(200);
+    host.route(ME, () => new Promise(() => {}));
+    const token = getValidAccessToken();
+    await vi.advanceTimersByTimeAsync(8000);
+    await expect(token).resolves.toBe("new-access");
+    expect(host.files.get(AUTH_FILE)).toEqual({ accessToken: "new-access", refreshToken: "new-refresh", email: "old@example.com" });
+  });
+
+  it.each([
+    { name: "carries no tokens", answer: { status: 200, body: { unexpected: true } }, message: "refresh answer without tokens" },
+    { name: "is an HTML page", answer: { status: 200, text: "<html>maintenance</html>" }, message: "refresh answer is not JSON" },
+    { name: "is empty", answer: { status: 200, text: "" }, message: "refresh answer without tokens" },
+  ])("fails the token request, keeping the session, when a success $name", async ({ answer, message }) => {
+    const before = { accessToken: tokenExpiringIn(0, NOW), refreshToken: "r", email: "" };
+    storeSession(before);
+    host.route(REFRESH, () => answer);
+    await expect(getValidAccessToken()).rejects.toThrow(message);
+    expect(host.files.get(AUTH_FILE)).toEqual(before);
+    expect(host.emitted).toEqual([]);
+  });
+
+  it("falls back to the stored e-mail when /me answers with a body that is not JSON", async () => {
+    storeSession({ accessToken: tokenExpiringIn(0, NOW), refreshToken: "r", email: "old@example.com" });
+    answerRefresh(200);
+    host.route(ME, () => ({ status: 200, text: "<html>sign in</html>" }));
+    await expect(getValidAccessToken()).resolves.toBe("new-access");
+    expect(host.files.get(AUTH_FILE)?.email).toBe("old@example.com");
+  });
+});
+
+describe("a refresh that answers after the session changed", () => {
+  const expiring = () => ({ accessToken: tokenExpiringIn(0, NOW), refreshToken: "old-refresh", email: "old@example.com" });
+  const newSession = { accessToken: "a2", refreshToken: "r2", email: "second@example.com" };
+
+  /** Starts a refresh whose answer the returned function gives. */
+  async function refreshOnItsWay() {
+    storeSession(expiring());
+    let answer!: (a: { status: number; body?: unknown }) => void;
+    host.route(REFRESH, () => new Promise((resolve) => (answer = resolve)));
+    const token = getValidAccessToken();
+    await vi.waitFor(() => expect(host.requests(REFRESH)).toHaveLength(1));
+    return { token, answer: (a: { status: number; body?: unknown }) => answer(a) };
+  }
+
+  it.each([
+    { name: "a sign-out", change: () => clearSession(), stored: {} },
+    { name: "a sign-out and a new sign-in", change: async () => (await clearSession(), await saveSession("a2", "r2", "second@example.com")), stored: newSession },
+    { name: "a new sign-in", change: () => saveSession("a2", "r2", "second@example.com"), stored: newSession },
+  ])("stores nothing after $name", async ({ change, stored }) => {
+    const { token, answer } = await refreshOnItsWay();
+    await change();
+    answer({ status: 200, body: { accessToken: "late-access", refreshToken: "late-refresh" } });
+    await expect(token).resolves.toBeNull();
+    expect(host.files.get(AUTH_FILE)).toEqual(stored);
+  });
+
+  it("rejected after a new sign-in, leaves the new session and the HUD alone", async () => {
+    const { token, answer } = await refreshOnItsWay();
+    await clearSession();
+    await saveSession("a2", "r2", "second@example.com");
+    answer({ status: 401 });
+    await expect(token).resolves.toBeNull();
+    expect(host.files.get(AUTH_FILE)).toEqual(newSession);
+    expect(host.emitted).toEqual([]);
+  });
+
+  it("is not shared with a caller of the new session", async () => {
+    const { answer } = await refreshOnItsWay();
+    await saveSession(tokenExpiringIn(0, NOW), "r2", "");
+    answerRefresh(200, { accessToken: "second-access", refreshToken: "second-refresh" });
+    await expect(getValidAccessToken()).resolves.toBe("second-access");
+    answer({ status: 401 });
   });
 });
 

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi, type Mock } from "vitest";
 import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { AUTH_FILE } from "./session";
-import { createSignInFlow, NOT_A_CALLBACK_LINK, signOut, WAITLIST_MESSAGE, type SignInFlow } from "./signIn";
+import { ACCOUNT_UNCONFIRMED, createSignInFlow, NOT_A_CALLBACK_LINK, signOut, WAITLIST_MESSAGE, type SignInFlow } from "./signIn";
 
 const GOOGLE = "GET /api/v1/auth/google?platform=desktop";
 const ME = "GET /api/v1/me";
@@ -16,7 +16,7 @@ const flush = async () => {
 };
 
 beforeEach(() => {
-  host = installFakeBridge().on("plugin:opener|open_url", () => null);
+  host = installFakeBridge().on("plugin:opener|open_url", () => null).on("plugin:http|cancel", () => null);
   host.route(ME, () => ({ status: 200, body: { email: "me@example.com" } }));
   onSignedIn = vi.fn<() => void>();
   flow = createSignInFlow({ onSignedIn });
@@ -97,6 +97,23 @@ describe("the sign-in roads", () => {
     expect(host.files.get(AUTH_FILE)?.email).toBe("hint@example.com");
     await flow.handleCallbackUrl(link("accessToken=a&refreshToken=r"));
     expect(host.files.get(AUTH_FILE)?.email).toBe("");
+  });
+
+  it("signs in with the hint after 8000 ms without an answer from /me, and says so", async () => {
+    vi.useFakeTimers();
+    try {
+      host.route(ME, () => new Promise(() => {}));
+      const completing = flow.handleCallbackUrl(link("accessToken=a&refreshToken=r&email=hint%40example.com"));
+      await vi.advanceTimersByTimeAsync(7999);
+      expect(host.files.has(AUTH_FILE)).toBe(false);
+      await vi.advanceTimersByTimeAsync(1);
+      await completing;
+      expect(host.files.get(AUTH_FILE)).toEqual({ accessToken: "a", refreshToken: "r", email: "hint@example.com" });
+      expect(onSignedIn).toHaveBeenCalledTimes(1);
+      expect(flow.state().error).toBe(ACCOUNT_UNCONFIRMED);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("shows the failure when the session cannot be stored", async () => {

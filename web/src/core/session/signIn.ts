@@ -14,6 +14,7 @@ export const NOT_A_CALLBACK_LINK =
   "That doesn't look like the sign-in link. Use the \u201cCopy link\u201d button on the browser page.";
 export const WAITLIST_MESSAGE = "You're on the waitlist.";
 export const AUTH_ERROR_PREFIX = "Auth error: ";
+export const ACCOUNT_UNCONFIRMED = "Signed in, but the service did not confirm the account in time.";
 
 export interface SignInState {
   /** The browser was opened; the view shows "Complete sign-in in your browser". */
@@ -75,9 +76,10 @@ export function createSignInFlow(deps: SignInDeps): SignInFlow {
   }
 
   async function completeSignIn(accessToken: string, refreshToken: string, emailHint?: string | null): Promise<void> {
-    const email = (await emailFromService(accessToken)) ?? (emailHint || "");
-    await saveSession(accessToken, refreshToken, email);
-    update({ error: null, waiting: false, pasteOffered: false, pasteText: "" });
+    const fromService = await emailFromService(accessToken);
+    await saveSession(accessToken, refreshToken, fromService.email ?? (emailHint || ""));
+    const error = fromService.timedOut ? ACCOUNT_UNCONFIRMED : null;
+    update({ error, waiting: false, pasteOffered: false, pasteText: "" });
     try {
       await deps.onSignedIn();
     } catch {

@@ -123,14 +123,46 @@ describe("the install action", () => {
     expect(shown()).toBe("downloading");
   });
 
+  it("holds downloading against a background check that finds the update again", async () => {
+    host.on(CHECK, () => RELEASE).on(INSTALL, () => new Promise(() => {}));
+    await flow.check();
+    void flow.install();
+    await flow.check();
+    expect(shown()).toBe("downloading");
+  });
+
+  it("tries the relaunch again when the host refuses it right after the install", async () => {
+    vi.useFakeTimers();
+    try {
+      let refusals = 2;
+      host.on(CHECK, () => RELEASE).on(INSTALL, () => null);
+      host.on(RELAUNCH, () => {
+        if (refusals-- > 0) throw "an update is being installed";
+        return new Promise(() => {});
+      });
+      await flow.check();
+      void flow.install();
+      await vi.advanceTimersByTimeAsync(2000);
+      expect(host.calls(RELAUNCH)).toHaveLength(3);
+      expect(shown()).toBe("downloading");
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it.each([
-    { step: "install", setup: () => host.fail(INSTALL, "signature did not verify") },
-    { step: "relaunch", setup: () => host.on(INSTALL, () => null).fail(RELAUNCH, "cannot restart") },
-  ])("a failed $step shows the error; the next check offers the update again", async ({ setup }) => {
+    { step: "install", setup: () => host.fail(INSTALL, "signature did not verify"), relaunches: 0 },
+    { step: "relaunch", setup: () => host.on(INSTALL, () => null).fail(RELAUNCH, "cannot restart"), relaunches: 5 },
+  ])("a failed $step shows the error; the next check offers the update again", async ({ setup, relaunches }) => {
+    vi.useFakeTimers();
     host.on(CHECK, () => RELEASE);
     setup();
     await flow.check();
-    await flow.install();
+    const installing = flow.install();
+    await vi.advanceTimersByTimeAsync(5000);
+    await installing;
+    vi.useRealTimers();
+    expect(host.calls(RELAUNCH)).toHaveLength(relaunches);
     expect(shown()).toBe("error");
     const check = flow.check();
     expect(shown()).toBe("checking");

@@ -29,6 +29,8 @@ describe("applyUpdateStatus", () => {
     ["available", "available", "check", "available"],
     ["downloading", "checking", "check", "downloading"],
     ["downloading", "error", "check", "downloading"],
+    ["downloading", "available", "check", "downloading"],
+    ["downloading", "up-to-date", "check", "downloading"],
     ["available", "downloading", "install", "downloading"],
     ["downloading", "error", "install", "error"],
     ["available", "error", "install", "error"],

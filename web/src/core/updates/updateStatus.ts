@@ -30,13 +30,15 @@ const DROPPED_WHILE_HELD = new Set(["checking", "error"]);
 
 /**
  * A check's status replaces the current one, except that a background "checking" or check error
- * never hides a pending update or an install in progress. The install action's statuses always
+ * never hides a pending update, and nothing a check finds replaces an install in progress (its
+ * "available" would offer the button again mid-install). The install action's statuses always
  * apply, so a failed install shows.
  */
 export function applyUpdateStatus(view: UpdateView, report: UpdateReport): UpdateView {
   const { from, status } = report;
   const held = view.status !== null && HELD_STATES.has(view.status.state);
   if (from === "check" && held && DROPPED_WHILE_HELD.has(status.state)) return view;
+  if (from === "check" && view.status?.state === "downloading") return view;
   return {
     status,
     installAction: status.state === "available" ? status.install : view.installAction,

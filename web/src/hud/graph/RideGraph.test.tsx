@@ -15,6 +15,7 @@ function draw(interval = { index: 1, kilojouleTarget: 40 }) {
       ghosts={null}
       sparkline={[]}
       fthr={null}
+      now={0}
     />,
   );
   return container;

@@ -5,7 +5,10 @@ import { PeakMarker } from "./PeakMarker";
 import { rideGraphModel, type RideGraphInputs } from "./rideGraphModel";
 import { ShadowBand } from "./ShadowBand";
 
-export type RideGraphProps = RideGraphInputs;
+export interface RideGraphProps extends RideGraphInputs {
+  /** Wall-clock ms of the HUD clock's latest tick: where ghosts are placed. */
+  now: number;
+}
 
 const PAPER = "var(--color-paper)";
 const AXIS_TEXT = "font-mono uppercase tracking-caption";
@@ -15,7 +18,7 @@ const AXIS_FILL = "var(--color-paper-60)";
 export function RideGraph(props: RideGraphProps) {
   const [ref, width] = useMeasuredWidth<HTMLDivElement>();
   const gradientId = useSvgId("paper");
-  const m = rideGraphModel(props, width, Date.now());
+  const m = rideGraphModel(props, width, props.now);
   const trace = m.heartRateMode
     ? { strokeOpacity: 0.9, strokeWidth: 1.5 }
     : { strokeOpacity: 0.45, strokeWidth: 1, strokeDasharray: "2 2" };

@@ -1,32 +1,63 @@
 // CPU seconds per minute of every process of Orvane, idle (signed in, 3 s polling) and riding
-// (1 s polling, LAN at 1 Hz, clocks ticking), next to the bare two-view program and Chromium
-// app windows, each showing two pages that tick once a second.
+// three rides (1 s polling, LAN at 1 Hz, clocks ticking), next to the bare two-view program and
+// Chromium app windows, each showing two pages that tick once a second. While riding, the
+// HUD's frames are counted from the X server's damage reports, and once more with every panel
+// hidden through the tray, when nothing on the HUD changes.
+import { readFileSync } from "node:fs";
+import { activate } from "../e2e/tray.mjs";
+import { framesPerSecond, windowId } from "./lib/frames.mjs";
 import { cpuPerMinute } from "./lib/procs.mjs";
 import { fixed, ratio, save } from "./lib/results.mjs";
+import { writeRides } from "./lib/rides.mjs";
 import { serveUi } from "./lib/static-server.mjs";
 import { pageUri, sleep, startChromium, startOrvaneSignedIn, startTwoView, twoViewReady, until } from "./lib/subjects.mjs";
 import { root } from "../e2e/harness.mjs";
 
 const SETTLE_MS = 10000;
+// The count-down before the ride takes about ten seconds after the LAN link opens.
+const RIDE_SETTLE_MS = 15000;
 const WINDOW_SECONDS = 30;
+const STILL_SECONDS = 10;
+const RIDE_PANELS = ["power", "totalTime", "intervals", "misc", "messages", "rideGraph"];
+
+/** The 1-minute load average. */
+const load = () => Number(readFileSync("/proc/loadavg", "utf8").split(" ")[0]);
 
 async function settledCpu(subject) {
   await sleep(SETTLE_MS);
   return cpuPerMinute(subject.pid, WINDOW_SECONDS);
 }
 
-const app = await startOrvaneSignedIn();
-let idle, riding;
-try {
-  idle = await settledCpu(app);
-  await app.startRide();
-  riding = await settledCpu(app);
-} finally {
-  await app.stop();
+/** CPU and frames of one ride, both over the same window; `still` adds the frames with all panels hidden. */
+async function ride(scenario, { idle = false, still = false } = {}) {
+  const app = await startOrvaneSignedIn({ scenario });
+  try {
+    const figures = {};
+    if (idle) figures.idle = await settledCpu(app);
+    await app.startRide();
+    await sleep(RIDE_SETTLE_MS);
+    const hud = windowId("Orvane HUD");
+    const [cpu, frames] = await Promise.all([cpuPerMinute(app.pid, WINDOW_SECONDS), framesPerSecond(hud, WINDOW_SECONDS)]);
+    Object.assign(figures, { cpu, frames: frames.perSecond, fullFrames: frames.full, load: load() });
+    if (still) {
+      for (const panel of RIDE_PANELS) activate(panel, app.env);
+      await sleep(2000);
+      figures.stillFrames = (await framesPerSecond(hud, STILL_SECONDS)).perSecond;
+    }
+    return figures;
+  } finally {
+    await app.stop();
+  }
 }
+
+const paths = writeRides();
+const steady = await ride(paths.steady, { idle: true, still: true });
+const energy = await ride(paths.energy);
+const route = await ride(paths.route);
 
 const twoView = startTwoView(pageUri("tick.html"), pageUri("tick.html"));
 const bare = await until("the two views", twoViewReady).then(() => settledCpu(twoView)).finally(() => twoView.stop());
+const bareLoad = load();
 
 const pages = await serveUi(root);
 const browser = await startChromium([`${pages.url}/bench/tick.html`, `${pages.url}/bench/tick.html?b`]);
@@ -35,8 +66,14 @@ const chromium = await settledCpu(browser).finally(async () => {
   pages.close();
 });
 
-const figures = { idle, riding, bare, chromium, ridingVsBare: ratio(riding, bare), ridingVsChromium: ratio(riding, chromium),
-  idleVsBare: ratio(idle, bare) };
+const rides = Object.fromEntries(
+  Object.entries({ steady, energy, route }).map(([name, r]) => [name, { ...r, vsBare: ratio(r.cpu, bare) }]),
+);
+const figures = { idle: steady.idle, riding: steady.cpu, bare, bareLoad, chromium, rides, ridingVsBare: ratio(steady.cpu, bare),
+  ridingVsChromium: ratio(steady.cpu, chromium), idleVsBare: ratio(steady.idle, bare), stillFrames: steady.stillFrames };
 save("cpu", figures);
-console.log(`CPU s/min: Orvane idle ${fixed(idle, 2)}, riding ${fixed(riding, 2)}; bare ticking ${fixed(bare, 2)}; Chromium ticking ${fixed(chromium, 2)}`);
-console.log(`cpu: riding Orvane = ${fixed(figures.ridingVsBare, 2)} × ticking bare two-view, ${fixed(figures.ridingVsChromium, 2)} × Chromium`);
+console.log(`CPU s/min: Orvane idle ${fixed(steady.idle, 2)}; bare ticking ${fixed(bare, 2)} (load ${bareLoad}); Chromium ticking ${fixed(chromium, 2)}`);
+for (const [name, r] of Object.entries(rides))
+  console.log(`cpu: riding ${name} ${fixed(r.cpu, 2)} s/min = ${fixed(r.vsBare, 2)} × bare, ${fixed(r.frames, 2)} frames/s `
+    + `(${fixed(r.fullFrames, 2)} whole-window), load ${r.load}`);
+console.log(`frames with every panel hidden: ${fixed(steady.stillFrames, 2)}/s`);

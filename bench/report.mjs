@@ -22,10 +22,15 @@ if (footprint) {
 }
 const cpu = load("cpu");
 if (cpu) {
-  row("CPU s/min: Orvane idle / riding; bare ticking; Chromium ticking",
-    `${fixed(cpu.idle, 2)} / ${fixed(cpu.riding, 2)}; ${fixed(cpu.bare, 2)}; ${fixed(cpu.chromium, 2)}`, "", "");
-  row("riding CPU ÷ ticking bare two-view", fixed(cpu.ridingVsBare, 2), "≤ 1.5", met(cpu.ridingVsBare, 1.5));
-  row("riding CPU ÷ ticking Chromium", fixed(cpu.ridingVsChromium, 2), "", "");
+  row("CPU s/min: Orvane idle; bare ticking; Chromium ticking", `${fixed(cpu.idle, 2)}; ${fixed(cpu.bare, 2)} (load ${cpu.bareLoad}); ${fixed(cpu.chromium, 2)}`,
+    "", "");
+  for (const [name, r] of Object.entries(cpu.rides ?? {})) {
+    row(`riding ${name}: CPU s/min (load), ÷ ticking bare two-view`, `${fixed(r.cpu, 2)} (${r.load}), ${fixed(r.vsBare, 2)}`, "≤ 1.5 ×",
+      met(r.vsBare, 1.5));
+    row(`riding ${name}: HUD frames a second`, fixed(r.frames, 2), "≤ 2", met(r.frames, 2));
+  }
+  row("HUD frames a second with every panel hidden (nothing changes)", fixed(cpu.stillFrames, 2), "0", met(cpu.stillFrames, 0));
+  row("riding (steady) CPU ÷ ticking Chromium", fixed(cpu.ridingVsChromium, 2), "", "");
 }
 const startup = load("startup");
 if (startup) {

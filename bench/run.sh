@@ -10,6 +10,8 @@ gcc -O2 -o "$root/build/bench/two-view" "$root/bench/two-view/two_view.c" \
   $(pkg-config --cflags --libs webkit2gtk-4.1 gtk+-3.0)
 gcc -O2 -o "$root/build/bench/activate-action" "$root/bench/bus-call/activate_action.c" \
   $(pkg-config --cflags --libs gio-unix-2.0)
+gcc -O2 -o "$root/build/bench/frame-count" "$root/bench/frame-count/frame_count.c" \
+  $(pkg-config --cflags --libs x11 xdamage)
 
 names=("$@")
 [[ ${#names[@]} -gt 0 ]] || names=(footprint cpu startup long-ride latency)

@@ -132,7 +132,7 @@ async function main() {
     check("segment name scrolls", await count(page, '[data-marquee="scrolling"]'), 1);
     const shift = () => page.evaluate(() => document.querySelector('[data-marquee="scrolling"] > span:last-child').style.transform);
     const before = await shift();
-    await page.waitForTimeout(500);
+    await page.waitForTimeout(1100); // it steps twice a second
     check("segment name moves left", [before, await shift()], ([a, b]) => a !== b && b.startsWith("translateX(-"));
     check("gradient reads 6.2%", await page.evaluate(() => document.body.textContent.includes("6.2%")), true);
     check("distance reads 19.4/42.0", await page.evaluate(() => document.body.textContent.includes("19.4/42.0")), true);

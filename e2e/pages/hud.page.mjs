@@ -109,18 +109,18 @@ async function main() {
     const bare = await page.screenshot({ omitBackground: true, path: join(shots, "before-first-snapshot.png") });
     check("the middle of the window is see-through", await alphaAt(page, bare, 640, 400), 0);
 
-    // The live energy block pulses, except for riders who prefer reduced motion.
-    const pulse = () =>
+    // The live energy block dims every other second, except for riders who prefer reduced motion.
+    const dimmed = () =>
       page.evaluate(() => {
         const el = document.body.appendChild(document.createElement("div"));
-        el.className = "kj-pulse";
-        const name = getComputedStyle(el).animationName;
+        el.className = "kj-pulse kj-pulse-dim";
+        const opacity = getComputedStyle(el).opacity;
         el.remove();
-        return name;
+        return opacity;
       });
-    check("energy block pulses", await pulse(), "kj-pulse");
+    check("energy block pulses", await dimmed(), "0.45");
     await page.emulateMedia({ reducedMotion: "reduce" });
-    check("no pulse with reduced motion", await pulse(), "none");
+    check("no pulse with reduced motion", await dimmed(), "1");
     await page.emulateMedia({ reducedMotion: "no-preference" });
 
     // A workout ride over a dark video.

@@ -16,6 +16,8 @@ import type { Countdown } from "./usePreStartCountdown";
 import type { Visibility } from "./visibility";
 
 export interface HudClocks {
+  /** Wall-clock ms of the HUD clock's latest tick. */
+  now: number;
   rideElapsed: number;
   intervalElapsed: number;
   remaining: number | null;
@@ -40,7 +42,7 @@ export function HudOverlay({ layer, visibility: v, clocks, messages }: Props) {
             <>
               {v.gradient && <GradientTile trainerData={trainerData} />}
               {v.distance && <DistanceTile routePlan={routePlan} trainerData={trainerData} />}
-              {v.segment && <CurrentSegmentPanel routePlan={routePlan} trainerData={trainerData} />}
+              {v.segment && <CurrentSegmentPanel routePlan={routePlan} trainerData={trainerData} tick={clocks.now} />}
             </>
           ) : (
             v.intervals && (

@@ -150,6 +150,19 @@ describe("HudView clocks", () => {
     expect(tileText("Time Elapsed")).toBe("1m41s");
   });
 
+  it("ticks 1000 ms after the latest snapshot, so the clocks move with the snapshots", async () => {
+    await mount();
+    send(sample({ elapsedSeconds: 100, intervalRemainingSeconds: 40 }));
+    advance(600);
+    send(sample({ elapsedSeconds: 100, intervalRemainingSeconds: 40 }));
+    advance(900);
+    expect(tileText("Time Elapsed")).toBe("1m40s");
+    advance(100);
+    expect(tileText("Time Elapsed")).toBe("1m41s");
+    advance(1000);
+    expect(tileText("Time Elapsed")).toBe("1m42s");
+  });
+
   it("holds on a small step back, restarts on a large one, jumps on a gain", async () => {
     await mount();
     send(sample({ elapsedSeconds: 100 }));

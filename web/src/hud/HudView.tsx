@@ -7,6 +7,7 @@ import { ElevationProfile } from "./route/ElevationProfile";
 import { SignedOutNotice } from "./SignedOutNotice";
 import { rememberedInterval, tileLayer } from "./tileLayer";
 import { useElapsedClock } from "./useElapsedClock";
+import { useHudClock } from "./useHudClock";
 import { useHudState } from "./useHudState";
 import { useMessageFeed } from "./useMessageFeed";
 import { usePanelVisibility } from "./usePanelVisibility";
@@ -20,9 +21,10 @@ export function HudView() {
   const layer = tileLayer(state);
   const { trainerData: td, interval } = state.snapshot;
 
-  const rideElapsed = useElapsedClock(layer.running, td?.elapsedSeconds);
-  const intervalElapsed = useElapsedClock(layer.running, td?.intervalElapsedSeconds, interval?.intervalElapsedSeconds);
-  const remaining = useRemainingClock(layer.running, td?.intervalRemainingSeconds);
+  const now = useHudClock(layer.running, state.snapshot);
+  const rideElapsed = useElapsedClock(layer.running, now, td?.elapsedSeconds);
+  const intervalElapsed = useElapsedClock(layer.running, now, td?.intervalElapsedSeconds, interval?.intervalElapsedSeconds);
+  const remaining = useRemainingClock(layer.running, now, td?.intervalRemainingSeconds);
   const countdown = usePreStartCountdown(td?.countdownSeconds, td?.countdownNextLabel);
   const messages = useMessageFeed(layer.events);
   useShownPowerLog(td?.power);
@@ -36,7 +38,7 @@ export function HudView() {
       <HudOverlay
         layer={layer}
         visibility={visibility}
-        clocks={{ rideElapsed, intervalElapsed, remaining, countdown }}
+        clocks={{ now, rideElapsed, intervalElapsed, remaining, countdown }}
         messages={messages}
       />
       {(graph || profile) && (
@@ -51,6 +53,7 @@ export function HudView() {
                 ghosts={state.snapshot.ghostIntervals}
                 sparkline={state.snapshot.sparkline}
                 fthr={state.fthr}
+                now={now}
               />
             )}
             {profile && <ElevationProfile routePlan={layer.routePlan} trainerData={td} />}

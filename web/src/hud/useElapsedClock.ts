@@ -1,14 +1,13 @@
 import { useLayoutEffect, useRef, useState } from "react";
 import { idleElapsedClock, sampleElapsed, tickElapsed } from "./clocks";
-import { useEverySecond } from "./useEverySecond";
 
 type Input = number | null | undefined;
 
 /**
- * Seconds counting up: sampled whenever an input changes to a value, ticking while `running`.
- * Both inputs feed the same clock.
+ * Seconds counting up: sampled whenever an input changes to a value, advanced at each tick of
+ * the HUD clock (`now`) while `running`. Both inputs feed the same clock.
  */
-export function useElapsedClock(running: boolean, input: Input, otherInput?: Input): number {
+export function useElapsedClock(running: boolean, now: number, input: Input, otherInput?: Input): number {
   const clock = useRef(idleElapsedClock);
   const [shown, setShown] = useState(clock.current.shown);
   const sample = (v: Input) => {
@@ -18,9 +17,10 @@ export function useElapsedClock(running: boolean, input: Input, otherInput?: Inp
   };
   useLayoutEffect(() => sample(input), [input]);
   useLayoutEffect(() => sample(otherInput), [otherInput]);
-  useEverySecond(running, () => {
-    clock.current = tickElapsed(clock.current, Date.now());
+  useLayoutEffect(() => {
+    if (!running) return;
+    clock.current = tickElapsed(clock.current, now);
     setShown(clock.current.shown);
-  });
+  }, [running, now]);
   return shown;
 }

@@ -1,9 +1,11 @@
 import { useLayoutEffect, useRef, useState } from "react";
 import { idleRemainingClock, sampleRemaining, tickRemaining } from "./clocks";
-import { useEverySecond } from "./useEverySecond";
 
-/** Seconds left in the interval, or null before the first sample; counts down while `running`. */
-export function useRemainingClock(running: boolean, input: number | null | undefined): number | null {
+/**
+ * Seconds left in the interval, or null before the first sample; counts down at each tick of the
+ * HUD clock (`now`) while `running`.
+ */
+export function useRemainingClock(running: boolean, now: number, input: number | null | undefined): number | null {
   const clock = useRef(idleRemainingClock);
   const [shown, setShown] = useState(clock.current.shown);
   useLayoutEffect(() => {
@@ -11,9 +13,10 @@ export function useRemainingClock(running: boolean, input: number | null | undef
     clock.current = sampleRemaining(clock.current, input, Date.now());
     setShown(clock.current.shown);
   }, [input]);
-  useEverySecond(running, () => {
-    clock.current = tickRemaining(clock.current, Date.now());
+  useLayoutEffect(() => {
+    if (!running) return;
+    clock.current = tickRemaining(clock.current, now);
     setShown(clock.current.shown);
-  });
+  }, [running, now]);
   return shown;
 }

@@ -5,16 +5,17 @@ import { plan, steady } from "./test/plans";
 
 const energyPlan = plan([steady(300, 60), steady(300, 90, { kilojouleTarget: 40 }), steady(300, 95)]);
 
-function draw(interval = { index: 1, kilojouleTarget: 40 }) {
+function draw(interval = { index: 1, kilojouleTarget: 40 }, rideElapsed = 400) {
   const { container } = render(
     <RideGraph
       plan={energyPlan}
       interval={interval}
       intervalElapsed={100}
-      rideElapsed={400}
+      rideElapsed={rideElapsed}
       ghosts={null}
       sparkline={[]}
       fthr={null}
+      now={0}
     />,
   );
   return container;
@@ -33,8 +34,14 @@ describe("RideGraph", () => {
     expect(svg.textContent).toBe("FTP010");
   });
 
-  it("pulses the live energy block", () => {
-    expect(draw().querySelector('[data-part="overlay-kj-live"]')).toHaveClass("kj-pulse");
+  it.each([
+    [400, false],
+    [401, true],
+    [402, false],
+  ])("pulses the live energy block with the ride's seconds: at %i s dimmed %s", (seconds, dimmed) => {
+    const block = draw(undefined, seconds).querySelector('[data-part="overlay-kj-live"]')!;
+    expect(block).toHaveClass("kj-pulse");
+    expect(block.classList.contains("kj-pulse-dim")).toBe(dimmed);
   });
 
   it("refers its ghosts' fill to its own gradient", () => {

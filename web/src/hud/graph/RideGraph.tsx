@@ -5,17 +5,23 @@ import { PeakMarker } from "./PeakMarker";
 import { rideGraphModel, type RideGraphInputs } from "./rideGraphModel";
 import { ShadowBand } from "./ShadowBand";
 
-export type RideGraphProps = RideGraphInputs;
+export interface RideGraphProps extends RideGraphInputs {
+  /** Wall-clock ms of the HUD clock's latest tick: where ghosts are placed. */
+  now: number;
+}
 
 const PAPER = "var(--color-paper)";
 const AXIS_TEXT = "font-mono uppercase tracking-caption";
 const AXIS_FILL = "var(--color-paper-60)";
 
+/** The live energy block pulses with the ride's seconds, dimmed every other one. */
+const pulseClass = (rideElapsed: number) => (rideElapsed % 2 === 1 ? "kj-pulse kj-pulse-dim" : "kj-pulse");
+
 /** The workout along the bottom edge: plan blocks, overlays, ghosts, traces and the current moment. */
 export function RideGraph(props: RideGraphProps) {
   const [ref, width] = useMeasuredWidth<HTMLDivElement>();
   const gradientId = useSvgId("paper");
-  const m = rideGraphModel(props, width, Date.now());
+  const m = rideGraphModel(props, width, props.now);
   const trace = m.heartRateMode
     ? { strokeOpacity: 0.9, strokeWidth: 1.5 }
     : { strokeOpacity: 0.45, strokeWidth: 1, strokeDasharray: "2 2" };
@@ -69,7 +75,7 @@ export function RideGraph(props: RideGraphProps) {
         {m.planOutline && <path data-part="plan" d={m.planOutline} style={{ fill: PAPER }} />}
         {m.current && m.current.outline && <path data-part="current" d={m.current.outline} style={{ fill: m.current.color }} />}
         {m.overlays.map((o, i) => (
-          <g key={i} data-part={`overlay-${o.kind}`} className={o.kind === "kj-live" ? "kj-pulse" : undefined}>
+          <g key={i} data-part={`overlay-${o.kind}`} className={o.kind === "kj-live" ? pulseClass(props.rideElapsed) : undefined}>
             <path d={o.paths.outline} style={{ fill: o.color }} fillOpacity={0.55} />
             <path d={o.paths.topEdge} fill="none" style={{ stroke: o.color }} strokeWidth={1.5} strokeLinecap="butt" />
           </g>

@@ -8,10 +8,12 @@ export interface MarqueeTextProps {
   /** px per second */
   speed?: number;
   className?: string;
+  /** A clock's latest tick: the text steps with it (and half-way between two ticks). */
+  tick?: number;
 }
 
 /** A one-line text that scrolls round in a box of `maxWidth` when it is wider than that. */
-export function MarqueeText({ text, maxWidth, gap = 24, speed = 30, className = "" }: MarqueeTextProps) {
+export function MarqueeText({ text, maxWidth, gap = 24, speed = 30, className = "", tick }: MarqueeTextProps) {
   const measure = useRef<HTMLSpanElement>(null);
   const [textWidth, setTextWidth] = useState(0);
   useLayoutEffect(() => {
@@ -28,7 +30,7 @@ export function MarqueeText({ text, maxWidth, gap = 24, speed = 30, className = 
   }, [text, className]);
 
   const overflows = textWidth > maxWidth;
-  const offset = useMarqueeOffset(overflows, textWidth + gap, speed);
+  const offset = useMarqueeOffset(overflows, textWidth + gap, speed, tick);
   const copy = `inline-block whitespace-nowrap ${className}`;
 
   return (

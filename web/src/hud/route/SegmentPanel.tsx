@@ -7,10 +7,12 @@ export interface SegmentPanelProps {
   climbCategory: number | null;
   /** Share of the segment ridden, 0…1. */
   progress: number;
+  /** The HUD clock's latest tick, which the scrolling name steps with. */
+  tick?: number;
 }
 
 /** A paper panel naming the segment ahead or underway, filling from the left as it is ridden. */
-export function SegmentPanel({ name, climbCategory, progress }: SegmentPanelProps) {
+export function SegmentPanel({ name, climbCategory, progress, tick }: SegmentPanelProps) {
   const tag = climbCategoryLabel(climbCategory);
   return (
     <div
@@ -28,7 +30,6 @@ export function SegmentPanel({ name, climbCategory, progress }: SegmentPanelProp
             bottom: 0,
             width: `${progress * 100}%`,
             backgroundColor: "rgb(37 68 113 / 0.14)",
-            transition: "width 300ms linear",
           }}
         />
       )}
@@ -39,6 +40,7 @@ export function SegmentPanel({ name, climbCategory, progress }: SegmentPanelProp
         <MarqueeText
           text={name}
           maxWidth={tag ? SEGMENT_NAME_MAX_WITH_TAG : SEGMENT_NAME_MAX}
+          tick={tick}
           className="font-sans text-16 font-medium leading-none text-plum"
         />
       </div>

@@ -57,24 +57,39 @@ describe("segment panel", () => {
 });
 
 describe("MarqueeText", () => {
-  function frames() {
-    const queue: FrameRequestCallback[] = [];
-    vi.stubGlobal("requestAnimationFrame", (cb: FrameRequestCallback) => queue.push(cb));
-    vi.stubGlobal("cancelAnimationFrame", () => {});
-    vi.spyOn(performance, "now").mockReturnValue(1000);
-    return (at: number) => act(() => queue.shift()!(at));
-  }
+  const fakeTime = () => vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "performance"] });
+  const strip = (c: HTMLElement) => c.querySelector<HTMLElement>('[data-marquee="scrolling"] > span:last-child')!;
 
-  it("scrolls a text wider than its box at 30 px a second, wrapping after its width and the gap", () => {
+  it("scrolls a text wider than its box at 30 px a second in two steps a second, wrapping after its width and the gap", () => {
+    fakeTime();
     measureAs(176);
-    const frame = frames();
     const { container } = render(<MarqueeText text="A long segment name" maxWidth={148} />);
-    const strip = () => container.querySelector<HTMLElement>('[data-marquee="scrolling"] > span:last-child')!;
     expect(container.querySelectorAll('[data-marquee="scrolling"] > span:last-child > span')).toHaveLength(2);
-    frame(2000);
-    expect(strip().style.transform).toBe("translateX(-30px)");
-    frame(1000 + 7500);
-    expect(strip().style.transform).toBe("translateX(-25px)");
+    expect(strip(container).style.transform).toBe("translateX(0px)");
+    act(() => vi.advanceTimersByTime(499));
+    expect(strip(container).style.transform).toBe("translateX(0px)");
+    act(() => vi.advanceTimersByTime(1));
+    expect(strip(container).style.transform).toBe("translateX(-15px)");
+    act(() => vi.advanceTimersByTime(7000));
+    // 225 px along a cycle of 176 + 24 px
+    expect(strip(container).style.transform).toBe("translateX(-25px)");
+    vi.useRealTimers();
+  });
+
+  it("steps on a clock's ticks and half-way between them when given one", () => {
+    fakeTime();
+    measureAs(176);
+    const { container, rerender } = render(<MarqueeText text="A long segment name" maxWidth={148} tick={0} />);
+    act(() => vi.advanceTimersByTime(500));
+    expect(strip(container).style.transform).toBe("translateX(-15px)");
+    // no step of its own until the clock ticks again
+    act(() => vi.advanceTimersByTime(800));
+    expect(strip(container).style.transform).toBe("translateX(-15px)");
+    rerender(<MarqueeText text="A long segment name" maxWidth={148} tick={1300} />);
+    expect(strip(container).style.transform).toBe("translateX(-39px)");
+    act(() => vi.advanceTimersByTime(500));
+    expect(strip(container).style.transform).toBe("translateX(-54px)");
+    vi.useRealTimers();
   });
 
   it("leaves a text that fits still, as wide as itself", () => {

@@ -1,0 +1,134 @@
+// Page test of what a rider sees on three rides (steady power, an energy-target interval, a route
+// ride whose segment name scrolls), compared pixel by pixel with reference pictures kept next to
+// this file. The page's clock is paused and moved by hand, so each moment is the same in every
+// run: right after a snapshot, and one and two seconds on. Animations driven by CSS are held at
+// a fixed point of their cycle.
+//
+//   node e2e/pages/ride-looks.page.mjs [screenshot folder]   compare (default: artifacts/ride-looks)
+//   node e2e/pages/ride-looks.page.mjs --update              write the references from this build
+//
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { snapshots as graphRides, at } from "./graph-route-snapshots.mjs";
+import { snapshots as hudRides } from "./hudSnapshots.mjs";
+import { buildPage, launchChromium, root, serve } from "./pageServer.mjs";
+
+const update = process.argv[2] === "--update";
+const references = join(root, "e2e", "pages", "ride-looks");
+const shots = resolve(update ? references : process.argv[2] ?? join(root, "artifacts", "ride-looks"));
+const VIEWPORT = { width: 1280, height: 800 };
+/** A pixel differs when one of its channels is further off than this (of 255)… */
+const CHANNEL_TOLERANCE = 24;
+/** …and a picture matches while at most this many pixels differ (antialiasing of moved text). */
+const MAX_DIFFERING = 400;
+
+// Each ride: its snapshot and the moments pictured, as ms after the snapshot and the point of
+// each CSS animation's cycle to hold (0 = start, 0.5 = half-way).
+const rides = [
+  { name: "steady", snapshot: hudRides.workout, moments: [[0, 0], [2000, 0]] },
+  { name: "energy", snapshot: graphRides.voice, moments: [[0, 0], [1000, 0.5], [2000, 0]] },
+  { name: "route", snapshot: graphRides.route, moments: [[0, 0], [1000, 0], [2000, 0]] },
+];
+
+function fakeHost() {
+  const listeners = {};
+  window.__ORVANE__ = {
+    label: "hud",
+    async invoke() {
+      return null;
+    },
+    listen(event, handler) {
+      (listeners[event] ??= new Set()).add(handler);
+      return () => listeners[event].delete(handler);
+    },
+  };
+  window.__feed = (event, payload) => listeners[event]?.forEach((h) => h({ event, payload }));
+}
+
+/** A patterned desktop behind the transparent page. */
+function backdrop() {
+  const el = document.body.appendChild(document.createElement("div"));
+  el.style.cssText = "position:fixed;inset:0;z-index:-1;"
+    + "background:repeating-linear-gradient(45deg,#d8dee9 0 18px,#4c566a 18px 36px),#888";
+}
+
+/** Holds every CSS animation at `point` of its cycle. */
+function holdAnimations(point) {
+  for (const a of document.getAnimations()) {
+    a.pause();
+    a.currentTime = Number(a.effect.getComputedTiming().duration) * point;
+  }
+}
+
+/** How many pixels of two PNGs differ by more than `tolerance` in a channel, decoded by the browser. */
+function differingPixels(page, a, b, tolerance) {
+  return page.evaluate(
+    async ([a, b, tolerance]) => {
+      const pixels = async (b64) => {
+        const img = new Image();
+        img.src = `data:image/png;base64,${b64}`;
+        await img.decode();
+        const canvas = new OffscreenCanvas(img.width, img.height);
+        const ctx = canvas.getContext("2d");
+        ctx.drawImage(img, 0, 0);
+        return ctx.getImageData(0, 0, img.width, img.height).data;
+      };
+      const [pa, pb] = await Promise.all([pixels(a), pixels(b)]);
+      if (pa.length !== pb.length) return Infinity;
+      let differing = 0;
+      for (let i = 0; i < pa.length; i += 4) {
+        const far = Math.max(Math.abs(pa[i] - pb[i]), Math.abs(pa[i + 1] - pb[i + 1]), Math.abs(pa[i + 2] - pb[i + 2]));
+        if (far > tolerance) differing++;
+      }
+      return differing;
+    },
+    [a.toString("base64"), b.toString("base64"), tolerance],
+  );
+}
+
+async function main() {
+  const { dist, cleanup } = buildPage("ride-looks");
+  const server = await serve(dist);
+  const browser = await launchChromium();
+  const failures = [];
+  try {
+    mkdirSync(shots, { recursive: true });
+    for (const ride of rides) {
+      const page = await browser.newPage({ viewport: VIEWPORT });
+      page.on("pageerror", (e) => failures.push(`${ride.name}: page error: ${e.message}`));
+      await page.clock.install({ time: at });
+      await page.clock.pauseAt(at + 1000);
+      await page.addInitScript(fakeHost);
+      await page.goto(`http://127.0.0.1:${server.address().port}/hud`);
+      await page.waitForSelector('[data-view="hud"]');
+      await page.evaluate(() => document.fonts.ready);
+      await page.evaluate(backdrop);
+      await page.evaluate(([s]) => window.__feed("ride-data", s), [ride.snapshot]);
+      await page.evaluate(() => document.fonts.ready);
+      let clock = 0;
+      for (const [ms, point] of ride.moments) {
+        await page.clock.runFor(ms - clock);
+        clock = ms;
+        await page.evaluate(holdAnimations, point);
+        const name = `${ride.name}-${ms}ms.png`;
+        const shot = await page.screenshot({ path: join(shots, name) });
+        if (update) continue;
+        const differing = await differingPixels(page, shot, readFileSync(join(references, name)), CHANNEL_TOLERANCE);
+        if (differing > MAX_DIFFERING) failures.push(`${name}: ${differing} pixels differ from the reference`);
+        else console.log(`[ride-looks page] ${name}: ${differing} pixels differ (at most ${MAX_DIFFERING})`);
+      }
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+    server.close();
+    cleanup();
+  }
+  if (failures.length) {
+    console.error(`[ride-looks page] ${failures.length} check(s) failed:\n  ${failures.join("\n  ")}`);
+    process.exit(1);
+  }
+  console.log(update ? `[ride-looks page] references written to ${references}` : `[ride-looks page] all pictures match; screenshots in ${shots}`);
+}
+
+await main();

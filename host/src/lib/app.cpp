@@ -66,13 +66,17 @@ int run(int argc, char** argv)
                               std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     facilities.add_plugins(plugins);
 
-    // 3. Shared host state, empty.
+    // 3. Shared host state, empty. A relaunch's new image starts with no guard held: the wake
+    // child would outlive the exec otherwise.
     HostState state;
+    updater.before_relaunch([&state] { state.caffeinate.take().reset(); });
 
     // 4. The command table handles every invocation from the pages.
     CommandTable commands;
     add_window_commands(commands, shell);
-    add_service_commands(commands, state, runtime, emitter);
+    ServiceOptions services;
+    services.inhibit_idle = [&shell] { return shell.inhibit_idle("Ride in progress"); };
+    add_service_commands(commands, state, runtime, emitter, std::move(services));
     builder->bridge(BridgeRouter(commands, plugins));
 
     // 5. The setup hook, once the event loop is ready.

@@ -87,7 +87,12 @@ int run(int argc, char** argv)
         tray = install_app_tray(facilities.stored_panel_visibility(), emitter, [&shell] { show_settings(shell); },
                                 config.identity.app_id);
         create_hud(shell);
-        show_settings(shell);
+        // The settings page runs the ride engine: while it is down nothing it held stays up.
+        // Reloaded, it takes a ride in progress up again.
+        show_settings(shell, [&shell, &state] {
+            hide_hud(shell);
+            state.caffeinate.take().reset();
+        });
     });
 
     // 6. The configuration record, on a thread with a large stack.

@@ -116,8 +116,10 @@ step("a relaunch releases the guard before the image is replaced; the new image 
 
 step("a crash of the host mid-ride leaves no inhibitor child and no idle hold", async () => {
   const { wake, caller } = await assertGuardHeld();
+  const webEngine = childProcesses(app.pid).filter((c) => /WebKit/.test(c.args)).map((c) => c.pid);
   process.kill(app.pid, "SIGKILL");
   await app.exited;
+  await waitFor("the web engine's processes to follow", () => !webEngine.some(alive), 15000);
   await waitFor("the inhibitor child to end with its parent", () => !alive(wake.pid), 10000);
   await waitFor("the idle holds to end with the connection", () => !activeHolds().some((h) => h.caller === caller), 10000);
 });

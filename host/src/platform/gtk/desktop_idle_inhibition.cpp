@@ -25,6 +25,21 @@ bool service_absent(const GError* error)
            g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER);
 }
 
+// GtkApplication asks GNOME's session manager; where none runs it warns at every call.
+bool session_manager_runs(GDBusConnection* bus)
+{
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+        g_variant_new("(s)", "org.gnome.SessionManager"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000,
+        nullptr, nullptr);
+    gboolean owned = FALSE;
+    if (reply) {
+        g_variant_get(reply, "(b)", &owned);
+        g_variant_unref(reply);
+    }
+    return owned;
+}
+
 void release_screen_saver(GDBusConnection* bus, GVariant* answer)
 {
     guint32 cookie = 0;
@@ -97,15 +112,15 @@ struct DesktopIdleInhibition::BusHold {
 
 DesktopIdleInhibition::DesktopIdleInhibition(GtkApplication* app, const std::string& reason) : app_(app)
 {
-    session_cookie_ = gtk_application_inhibit(
-        app_, nullptr,
-        GtkApplicationInhibitFlags(GTK_APPLICATION_INHIBIT_IDLE | GTK_APPLICATION_INHIBIT_SUSPEND),
-        reason.c_str());
     g_signal_connect(app_, "shutdown", G_CALLBACK(on_shutdown), this);
-
     GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_));
     if (!bus)
         return;
+    if (session_manager_runs(bus))
+        session_cookie_ = gtk_application_inhibit(
+            app_, nullptr,
+            GtkApplicationInhibitFlags(GTK_APPLICATION_INHIBIT_IDLE | GTK_APPLICATION_INHIBIT_SUSPEND),
+            reason.c_str());
     const char* name = g_get_application_name();
     screen_saver_ = BusHold::take(
         bus, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",

@@ -13,6 +13,12 @@ namespace {
 // Longer periods would overflow the clock; a century is "once" for any running host.
 constexpr std::uint64_t longest_period_ms = 100ULL * 366 * 24 * 3600 * 1000;
 
+// Everything that keeps the machine awake during a ride; dropping it releases all of it.
+struct HeldWake final : TaskHandle {
+    std::unique_ptr<IdleInhibition> idle;
+    std::unique_ptr<WakeProcess> process;
+};
+
 } // namespace
 
 void add_service_commands(CommandTable& table, HostState& state, Runtime& runtime, EventEmitter& emitter,
@@ -34,11 +40,18 @@ void add_service_commands(CommandTable& table, HostState& state, Runtime& runtim
         return Json(nullptr);
     });
 
-    table.add("prevent_sleep", [&state, command = options.wake_command](const Json&) -> CommandResult {
+    table.add("prevent_sleep", [&state, command = options.wake_command,
+                                inhibit_idle = options.inhibit_idle](const Json&) -> CommandResult {
         state.caffeinate.with([&](std::optional<std::unique_ptr<TaskHandle>>& held) {
-            if (!held)
-                if (auto process = WakeProcess::spawn(command))
-                    held = std::move(process);
+            if (held)
+                return;
+            auto wake = std::make_unique<HeldWake>();
+            wake->process = WakeProcess::spawn(command);
+            if (inhibit_idle)
+                wake->idle = inhibit_idle();
+            // Where neither could be had, the next call tries again.
+            if (wake->process || wake->idle)
+                held = std::move(wake);
         });
         return Json(nullptr);
     });

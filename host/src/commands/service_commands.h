@@ -5,8 +5,11 @@
 #include "lib/host_state.h"
 #include "lib/runtime.h"
 #include "oauth/loopback_receiver.h"
+#include "platform/idle_inhibition.h"
 #include "websocket/trainer_link.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,8 @@ struct ServiceOptions {
     std::vector<std::string> wake_command{"systemd-inhibit", "--what=idle:sleep",
                                           "--who=Orvane",    "--why=Ride in progress",
                                           "sleep",           "infinity"};
+    // The desktop's own idle inhibitions, held with the wake child (none when empty).
+    std::function<std::unique_ptr<IdleInhibition>()> inhibit_idle;
 };
 
 // Registers the commands backed by the host services: the poll timer, the sleep guard, the

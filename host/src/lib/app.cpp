@@ -66,13 +66,17 @@ int run(int argc, char** argv)
                               std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     facilities.add_plugins(plugins);
 
-    // 3. Shared host state, empty.
+    // 3. Shared host state, empty. A relaunch's new image starts with no guard held: the wake
+    // child would outlive the exec otherwise.
     HostState state;
+    updater.before_relaunch([&state] { state.caffeinate.take().reset(); });
 
     // 4. The command table handles every invocation from the pages.
     CommandTable commands;
     add_window_commands(commands, shell);
-    add_service_commands(commands, state, runtime, emitter);
+    ServiceOptions services;
+    services.inhibit_idle = [&shell] { return shell.inhibit_idle("Ride in progress"); };
+    add_service_commands(commands, state, runtime, emitter, std::move(services));
     builder->bridge(BridgeRouter(commands, plugins));
 
     // 5. The setup hook, once the event loop is ready.
@@ -83,7 +87,12 @@ int run(int argc, char** argv)
         tray = install_app_tray(facilities.stored_panel_visibility(), emitter, [&shell] { show_settings(shell); },
                                 config.identity.app_id);
         create_hud(shell);
-        show_settings(shell);
+        // The settings page runs the ride engine: while it is down nothing it held stays up.
+        // Reloaded, it takes a ride in progress up again.
+        show_settings(shell, [&shell, &state] {
+            hide_hud(shell);
+            state.caffeinate.take().reset();
+        });
     });
 
     // 6. The configuration record, on a thread with a large stack.

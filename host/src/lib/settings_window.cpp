@@ -4,7 +4,7 @@
 
 namespace orvane {
 
-void show_settings(Shell& shell)
+void show_settings(Shell& shell, std::function<void()> on_page_crash)
 {
     if (shell.has_window(settings_label)) {
         shell.show(settings_label);
@@ -20,6 +20,7 @@ void show_settings(Shell& shell)
         .resizable = false,
         .centered = true,
         .on_close_request = [&shell] { shell.hide(settings_label); },
+        .on_page_crash = std::move(on_page_crash),
     });
 }
 

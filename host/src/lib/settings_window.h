@@ -2,6 +2,7 @@
 
 #include "platform/shell.h"
 
+#include <functional>
 #include <span>
 #include <string>
 
@@ -10,8 +11,9 @@ namespace orvane {
 inline constexpr std::string_view settings_label = "settings";
 
 // Shows and focuses the settings window, creating it first when it does not exist. Closing
-// the window only hides it: its page keeps running.
-void show_settings(Shell& shell);
+// the window only hides it: its page keeps running. `on_page_crash` is given to the window
+// when it is created (see WindowOptions).
+void show_settings(Shell& shell, std::function<void()> on_page_crash = {});
 
 // Whether a second launch's argument is a link for the settings page.
 bool is_deep_link_argument(std::string_view argument);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/display.h"
+#include "platform/idle_inhibition.h"
 #include "platform/window_options.h"
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,10 @@ class Shell {
     virtual void run_script(std::string_view label, std::string_view script) = 0;
     // Delivers a named event to the page's listeners; payload is any JSON value.
     virtual void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) = 0;
+
+    // Keeps the desktop's screen from blanking or locking and the machine from suspending
+    // while the returned hold lives.
+    virtual std::unique_ptr<IdleInhibition> inhibit_idle(std::string_view reason) = 0;
 
     virtual std::optional<Display> primary_display() const = 0;
     virtual std::vector<Display> displays() const = 0;

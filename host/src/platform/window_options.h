@@ -25,6 +25,8 @@ struct WindowOptions {
     std::vector<std::string> latest_only_events{};
     // When set, a close request (the title bar's close button) is refused and this runs instead.
     std::function<void()> on_close_request{};
+    // Runs when the page's web process has ended unexpectedly, before the page is reloaded.
+    std::function<void()> on_page_crash{};
 };
 
 } // namespace orvane

@@ -114,6 +114,8 @@ void UpdaterPlugin::relaunch(BridgeCall, BridgeReply reply)
     if (installing_)
         return reply(BridgeError{"an update is being installed"});
     try {
+        if (before_relaunch_)
+            before_relaunch_();
         updater::relaunch(relaunch_target_);
     } catch (const UpdaterError& e) {
         std::fprintf(stderr, "[updater] %s\n", e.what());

@@ -34,6 +34,10 @@ class UpdaterPlugin {
     // Registers the updater's operations, and the relaunch unless another facility has.
     void add_to(PluginRegistry& plugins);
 
+    // Runs on the main thread just before the process image is replaced: whatever the new image
+    // cannot take over (a held child process, the desktop's inhibitions) is released here.
+    void before_relaunch(std::function<void()> release) { before_relaunch_ = std::move(release); }
+
   private:
     void check(BridgeCall call, BridgeReply reply);
     void download_and_install(BridgeCall call, BridgeReply reply);
@@ -44,6 +48,7 @@ class UpdaterPlugin {
     EventEmitter& emitter_;
     PostToMain post_to_main_;
     RelaunchTarget relaunch_target_;
+    std::function<void()> before_relaunch_;
     std::filesystem::path install_folder_;
     PlatformTarget target_;
 

@@ -175,5 +175,48 @@ TEST_F(SleepGuard, QuittingDuringARideReleasesTheWake)
     EXPECT_TRUE(eventually([&] { return !running(launch.child); }));
 }
 
+// The desktop's idle hold is taken and released with the guard, also where the inhibitor
+// cannot start (a desktop without a login manager still blanks its screen).
+TEST_F(SleepGuard, TheDesktopsIdleHoldFollowsTheGuard)
+{
+    struct Case {
+        const char* name;
+        bool inhibitor_installed;
+    };
+    for (auto [name, inhibitor_installed] : {Case{"with the inhibitor", true}, Case{"without it", false}}) {
+        SCOPED_TRACE(name);
+        int held = 0, taken = 0;
+        struct CountedHold final : IdleInhibition {
+            int& held;
+            explicit CountedHold(int& count) : held(count) { ++held; }
+            ~CountedHold() override { --held; }
+        };
+        ServiceOptions options;
+        options.inhibit_idle = [&] {
+            ++taken;
+            return std::make_unique<CountedHold>(held);
+        };
+        if (!inhibitor_installed)
+            ::setenv("PATH", (dir / "nothing-here").c_str(), 1);
+        HostState guarded;
+        CommandTable commands;
+        add_service_commands(commands, guarded, runtime, emitter, options);
+
+        commands.dispatch("prevent_sleep", Json::object());
+        commands.dispatch("prevent_sleep", Json::object());
+        EXPECT_EQ(held, 1);
+        EXPECT_EQ(taken, 1);
+        EXPECT_TRUE(guarded.caffeinate.holds());
+        commands.dispatch("allow_sleep", Json::object());
+        EXPECT_EQ(held, 0);
+        EXPECT_FALSE(guarded.caffeinate.holds());
+
+        commands.dispatch("prevent_sleep", Json::object());
+        EXPECT_EQ(held, 1) << "the next ride takes it again";
+        commands.dispatch("allow_sleep", Json::object());
+        ::setenv("PATH", (dir.string() + ":" + saved_path).c_str(), 1);
+    }
+}
+
 } // namespace
 } // namespace orvane

@@ -14,6 +14,17 @@ std::string number(double v)
 
 } // namespace
 
+std::unique_ptr<IdleInhibition> FakeShell::inhibit_idle(std::string_view reason)
+{
+    struct LoggedHold final : IdleInhibition {
+        std::vector<std::string>& log;
+        explicit LoggedHold(std::vector<std::string>& log) : log(log) {}
+        ~LoggedHold() override { log.push_back("release-idle"); }
+    };
+    log.push_back("inhibit-idle " + std::string(reason));
+    return std::make_unique<LoggedHold>(log);
+}
+
 FakeShell::Window* FakeShell::find(std::string_view label)
 {
     auto it = windows_.find(label);

@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_shell.h"
 
+#include "platform/gtk/desktop_idle_inhibition.h"
 #include "platform/gtk/main_loop_post.h"
 
 #include <cstdio>
@@ -57,6 +58,13 @@ bool GtkShell::create_window(const WindowOptions& options)
 }
 
 bool GtkShell::has_window(std::string_view label) const { return find(label) != nullptr; }
+
+std::unique_ptr<IdleInhibition> GtkShell::inhibit_idle(std::string_view reason)
+{
+    if (!app_)
+        return nullptr;
+    return std::make_unique<DesktopIdleInhibition>(app_, std::string(reason));
+}
 
 void GtkShell::show(std::string_view label)
 {

@@ -2,6 +2,7 @@
 
 #include "config/host_resources.h"
 #include "platform/external_link.h"
+#include "platform/gtk/page_crash_recovery.h"
 
 #include <gdk/gdkx.h>
 
@@ -141,6 +142,7 @@ GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, co
         gtk_window_set_position(window, GTK_WIN_POS_CENTER);
 
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    reload_page_after_crash(view_, options_.label, options_.on_page_crash);
     g_signal_connect(window_.get(), "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window_.get(), "focus-in-event", G_CALLBACK(on_focus_change), this);
     g_signal_connect(window_.get(), "focus-out-event", G_CALLBACK(on_focus_change), this);

@@ -1,0 +1,121 @@
+// A page whose web process dies comes back by itself mid-ride. The settings page runs the ride
+// engine: while it is down the HUD is hidden and the machine may sleep; reloaded, it takes the
+// ride up again. The HUD's page only draws: reloaded, it draws the ride again.
+import { before, after } from "node:test";
+import assert from "node:assert/strict";
+import { existsSync, mkdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import {
+  alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stepsInOrder, stopAll,
+} from "./harness.mjs";
+import { simControl } from "./sim.mjs";
+import { trayStates } from "./tray.mjs";
+import { colourShare, differingPixels, findWindows, screenshot, sleep, waitFor, waitForAsync, windowInfo } from "./x11.mjs";
+
+// The elapsed-time tile at the bottom right of the 1920 x 1080 screen: it changes every second of a ride.
+const ELAPSED_TILE = { x: 1748, y: 852, width: 136, height: 64 };
+const BACK_WITHIN_MS = 15000;
+const PAPER = "#f2f1f5"; // the tiles' colour
+
+const shots = join(artifacts, "page-crash");
+mkdirSync(shots, { recursive: true });
+const desktop = privateDesktop();
+const authFile = join(desktop.dataFolder, "auth.json");
+let sim, control, app;
+
+const step = stepsInOrder((error) => {
+  screenshot(join(shots, "failure.png"));
+  error.message += `\n--- the application wrote:\n${app?.log.slice(-4000) ?? ""}`;
+});
+
+const hudMapped = () => windowInfo(findWindows("Orvane HUD")[0]).mapState === "IsViewable";
+const wakeChild = () => childProcesses(app.pid).find((c) => c.args === "sleep infinity");
+/** The page processes by start order: the HUD's view is created first, then the settings page's. */
+const pageProcesses = () =>
+  childProcesses(app.pid).filter((c) => /WebKitWebProcess/.test(c.args)).map((c) => c.pid).sort((a, b) => a - b);
+
+/**
+ * The ride shows on the HUD: the elapsed-time tile is drawn and moves between two pictures a
+ * second and a half apart. Resolves with the time the first of the two was taken.
+ */
+const rideOnHud = (name, ms) =>
+  waitForAsync(`the ride on the HUD (${name})`, async () => {
+    if (!hudMapped()) return false;
+    const picture = (n) => join(shots, `${name}-${n}.png`);
+    const seen = Date.now();
+    screenshot(picture(1));
+    await sleep(1500);
+    screenshot(picture(2));
+    const tileShows = (n) => colourShare(picture(n), ELAPSED_TILE, PAPER) > 0.3;
+    return tileShows(1) && tileShows(2) && differingPixels(picture(1), picture(2), ELAPSED_TILE) > 20 && seen;
+  }, ms, 250);
+
+before(async () => {
+  sim = await startSimulator(
+    ["--scenario", join(root, "e2e/fixtures/free-ride.json"), "--start-after", "never", "--time-factor", "2"],
+    desktop.env);
+  control = simControl(sim.baseUrl);
+  Object.assign(desktop.env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl, ORVANE_DEBUG_PAGES: "1" });
+  app = startApp(desktop.env);
+  await waitFor("the tray on the session bus", () => {
+    try {
+      return trayStates();
+    } catch {
+      return null;
+    }
+  }, 60000, 500);
+  // The settings page takes links once its engine runs (it has called the host by then).
+  await waitFor("the settings page's engine", () => app.log.includes("[bridge] settings: "), 60000);
+  const session = await control.mintSession({ ttlSeconds: 3600 });
+  const second = await secondLaunch(desktop.env, ["orvane://auth/callback?" + new URLSearchParams(session)]);
+  assert.equal(second.code, 0, second.log);
+  await waitFor("the session in auth.json", () =>
+    existsSync(authFile) && JSON.parse(readFileSync(authFile, "utf8")).refreshToken);
+});
+
+after(async () => {
+  await stopAll();
+  desktop.remove();
+});
+
+step("a ride is on the HUD and holds the machine awake", async () => {
+  await control.startRide();
+  await waitFor("the HUD to be mapped", hudMapped, 30000);
+  await waitFor("the inhibitor child", wakeChild, 15000);
+  await rideOnHud("riding", 60000);
+});
+
+step("the settings page's web process killed: the HUD goes and sleep is allowed until the page is back with the ride", async () => {
+  const [hudProcess, settingsProcess] = pageProcesses();
+  const wake = wakeChild();
+  assert.ok(hudProcess && settingsProcess && wake, "two page processes and an inhibitor child");
+  const killed = Date.now();
+  process.kill(settingsProcess, "SIGKILL");
+
+  await waitFor("the HUD to be hidden", () => !hudMapped(), 5000, 20);
+  await waitFor("the inhibitor child to end", () => !alive(wake.pid), 5000, 20);
+  await waitFor("the HUD to come back", hudMapped, BACK_WITHIN_MS, 100);
+  const remapped = Date.now();
+  const back = await rideOnHud("after-settings-crash", 10000);
+  console.log(`# the HUD back ${remapped - killed} ms after the kill, the ride drawn at ${back - killed} ms`);
+  assert.ok(back - killed < BACK_WITHIN_MS, `the ride drawn ${back - killed} ms after the kill`);
+  assert.ok(wakeChild(), "the machine is kept awake again");
+  assert.ok(alive(hudProcess), "the HUD's page process was left alone");
+  const lines = app.log.split("\n").filter((line) => line.startsWith("[web-view] "));
+  assert.deepEqual(lines, ["[web-view] the settings page's web process crashed; reloading the page"]);
+});
+
+step("the HUD's web process killed: the HUD's page comes back and draws the ride", async () => {
+  const [hudProcess] = pageProcesses();
+  const wake = wakeChild();
+  const killed = Date.now();
+  process.kill(hudProcess, "SIGKILL");
+
+  await waitFor("the crash to be noticed", () => app.log.includes("[web-view] the hud page's web process crashed"), 5000);
+  await waitFor("a new page process for the HUD", () => pageProcesses().length === 2 && !pageProcesses().includes(hudProcess),
+    BACK_WITHIN_MS);
+  const back = await rideOnHud("after-hud-crash", BACK_WITHIN_MS);
+  console.log(`# the ride drawn again ${back - killed} ms after the kill`);
+  assert.ok(back - killed < BACK_WITHIN_MS, `the ride drawn ${back - killed} ms after the kill`);
+  assert.equal(wakeChild()?.pid, wake.pid, "the machine stayed awake: the engine never stopped");
+});

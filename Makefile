@@ -14,7 +14,7 @@ web: deps
 	cd web && npm run build
 
 host: web
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DORVANE_TEST_BRIDGE=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 build: host

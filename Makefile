@@ -14,7 +14,7 @@ web: deps
 	cd web && npm run build
 
 configure: web
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DORVANE_TEST_BRIDGE=ON >/dev/null
 
 host: configure
 	cmake --build $(BUILD) -j $(JOBS)

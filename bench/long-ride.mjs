@@ -9,7 +9,7 @@ import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
 import { join } from "node:path";
 import { chromium as playwright } from "../web/node_modules/playwright-core/index.mjs";
-import { launch, privateDesktop, root, startApp, startSimulator, stop } from "../e2e/harness.mjs";
+import { launch, privateDesktop, root, startApp, startSimulator, stop, testBridgeBinary } from "../e2e/harness.mjs";
 import { longRideSnapshot } from "./lib/long-ride-snapshot.mjs";
 import { median, processTree, runNanoseconds } from "./lib/procs.mjs";
 import { fixed, ratio, save } from "./lib/results.mjs";
@@ -39,7 +39,7 @@ async function inHost() {
   const desktop = privateDesktop();
   const sim = await startSimulator(["--start-after", "never"], desktop.env);
   Object.assign(desktop.env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl, ORVANE_TEST_BRIDGE: "1" });
-  const app = startApp(desktop.env);
+  const app = startApp(desktop.env, [], testBridgeBinary);
   const caller = spawn(join(root, "build/bench/activate-action"), ["app.orvane.desktop", "/app/orvane/desktop", "test-bridge-call"],
     { env: desktop.env, stdio: ["pipe", "pipe", "inherit"] });
   const answers = createInterface({ input: caller.stdout })[Symbol.asyncIterator]();

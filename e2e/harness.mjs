@@ -10,6 +10,8 @@ import { waitFor } from "./x11.mjs";
 
 export const root = join(dirname(fileURLToPath(import.meta.url)), "..");
 export const binary = process.env.ORVANE_BIN ?? join(root, "build/host/orvane");
+/** The same application with the test-only D-Bus bridge, for runs that drive the host without a page. */
+export const testBridgeBinary = process.env.ORVANE_TEST_BRIDGE_BIN ?? join(root, "build/host/orvane-test-bridge");
 export const simBinary = process.env.RIDE_SIM_BIN ?? join(root, "build/tools/ride-sim/ride-sim");
 export const artifacts = process.env.ORVANE_ARTIFACTS ?? join(root, "artifacts");
 
@@ -120,8 +122,8 @@ export async function startSimulator(args, env) {
 }
 
 /** Starts the application; `app.log` holds what it wrote. */
-export function startApp(env, args = []) {
-  return launch(binary, args, env, "orvane");
+export function startApp(env, args = [], program = binary) {
+  return launch(program, args, env, "orvane");
 }
 
 /** Runs a second launch of the application and returns its exit status and output. */

@@ -4,10 +4,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export ORVANE_BIN=${ORVANE_BIN:-$root/build/host/orvane}
+# The same application with the test-only D-Bus bridge (built with -DORVANE_TEST_BRIDGE=ON).
+export ORVANE_TEST_BRIDGE_BIN=${ORVANE_TEST_BRIDGE_BIN:-$root/build/host/orvane-test-bridge}
 export RIDE_SIM_BIN=${RIDE_SIM_BIN:-$root/build/tools/ride-sim/ride-sim}
 export ORVANE_ARTIFACTS=${ORVANE_ARTIFACTS:-$root/artifacts}
 mkdir -p "$ORVANE_ARTIFACTS"
-for built in "$ORVANE_BIN" "$RIDE_SIM_BIN"; do
+for built in "$ORVANE_BIN" "$ORVANE_TEST_BRIDGE_BIN" "$RIDE_SIM_BIN"; do
   [[ -x $built ]] || { echo "e2e: $built is not built (make build)" >&2; exit 1; }
 done
 cd "$root/e2e"

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import {
-  alive, childProcesses, launch, privateDesktop, root, secondLaunch, startApp, startSimulator, stepsInOrder, stopAll,
+  alive, childProcesses, launch, privateDesktop, root, secondLaunch, startApp, startSimulator, stepsInOrder, stopAll, testBridgeBinary,
 } from "./harness.mjs";
 import { privateBus } from "./keyring.mjs";
 import { simControl } from "./sim.mjs";
@@ -72,7 +72,7 @@ before(async () => {
     ["--scenario", join(root, "e2e/fixtures/free-ride.json"), "--start-after", "never", "--time-factor", "2"], env);
   control = simControl(sim.baseUrl);
   Object.assign(env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl, ORVANE_DEBUG_PAGES: "1", ORVANE_TEST_BRIDGE: "1" });
-  app = startApp(env);
+  app = startApp(env, [], testBridgeBinary);
   await waitForTray();
   // The settings page takes links once its engine runs (it has called the host by then).
   await waitFor("the settings page's engine", () => app.log.includes("[bridge] settings: "), 60000);
@@ -125,7 +125,7 @@ step("a crash of the host mid-ride leaves no inhibitor child and no idle hold", 
 });
 
 step("Quit mid-ride releases every hold itself and leaves no inhibitor child", async () => {
-  app = startApp(env);
+  app = startApp(env, [], testBridgeBinary);
   await waitForTray();
   const { wake, caller } = await assertGuardHeld();
   activate("quit", env);

@@ -1,13 +1,15 @@
-// Smoke test of the real program: start-up windows, the HUD page, and a second launch.
+// Smoke test of the real program: start-up windows, the HUD page, the command line, a second
+// launch, and that the shipped program carries no test bridge.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { colourCount, findWindows, windowInfo, unmap, screenshot, waitFor } from "./x11.mjs";
 
 const binary = process.env.ORVANE_BIN;
+const testBridgeBinary = process.env.ORVANE_TEST_BRIDGE_BIN;
 const artifacts = process.env.ORVANE_ARTIFACTS;
 const home = mkdtempSync(join(tmpdir(), "orvane-e2e-"));
 const env = {
@@ -17,6 +19,7 @@ const env = {
   XDG_CONFIG_HOME: join(home, "config"),
   XDG_CACHE_HOME: join(home, "cache"),
   ORVANE_DEBUG_PAGES: "1", // the host names each bridge call on stderr
+  ORVANE_TEST_BRIDGE: "1", // asks for the test bridge, which the shipped program must not have
   MESA_SHADER_CACHE_DISABLE: "true", // nothing of the run is kept
 };
 
@@ -78,13 +81,35 @@ test("the page at /hud mounts the HUD view, which reads its stored panels throug
   screenshot(join(artifacts, "e2e-startup.png"));
 });
 
+test("--version, --help and an unknown option answer at once and leave the running program alone", async () => {
+  const id = await settingsWindow();
+  unmap(id);
+  const cases = [
+    { args: ["--version"], status: 0, out: /^Orvane \d+\.\d+\.\d+\S*\n$/, err: /^$/ },
+    { args: ["--help"], status: 0, out: /^Usage: orvane \[LINK\.\.\.\][\s\S]*--version/, err: /^$/ },
+    { args: ["--frobnicate"], status: 2, out: /^$/, err: /unknown option '--frobnicate'[\s\S]*orvane --help/ },
+  ];
+  for (const c of cases) {
+    const run = spawnSync(binary, c.args, { env, timeout: 15000, encoding: "utf8" });
+    assert.equal(run.status, c.status, `${c.args}: ${run.stderr}`);
+    assert.match(run.stdout, c.out, String(c.args));
+    assert.match(run.stderr, c.err, String(c.args));
+  }
+  // A launch handed to the running program would have shown its settings window by now.
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  assert.equal(windowInfo(id).mapState, "IsUnMapped");
+  assert.doesNotMatch(log, /\[second-launch\]/);
+});
+
 // That the link reaches the page is shown by the ride test, whose second launch signs in with one.
-test("a second launch with a link exits 0 and brings the settings window back", async () => {
+test("a second launch exits 0 and brings the settings window back, even with an unusable service URL in its environment", async () => {
   const id = await settingsWindow();
   unmap(id);
   assert.equal(windowInfo(id).mapState, "IsUnMapped");
 
-  const second = spawnSync(binary, ["orvane://auth/callback?x=1"], { env, timeout: 15000 });
+  // The running program is the one that matters: the second launch's own environment is not checked.
+  const badEnv = { ...env, ORVANE_API_BASE_URL: "http://api.example.test" };
+  const second = spawnSync(binary, ["orvane://auth/callback?x=1"], { env: badEnv, timeout: 15000 });
   assert.equal(second.status, 0, String(second.stderr));
   assert.equal(app.exitCode, null, "the first process keeps running");
   assert.deepEqual(findWindows("Orvane — Settings"), [id], "still one settings window");
@@ -92,7 +117,24 @@ test("a second launch with a link exits 0 and brings the settings window back", 
 });
 
 test("an unusable service URL stops start-up with status 101 before any window", () => {
-  const run = spawnSync(binary, [], { env: { ...env, ORVANE_API_BASE_URL: "http://api.example.test" }, timeout: 15000 });
+  // On a session bus of its own, where no instance runs to hand over to.
+  const run = spawnSync("dbus-run-session", ["--", binary], {
+    env: { ...env, ORVANE_API_BASE_URL: "http://api.example.test" },
+    timeout: 15000,
+  });
   assert.equal(run.status, 101);
   assert.match(String(run.stderr), /ORVANE_API_BASE_URL .*must use HTTPS/);
+});
+
+test("the shipped program has no test bridge, even with ORVANE_TEST_BRIDGE=1", () => {
+  const actions = spawnSync("gdbus", ["call", "--session", "--dest", "app.orvane.desktop", "--object-path",
+    "/app/orvane/desktop", "--method", "org.gtk.Actions.List"], { env, timeout: 10000, encoding: "utf8" });
+  assert.equal(actions.status, 0, actions.stderr);
+  assert.match(actions.stdout, /^\(\['[^']+'/, "the running program's own actions (the tray's) are listed");
+  assert.doesNotMatch(actions.stdout, /test-bridge/);
+  assert.doesNotMatch(log, /\[test-bridge\]/);
+  // Not even its code: the action's name is in the test build only.
+  assert.equal(readFileSync(binary).includes("test-bridge-call"), false);
+  assert.ok(testBridgeBinary, "ORVANE_TEST_BRIDGE_BIN is not set (run through e2e/run.sh)");
+  assert.equal(readFileSync(testBridgeBinary).includes("test-bridge-call"), true);
 });

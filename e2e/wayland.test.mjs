@@ -11,7 +11,8 @@ import {
   stop, testAccount, waitFor, waylandSocket,
 } from "./wayland/session.mjs";
 
-const binary = process.env.ORVANE_BIN;
+// The application with the test bridge: the HUD is shown and fed through it.
+const binary = process.env.ORVANE_TEST_BRIDGE_BIN;
 const artifacts = process.env.ORVANE_ARTIFACTS;
 const APP_ID = "app.orvane.desktop";
 const BACKGROUND = [0x20, 0x60, 0xc0];

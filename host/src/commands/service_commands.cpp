@@ -82,12 +82,18 @@ void add_service_commands(CommandTable& table, HostState& state, Runtime& runtim
         return Json(nullptr);
     });
 
-    table.add("start_oauth_loopback", [&emitter, receiver = options.receiver](const Json&) -> CommandResult {
-        auto started = start_loopback_receiver(emitter, receiver);
-        if (auto* port = std::get_if<std::uint16_t>(&started))
-            return Json(*port);
-        return CommandError{std::get<std::string>(started)};
-    });
+    table.add("start_oauth_loopback",
+              [&state, &runtime, &emitter, receiver = options.receiver](const Json&) -> CommandResult {
+                  // One sign-in at a time: the previous receiver stops listening first.
+                  state.sign_in.take().reset();
+                  auto started = SignInReceiver::start(runtime.executor(), emitter, receiver);
+                  if (auto* failure = std::get_if<std::string>(&started))
+                      return CommandError{*failure};
+                  auto& listening = std::get<std::unique_ptr<SignInReceiver>>(started);
+                  const std::uint16_t port = listening->port();
+                  state.sign_in.replace(std::move(listening)).reset();
+                  return Json(port);
+              });
 }
 
 } // namespace orvane

@@ -22,9 +22,9 @@ bool is_semantic_version(std::string_view version)
     return std::regex_match(version.begin(), version.end(), pattern);
 }
 
-AppConfig build_app_config(const EnvLookup& env)
+AppConfig packaged_app_config()
 {
-    AppConfig config{
+    return AppConfig{
         .identity = {.product_name = "Orvane",
                      .version = ORVANE_VERSION,
                      .description = "Orvane — Desktop Metrics HUD",
@@ -36,9 +36,15 @@ AppConfig build_app_config(const EnvLookup& env)
         .ui = UiSource::embedded(),
 #endif
         .deep_link_scheme = "orvane",
-        .service = service_urls_from(env),
+        .service = {},
         .updater = {},
     };
+}
+
+AppConfig build_app_config(const EnvLookup& env)
+{
+    AppConfig config = packaged_app_config();
+    config.service = service_urls_from(env);
     if (!is_semantic_version(config.identity.version))
         throw ConfigError("version \"" + config.identity.version + "\" is not a semantic version");
     config.updater = {.endpoint = config.service.api_base_url + "/desktop/releases/latest.json",

@@ -30,6 +30,10 @@ struct AppConfig {
     UpdaterSettings updater;
 };
 
+// The part of the record that the environment cannot change (identity, UI source, link
+// scheme), for what must happen before the whole record is built; the rest is empty.
+AppConfig packaged_app_config();
+
 // Builds the record from the packaged settings and the environment's base-URL overrides.
 // Throws ConfigError when a value cannot be used.
 AppConfig build_app_config(const EnvLookup& env);

@@ -1,5 +1,7 @@
 #include "facilities/http_client.h"
 
+#include "oauth/value_decoding.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -47,15 +49,23 @@ size_t append_body(char* data, size_t size, size_t count, void* target)
     return size * count;
 }
 
-HttpOutcome outcome_of(long status, const std::string& body)
+HttpResponse response_of(long status, const std::string& received)
 {
-    HttpResponse response{status, status >= 200 && status <= 299, nullptr};
-    if (body.find_first_not_of(" \t\r\n") == std::string::npos)
+    HttpResponse response{status, status >= 200 && status <= 299, nullptr, lossy_utf8(received)};
+    if (response.text.find_first_not_of(" \t\r\n") == std::string::npos)
         return response;
-    response.body = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+    response.body = nlohmann::json::parse(response.text, nullptr, /*allow_exceptions=*/false);
     if (response.body.is_discarded())
-        return HttpFailure{"the response body (status " + std::to_string(status) + ") is not JSON"};
+        response.body = nullptr;
     return response;
+}
+
+HttpFailure failure_of(CURLcode code, const char* detail)
+{
+    std::string reason = detail[0] ? detail : curl_easy_strerror(code);
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        return HttpFailure{"request timed out: " + reason};
+    return HttpFailure{"request failed: " + reason};
 }
 
 } // namespace
@@ -68,7 +78,7 @@ struct HttpClient::Transfer {
     Callback done;
 };
 
-HttpClient::HttpClient(HttpScope scope) : scope_(std::move(scope))
+HttpClient::HttpClient(HttpScope scope, HttpLimits limits) : scope_(std::move(scope)), limits_(limits)
 {
     init_curl_once();
     multi_.reset(curl_multi_init());
@@ -160,6 +170,10 @@ void HttpClient::apply(Command& command)
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.total.count()));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits_.low_speed_bytes);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits_.low_speed_time.count()));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, append_body);
@@ -197,13 +211,12 @@ void HttpClient::finish_completed()
         transfers_.erase(it);
         curl_multi_remove_handle(multi_.get(), transfer->easy.get());
         if (code != CURLE_OK) {
-            std::string reason = transfer->error[0] ? transfer->error : curl_easy_strerror(code);
-            transfer->done(HttpFailure{"request failed: " + reason});
+            transfer->done(failure_of(code, transfer->error));
             continue;
         }
         long status = 0;
         curl_easy_getinfo(transfer->easy.get(), CURLINFO_RESPONSE_CODE, &status);
-        transfer->done(outcome_of(status, transfer->received));
+        transfer->done(response_of(status, transfer->received));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,10 +28,21 @@ struct HttpRequest {
     std::optional<std::string> body;
 };
 
+// Any answer the server gave, whatever its status; the page decides what a status means.
 struct HttpResponse {
     long status = 0;
     bool ok = false;     // status 200..299
-    nlohmann::json body; // parsed JSON; null when the body is empty
+    nlohmann::json body; // `text` parsed as JSON; null when it is empty or not JSON
+    std::string text;    // the body as received, made valid UTF-8
+};
+
+// When a request gives up. A peer that accepts and never answers, or stalls in the middle of
+// an answer, ends the request with a "request timed out" failure instead of holding it for ever.
+struct HttpLimits {
+    std::chrono::milliseconds total{10'000};  // the whole request, connecting included
+    std::chrono::milliseconds connect{5'000}; // name resolution and connecting
+    long low_speed_bytes = 1;                 // fewer bytes a second than this ...
+    std::chrono::seconds low_speed_time{5};   // ... for this long ends the transfer
 };
 
 struct HttpFailure {
@@ -40,13 +52,14 @@ struct HttpFailure {
 using HttpOutcome = std::variant<HttpResponse, HttpFailure>;
 
 // The page's HTTP client: libcurl transfers on a worker thread of their own, limited to the
-// service's API origin. Each request ends with exactly one call of its callback, on the worker
-// thread (or at once, on the caller's thread, when it is refused before leaving the machine).
+// service's API origin and never following a redirect. Each request ends with exactly one call
+// of its callback, within the limits, on the worker thread (or at once, on the caller's thread,
+// when it is refused before leaving the machine). It fails only when no answer arrived.
 class HttpClient {
   public:
     using Callback = std::function<void(HttpOutcome)>;
 
-    explicit HttpClient(HttpScope scope);
+    explicit HttpClient(HttpScope scope, HttpLimits limits = {});
     // Stops the worker; requests still running are dropped without a callback.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -73,6 +86,7 @@ class HttpClient {
     void finish_completed();
 
     HttpScope scope_;
+    HttpLimits limits_;
     struct MultiDeleter {
         void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
     };

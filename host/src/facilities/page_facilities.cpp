@@ -202,7 +202,10 @@ void PageFacilities::add_http_plugins(PluginRegistry& plugins)
                     it != pending_fetches_.end() && it->second == id)
                     pending_fetches_.erase(it);
                 if (const auto* response = std::get_if<HttpResponse>(&outcome))
-                    reply(Json{{"status", response->status}, {"ok", response->ok}, {"body", response->body}});
+                    reply(Json{{"status", response->status},
+                               {"ok", response->ok},
+                               {"body", response->body},
+                               {"text", response->text}});
                 else
                     reply(BridgeError{std::get<HttpFailure>(outcome).message});
             });

@@ -5,6 +5,7 @@
 #include "facilities/page_facilities.h"
 #include "lib/app_tray.h"
 #include "lib/bridge_router.h"
+#include "lib/command_line.h"
 #include "lib/command_table.h"
 #include "lib/core_plugins.h"
 #include "lib/host_state.h"
@@ -26,6 +27,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 namespace orvane {
@@ -44,10 +47,20 @@ std::optional<std::string> environment(std::string_view name)
 
 int run(int argc, char** argv)
 {
+    // 0. The command line: help, the version and mistakes end here, before anything starts
+    //    and without a word to a running instance.
+    AppConfig config = packaged_app_config(); // completed in step 6, read only once the event loop runs
+    auto line = read_command_line(std::vector<std::string>(argv + std::min(argc, 1), argv + argc),
+                                  config.identity.version);
+    if (const auto* print = std::get_if<PrintAndExit>(&line)) {
+        std::fputs(print->out.c_str(), stdout);
+        std::fputs(print->err.c_str(), stderr);
+        return print->status;
+    }
+
     // 1. The application builder; its shell can post to the main loop from here on.
     auto builder = make_app_builder();
     Shell& shell = builder->shell();
-    AppConfig config; // filled in step 6, read only once the event loop runs
 
     // 2. Platform facilities, single instance first so that a second launch stops right here.
     builder->single_instance([&shell](const std::vector<std::string>& argv) { handle_second_launch(shell, argv); });
@@ -63,7 +76,7 @@ int run(int argc, char** argv)
                                    updater::RelaunchTarget::of_this_process(argc, argv));
     updater.add_to(plugins);
     PageFacilities facilities(config, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
-                              std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+                              std::get<RunApplication>(line).arguments);
     facilities.add_plugins(plugins);
 
     // 3. Shared host state, empty. A relaunch's new image starts with no guard held: the wake
@@ -95,16 +108,20 @@ int run(int argc, char** argv)
         });
     });
 
-    // 6. The configuration record, on a thread with a large stack.
-    try {
-        if (!run_on_large_stack(config_stack_bytes, [&] { config = build_app_config(environment); })) {
-            std::fprintf(stderr, "unable to create thread with 8MiB stack\n");
-            return 1;
+    // 6. The configuration record, on a thread with a large stack, in the first instance only:
+    //    a second launch hands its arguments over whatever its own environment holds.
+    builder->first_instance([&config]() -> int {
+        try {
+            if (!run_on_large_stack(config_stack_bytes, [&] { config = build_app_config(environment); })) {
+                std::fprintf(stderr, "unable to create thread with 8MiB stack\n");
+                return 1;
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Orvane: the generated configuration could not be built: %s\n", e.what());
+            return config_failure_status;
         }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Orvane: the generated configuration could not be built: %s\n", e.what());
-        return config_failure_status;
-    }
+        return 0;
+    });
 
     // 7. Build the application and run its event loop.
     try {

@@ -54,15 +54,17 @@ private:
 
 using TaskSlot = Guarded<std::unique_ptr<TaskHandle>>;
 
-// The three pieces of shared host state, empty at start-up, alive for the whole process.
+// The pieces of shared host state, empty at start-up, alive for the whole process.
 struct PollTimerState : TaskSlot {};  // the running poll-timer task
 struct CaffeinateState : TaskSlot {}; // the held wake (sleep-inhibiting) child process
 struct WsState : TaskSlot {};         // the running LAN link task
+struct SignInState : TaskSlot {};     // the listening sign-in receiver
 
 struct HostState {
     PollTimerState poll_timer;
     CaffeinateState caffeinate;
     WsState ws;
+    SignInState sign_in;
 };
 
 } // namespace orvane

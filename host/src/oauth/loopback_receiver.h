@@ -1,9 +1,14 @@
 #pragma once
 
+#include "lib/emit_gate.h"
 #include "lib/event_emitter.h"
+#include "lib/host_state.h"
+
+#include <boost/asio/any_io_executor.hpp>
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -13,13 +18,34 @@ struct ReceiverOptions {
     // How long an accepted connection may stay silent before it is answered as an empty
     // request (which ends the receiver without tokens). A browser sends its request at once.
     std::chrono::milliseconds read_limit{10'000};
+    // How long the receiver waits for the browser at all: a sign-in abandoned in the browser
+    // stops listening after this.
+    std::chrono::milliseconds lifetime{15 * 60'000};
 };
 
-// Opens a one-shot sign-in receiver on 127.0.0.1 with a port chosen by the system, served by
-// a thread of its own: the first connection gets the "Signed in" page and, when it carries
-// both tokens, the page gets "oauth-tokens". Returns the port, or the system's description of
-// why the receiver could not be started.
-std::variant<std::uint16_t, std::string> start_loopback_receiver(EventEmitter& emitter,
-                                                                 ReceiverOptions options = {});
+// A one-shot sign-in receiver on 127.0.0.1 with a port chosen by the system, served on the
+// runtime: the first connection gets the "Signed in" page and, when it carries both tokens,
+// the "settings" page gets "oauth-tokens"; then the port closes. Dropping the receiver closes
+// its port and it emits nothing more.
+class SignInReceiver final : public TaskHandle {
+  public:
+    // Listens at once; on failure, the system's description of why it could not.
+    static std::variant<std::unique_ptr<SignInReceiver>, std::string>
+    start(boost::asio::any_io_executor executor, EventEmitter& emitter, ReceiverOptions options = {});
+
+    ~SignInReceiver() override;
+    SignInReceiver(const SignInReceiver&) = delete;
+    SignInReceiver& operator=(const SignInReceiver&) = delete;
+
+    std::uint16_t port() const { return port_; }
+
+  private:
+    class Session;
+    SignInReceiver(std::shared_ptr<EmitGate> gate, std::shared_ptr<Session> session, std::uint16_t port);
+
+    std::shared_ptr<EmitGate> gate_;
+    std::shared_ptr<Session> session_;
+    std::uint16_t port_;
+};
 
 } // namespace orvane

@@ -27,8 +27,8 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
     Session(asio::any_io_executor executor, std::shared_ptr<EmitGate> gate, LinkTarget target,
             LinkOptions options)
         : strand_(asio::make_strand(executor)), resolver_(strand_), ws_(strand_), turn_(strand_),
-          gate_(std::move(gate)), target_(std::move(target)), options_(std::move(options)),
-          url_("ws://" + target_.ip + ":" + std::to_string(target_.port))
+          deadline_(strand_), gate_(std::move(gate)), target_(std::move(target)),
+          options_(std::move(options)), url_("ws://" + target_.ip + ":" + std::to_string(target_.port))
     {
     }
 
@@ -50,6 +50,8 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
     }
 
   private:
+    enum class Phase { connecting, handshaking, paired };
+
     bool idle() const { return finished_ || !gate_->is_open(); }
 
     void log(std::string_view line)
@@ -65,6 +67,7 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
         if (idle())
             return;
         log("[connect_ws] connecting to " + url_);
+        arm_deadline(Phase::connecting, options_.connect_limit);
         resolver_.async_resolve(
             target_.ip, std::to_string(target_.port),
             [self = shared_from_this()](error_code ec, tcp::resolver::results_type found) {
@@ -89,6 +92,7 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
             return;
         if (ec)
             return fail_to_connect(ec);
+        arm_deadline(Phase::handshaking, options_.handshake_limit);
         ws_.read_message_max(options_.max_message_bytes);
         ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
             if (kind != websocket::frame_type::close)
@@ -104,6 +108,8 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
             return;
         if (ec)
             return fail_to_connect(ec);
+        phase_ = Phase::paired;
+        deadline_.cancel();
         log("[connect_ws] connected to " + url_);
         ws_.text(true);
         pairing_ = pairing_message(target_.code);
@@ -186,6 +192,21 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
         });
     }
 
+    // A phase that outlives its limit ends the link; a later phase ignores the old deadline.
+    void arm_deadline(Phase phase, std::chrono::milliseconds limit)
+    {
+        phase_ = phase;
+        deadline_.expires_after(limit);
+        deadline_.async_wait([self = shared_from_this(), phase, limit](error_code ec) {
+            if (ec || self->idle() || self->phase_ != phase)
+                return;
+            self->log(std::string("[connect_ws] connect failed: ") +
+                      (phase == Phase::connecting ? "no connection" : "no WebSocket handshake") + " within " +
+                      std::to_string(limit.count()) + " ms");
+            self->finish_quietly();
+        });
+    }
+
     void fail_to_connect(error_code ec)
     {
         log("[connect_ws] connect failed: " + ec.message());
@@ -211,6 +232,7 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
     {
         error_code ignored;
         turn_.cancel();
+        deadline_.cancel();
         resolver_.cancel();
         beast::get_lowest_layer(ws_).close(ignored);
     }
@@ -219,6 +241,8 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
     tcp::resolver resolver_;
     websocket::stream<tcp::socket> ws_;
     asio::steady_timer turn_;
+    asio::steady_timer deadline_;
+    Phase phase_ = Phase::connecting;
     std::shared_ptr<EmitGate> gate_;
     LinkTarget target_;
     LinkOptions options_;

@@ -31,6 +31,10 @@ struct LinkOptions {
     // WebSocket library's own default, 16 MiB, would let each frame cost the host and the page
     // many times that once parsed and forwarded.
     std::size_t max_message_bytes = 1024 * 1024;
+    // Resolving the address and connecting, then the WebSocket upgrade, each end the link as
+    // "closed" when they take longer than this, so that the page's reconnect runs.
+    std::chrono::milliseconds connect_limit{5'000};
+    std::chrono::milliseconds handshake_limit{5'000};
 };
 
 // One WebSocket link to the trainer application, running on the runtime: it connects, sends

@@ -38,18 +38,26 @@ class HttpClientTest : public ::testing::Test {
     std::uint64_t next_id = 0;
 };
 
-TEST_F(HttpClientTest, AnswersStatusSuccessAndJsonBody)
+TEST_F(HttpClientTest, AnswersEveryStatusWithItsJsonBodyAndRawText)
 {
+    const std::string html = test::LoopbackHttpServer::html_page;
     struct Case {
         const char* path;
         long status;
         bool ok;
         json body;
+        std::string text;
     };
     const Case cases[] = {
-        {"/json", 200, true, json{{"ok", true}, {"n", 1}}},
-        {"/status/404", 404, false, json{{"error", "missing"}}},
-        {"/empty", 204, true, nullptr},
+        {"/json", 200, true, json{{"ok", true}, {"n", 1}}, R"({"ok":true,"n":1})"},
+        {"/status/404", 404, false, json{{"error", "missing"}}, R"({"error":"missing"})"},
+        {"/empty", 204, true, nullptr, ""},
+        // Bodies that are not JSON are answers too: the page decides what they mean.
+        {"/text", 200, true, nullptr, "hello"},
+        {"/html/401", 401, false, nullptr, html},
+        {"/html/403", 403, false, nullptr, html},
+        {"/html/502", 502, false, nullptr, html},
+        {"/bytes", 200, true, nullptr, "ok \uFFFD"},
     };
     for (const auto& c : cases) {
         auto future = fetch(get(c.path));
@@ -59,6 +67,7 @@ TEST_F(HttpClientTest, AnswersStatusSuccessAndJsonBody)
         EXPECT_EQ(response.status, c.status) << c.path;
         EXPECT_EQ(response.ok, c.ok) << c.path;
         EXPECT_EQ(response.body, c.body) << c.path;
+        EXPECT_EQ(response.text, c.text) << c.path;
     }
 }
 
@@ -73,12 +82,43 @@ TEST_F(HttpClientTest, SendsMethodHeadersAndBody)
               json({{"method", "POST"}, {"body", R"({"a":1})"}, {"authorization", "Bearer t"}}));
 }
 
-TEST_F(HttpClientTest, BodyThatIsNotJsonFailsTheCall)
+TEST_F(HttpClientTest, ARedirectIsHandedToThePageAndNotFollowed)
 {
-    auto future = fetch(get("/text"));
+    // The bearer token must never reach another origin, even one the API sends it to.
+    test::LoopbackHttpServer elsewhere;
+    HttpRequest request = get("/redirect/" + std::to_string(elsewhere.port()));
+    request.headers = {{"Authorization", "Bearer secret"}};
+    auto future = fetch(request);
     auto outcome = wait(future);
-    ASSERT_TRUE(std::holds_alternative<HttpFailure>(outcome));
-    EXPECT_NE(std::get<HttpFailure>(outcome).message.find("not JSON"), std::string::npos);
+    ASSERT_TRUE(std::holds_alternative<HttpResponse>(outcome));
+    EXPECT_EQ(std::get<HttpResponse>(outcome).status, 302);
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_EQ(elsewhere.requests(), 0);
+}
+
+TEST_F(HttpClientTest, APeerThatNeverAnswersOrStallsEndsTheRequestWithinItsLimit)
+{
+    struct Case {
+        const char* path;
+        HttpLimits limits;
+    };
+    const Case cases[] = {
+        // Accepts, reads the request, says nothing: the total limit ends it.
+        {"/slow", {.total = 1s, .connect = 1s, .low_speed_bytes = 1, .low_speed_time = 60s}},
+        // Starts an answer and stops: the low-speed limit ends it long before the total one.
+        {"/stall", {.total = 60s, .connect = 1s, .low_speed_bytes = 1, .low_speed_time = 1s}},
+    };
+    for (const auto& c : cases) {
+        HttpClient limited{HttpScope(server.base()), c.limits};
+        auto promise = std::make_shared<std::promise<HttpOutcome>>();
+        auto future = promise->get_future();
+        limited.fetch(get(c.path),
+                      [promise](HttpOutcome outcome) { promise->set_value(std::move(outcome)); });
+        auto outcome = wait(future);
+        ASSERT_TRUE(std::holds_alternative<HttpFailure>(outcome)) << c.path;
+        EXPECT_TRUE(std::get<HttpFailure>(outcome).message.starts_with("request timed out: "))
+            << c.path << ": " << std::get<HttpFailure>(outcome).message;
+    }
 }
 
 TEST_F(HttpClientTest, CancelFailsThePendingRequest)

@@ -7,6 +7,7 @@
 #include <list>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace orvane::test {
@@ -14,8 +15,11 @@ namespace orvane::test {
 // A small HTTP/1.1 server on 127.0.0.1 for client tests. Paths:
 //   /json     200 with a JSON object      /status/404  404 with a JSON object
 //   /empty    204 without a body          /text        200 with "hello" (not JSON)
+//   /html/<n> status n with an HTML page  /bytes       200 with "ok \xff" (not UTF-8)
 //   /echo     200 with {method, body, authorization} of the request
+//   /redirect/<port>  302 to /json on that port of 127.0.0.1
 //   /slow     never answers; the connection ends when the client closes it
+//   /stall    headers announcing 100 bytes, 5 of them, then nothing until the client closes
 class LoopbackHttpServer {
   public:
     LoopbackHttpServer() : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0})
@@ -35,6 +39,8 @@ class LoopbackHttpServer {
         for (auto& t : connections_)
             t.join();
     }
+
+    static constexpr const char* html_page = "<!DOCTYPE html><html><body><h1>Denied</h1></body></html>";
 
     unsigned short port() const { return acceptor_.local_endpoint().port(); }
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port()); }
@@ -76,14 +82,28 @@ class LoopbackHttpServer {
             body += rest;
         }
 
-        if (path == "/slow") {
+        auto wait_for_hang_up = [&] {
             char byte;
-            socket.read_some(boost::asio::buffer(&byte, 1), ec); // until the client hangs up
-            return;
+            socket.read_some(boost::asio::buffer(&byte, 1), ec);
+        };
+        if (path == "/slow")
+            return wait_for_hang_up();
+        if (path == "/stall") {
+            const std::string_view start = "HTTP/1.1 200 X\r\nContent-Length: 100\r\n\r\nhello";
+            boost::asio::write(socket, boost::asio::buffer(start), ec);
+            return wait_for_hang_up();
         }
         int status = 200;
         std::string reply;
-        if (path == "/json")
+        std::string extra_headers;
+        if (path.starts_with("/html/"))
+            status = std::stoi(path.substr(6)), reply = html_page,
+            extra_headers = "Content-Type: text/html\r\n";
+        else if (path.starts_with("/redirect/"))
+            status = 302, extra_headers = "Location: http://127.0.0.1:" + path.substr(10) + "/json\r\n";
+        else if (path == "/bytes")
+            reply = "ok \xff";
+        else if (path == "/json")
             reply = R"({"ok":true,"n":1})";
         else if (path == "/status/404")
             status = 404, reply = R"({"error":"missing"})";
@@ -98,7 +118,8 @@ class LoopbackHttpServer {
                         .dump();
         else
             status = 404;
-        std::string response = "HTTP/1.1 " + std::to_string(status) + " X\r\nConnection: close\r\n";
+        std::string response =
+            "HTTP/1.1 " + std::to_string(status) + " X\r\nConnection: close\r\n" + extra_headers;
         if (status != 204)
             response += "Content-Length: " + std::to_string(reply.size()) + "\r\n";
         response += "\r\n" + reply;

@@ -144,7 +144,24 @@ TEST_F(PageFacilitiesTest, FetchAnswersOnTheMainThread)
                                                {"body", nullptr}});
     EXPECT_FALSE(answer->has_value());
     ASSERT_TRUE(main_loop.run_one());
-    EXPECT_EQ(result(*answer), json({{"status", 200}, {"ok", true}, {"body", {{"ok", true}, {"n", 1}}}}));
+    EXPECT_EQ(result(*answer), json({{"status", 200},
+                                     {"ok", true},
+                                     {"body", {{"ok", true}, {"n", 1}}},
+                                     {"text", R"({"ok":true,"n":1})"}}));
+}
+
+TEST_F(PageFacilitiesTest, AnErrorStatusWithAnHtmlBodyIsAnAnswerWithItsText)
+{
+    auto answer = invoke("plugin:http|fetch", {{"requestId", 8u},
+                                               {"method", "POST"},
+                                               {"url", server.base() + "/html/401"},
+                                               {"headers", json::object()},
+                                               {"body", "{}"}});
+    ASSERT_TRUE(main_loop.run_one());
+    EXPECT_EQ(result(*answer), json({{"status", 401},
+                                     {"ok", false},
+                                     {"body", nullptr},
+                                     {"text", test::LoopbackHttpServer::html_page}}));
 }
 
 TEST_F(PageFacilitiesTest, CancelFailsThePendingFetch)

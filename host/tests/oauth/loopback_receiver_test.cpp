@@ -1,5 +1,8 @@
 #include "oauth/loopback_receiver.h"
+#include "support/listening_ports.h"
 #include "support/recording_emitter.h"
+
+#include "lib/runtime.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -22,12 +25,20 @@ const std::string signed_in_response = "HTTP/1.1 200 OK\r\nContent-Type: text/ht
                                        "Content-Length: 350\r\nConnection: close\r\n\r\n" +
                                        signed_in_body;
 
-std::uint16_t start(RecordingEmitter& emitter, ReceiverOptions options = {})
+Runtime& runtime()
 {
-    auto started = start_loopback_receiver(emitter, options);
-    if (auto* error = std::get_if<std::string>(&started))
+    static Runtime shared{2};
+    return shared;
+}
+
+std::unique_ptr<SignInReceiver> start(RecordingEmitter& emitter, ReceiverOptions options = {})
+{
+    auto started = SignInReceiver::start(runtime().executor(), emitter, options);
+    if (auto* error = std::get_if<std::string>(&started)) {
         ADD_FAILURE() << "receiver did not start: " << *error;
-    return std::get<std::uint16_t>(started);
+        return nullptr;
+    }
+    return std::move(std::get<std::unique_ptr<SignInReceiver>>(started));
 }
 
 tcp::endpoint at(std::uint16_t port)
@@ -71,7 +82,8 @@ class Receiver : public ::testing::TestWithParam<Case> {};
 TEST_P(Receiver, ServesTheSignedInPageAndEmitsOnlyCompleteTokens)
 {
     RecordingEmitter emitter;
-    auto port = start(emitter);
+    auto receiver = start(emitter);
+    auto port = receiver->port();
     EXPECT_EQ(exchange(port, GetParam().request), signed_in_response);
     // The event is emitted before the connection closes, so it is already here.
     auto events = emitter.events();
@@ -104,8 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReceiverLifetime, TwoReceiversListenOnTwoPortsAndEachEmitsItsOwnTokens)
 {
     RecordingEmitter emitter;
-    auto first = start(emitter);
-    auto second = start(emitter);
+    auto first_receiver = start(emitter);
+    auto second_receiver = start(emitter);
+    auto first = first_receiver->port(), second = second_receiver->port();
     EXPECT_NE(first, second);
     exchange(second, "GET /?accessToken=two&refreshToken=r2 HTTP/1.1\r\n\r\n");
     exchange(first, "GET /?accessToken=one&refreshToken=r1 HTTP/1.1\r\n\r\n");
@@ -118,10 +131,45 @@ TEST(ReceiverLifetime, TwoReceiversListenOnTwoPortsAndEachEmitsItsOwnTokens)
 TEST(ReceiverLifetime, ASilentConnectionIsAnsweredAfterTheReadLimitAndEndsTheReceiver)
 {
     RecordingEmitter emitter;
-    auto port = start(emitter, {.read_limit = std::chrono::milliseconds(50)});
-    EXPECT_EQ(exchange(port, ""), signed_in_response);
+    auto receiver = start(emitter, {.read_limit = std::chrono::milliseconds(50)});
+    EXPECT_EQ(exchange(receiver->port(), ""), signed_in_response);
     EXPECT_TRUE(emitter.events().empty());
-    EXPECT_TRUE(refuses(port));
+    EXPECT_TRUE(refuses(receiver->port()));
+}
+
+bool stops_listening(std::uint16_t port)
+{
+    return testing::eventually([&] { return !testing::listening_loopback_ports().contains(port); });
+}
+
+TEST(ReceiverLifetime, AnAbandonedReceiverStopsListeningAfterItsLifetime)
+{
+    RecordingEmitter emitter;
+    auto receiver = start(
+        emitter, {.read_limit = std::chrono::milliseconds(50), .lifetime = std::chrono::milliseconds(100)});
+    EXPECT_TRUE(testing::listening_loopback_ports().contains(receiver->port()));
+    EXPECT_TRUE(stops_listening(receiver->port()));
+    EXPECT_TRUE(emitter.events().empty());
+}
+
+TEST(ReceiverLifetime, ADroppedReceiverStopsListeningAndEmitsNothingMore)
+{
+    auto emitter = std::make_unique<RecordingEmitter>();
+    auto receiver = start(*emitter);
+    const auto port = receiver->port();
+    // A connection already accepted, its request still on the way.
+    asio::io_context context;
+    tcp::socket browser(context);
+    browser.connect(at(port));
+    receiver.reset();
+    emitter.reset(); // the receiver must hold nothing of it any more
+    boost::system::error_code ec;
+    asio::write(browser, asio::buffer(std::string("GET /?accessToken=a&refreshToken=r HTTP/1.1\r\n\r\n")),
+                ec);
+    std::string answer;
+    asio::read(browser, asio::dynamic_buffer(answer), ec);
+    EXPECT_TRUE(answer.empty());
+    EXPECT_TRUE(stops_listening(port));
 }
 
 } // namespace

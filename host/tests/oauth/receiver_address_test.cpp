@@ -3,6 +3,8 @@
 #include "oauth/loopback_receiver.h"
 #include "support/recording_emitter.h"
 
+#include "lib/runtime.h"
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
@@ -59,10 +61,11 @@ bool connects(const asio::ip::address& address, std::uint16_t port)
 
 TEST(ReceiverAddress, OnlyLoopbackReachesIt)
 {
+    Runtime runtime{1};
     testing::RecordingEmitter emitter;
-    auto started = start_loopback_receiver(emitter, {std::chrono::milliseconds(200)});
-    ASSERT_TRUE(std::holds_alternative<std::uint16_t>(started));
-    auto port = std::get<std::uint16_t>(started);
+    auto started = SignInReceiver::start(runtime.executor(), emitter, {std::chrono::milliseconds(200)});
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<SignInReceiver>>(started));
+    auto port = std::get<std::unique_ptr<SignInReceiver>>(started)->port();
 
     for (const auto& address : other_addresses())
         EXPECT_FALSE(connects(address, port)) << address.to_string();

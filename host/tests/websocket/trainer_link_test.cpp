@@ -182,6 +182,42 @@ TEST_F(LinkFixture, AnUnresolvableHostMeansConnectingThenClosed)
     EXPECT_EQ(states(emitter), (Strings{"connecting", "closed"}));
 }
 
+TEST_F(LinkFixture, APeerThatNeverCompletesConnectOrUpgradeEndsTheLinkAsClosed)
+{
+    namespace ip = boost::asio::ip;
+    boost::asio::io_context context;
+    // Listening but never accepting: the system completes the TCP handshake and nobody answers
+    // the upgrade request.
+    ip::tcp::acceptor mute(context, {ip::address_v4::loopback(), 0});
+    // A backlog of zero, already filled by one waiting connection: further connects get no
+    // answer to their SYN and hang in "connecting".
+    ip::tcp::acceptor full(context, ip::tcp::v4());
+    full.bind({ip::address_v4::loopback(), 0});
+    full.listen(0);
+    ip::tcp::socket filler(context);
+    filler.connect(full.local_endpoint());
+
+    struct Case {
+        const char* name;
+        std::uint16_t port;
+        const char* logged;
+    } cases[] = {
+        {"no answer to the upgrade", mute.local_endpoint().port(), "no WebSocket handshake within 300 ms"},
+        {"no answer to connect", full.local_endpoint().port(), "no connection within 300 ms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingEmitter events;
+        LinkOptions options{5s, log.sink()};
+        options.connect_limit = options.handshake_limit = 300ms;
+        auto link = std::make_unique<TrainerLink>(runtime.executor(), events,
+                                                  LinkTarget{"127.0.0.1", c.port, "1"}, options);
+        ASSERT_TRUE(events.wait_for("ws-state", 2, 5s));
+        EXPECT_EQ(states(events), (Strings{"connecting", "closed"}));
+        EXPECT_TRUE(log.has(std::string("[connect_ws] connect failed: ") + c.logged));
+    }
+}
+
 TEST_F(LinkFixture, DroppingTheLinkDropsTheConnectionAndEmitsNothingMore)
 {
     TestPeer peer({});

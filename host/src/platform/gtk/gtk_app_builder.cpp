@@ -87,6 +87,11 @@ void GtkAppBuilder::on_startup(GApplication* app, gpointer self)
 {
     // Runs in the primary instance only, once the toolkit is initialised.
     auto* builder = static_cast<GtkAppBuilder*>(self);
+    if (const int status = builder->first_instance_ ? builder->first_instance_() : 0; status != 0) {
+        builder->exit_status_ = status;
+        g_application_quit(app);
+        return;
+    }
     set_default_window_icon();
     add_test_bridge_action(app, builder->bridge_);
     register_ui_scheme(webkit_web_context_get_default());

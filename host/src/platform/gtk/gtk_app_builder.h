@@ -15,6 +15,7 @@ class GtkAppBuilder : public AppBuilder {
 public:
     Shell& shell() override { return shell_; }
     void single_instance(SecondLaunchHandler handler) override { second_launch_ = std::move(handler); }
+    void first_instance(std::function<int()> step) override { first_instance_ = std::move(step); }
     void bridge(BridgeHandler handler) override { bridge_ = std::move(handler); }
     void setup(std::function<void()> hook) override { setup_ = std::move(hook); }
     void stay_in_background() override;
@@ -26,6 +27,7 @@ private:
 
     GtkShell shell_;
     SecondLaunchHandler second_launch_;
+    std::function<int()> first_instance_;
     BridgeHandler bridge_;
     std::function<void()> setup_;
     const AppConfig* config_ = nullptr;

@@ -176,7 +176,8 @@ TEST_F(UpdaterPluginTest, ARelaunchAskedForAsSoonAsTheInstallAnswersIsNotRefused
     BridgeReply on_relaunched = [&](BridgeAnswer a) { relaunched.set_value(std::move(a)); };
     BridgeReply on_installed = [&](BridgeAnswer installed) {
         ASSERT_TRUE(std::holds_alternative<nlohmann::json>(installed));
-        inline_plugins.dispatch({"settings", "plugin:process|relaunch", nlohmann::json::object()}, on_relaunched);
+        inline_plugins.dispatch({"settings", "plugin:process|relaunch", nlohmann::json::object()},
+                                on_relaunched);
     };
     inline_plugins.dispatch({"settings", "plugin:updater|download_and_install", nlohmann::json::object()},
                             on_installed);

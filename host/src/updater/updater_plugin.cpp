@@ -95,17 +95,19 @@ void UpdaterPlugin::download_and_install(BridgeCall call, BridgeReply reply)
                                  {{"downloadedBytes", received},
                                   {"totalBytes", total ? nlohmann::json(*total) : nlohmann::json(nullptr)}});
         };
+        BridgeAnswer outcome = nlohmann::json(nullptr);
         try {
             updater::download_and_install(update, config_.updater.public_key, install_folder_, on_progress,
                                           stop);
             std::fprintf(stderr, "[updater] installed %s into %s\n", update.version.c_str(),
                          install_folder_.c_str());
-            answer(std::move(reply), nlohmann::json(nullptr));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "[updater] install failed: %s\n", e.what());
-            answer(std::move(reply), BridgeError{e.what()});
+            outcome = BridgeError{e.what()};
         }
+        // Done before the page hears of it, so the relaunch it asks for next is not refused.
         installing_ = false;
+        answer(std::move(reply), std::move(outcome));
     });
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,6 +156,37 @@ TEST_F(UpdaterPluginTest, InstallsWhatTheLastCheckFoundAndReportsProgressToTheCa
     }
     EXPECT_EQ(emitter.events.back().payload,
               (nlohmann::json{{"downloadedBytes", release.size()}, {"totalBytes", release.size()}}));
+}
+
+TEST_F(UpdaterPluginTest, ARelaunchAskedForAsSoonAsTheInstallAnswersIsNotRefused)
+{
+    // Answers are handed over at once, on the installing thread, so the page's relaunch comes
+    // as early as it ever can. The missing program makes the relaunch fail without replacing
+    // this process; what matters is that it is tried.
+    PluginRegistry inline_plugins;
+    UpdaterPlugin inline_plugin{config, emitter, [](std::function<void()> task) { task(); },
+                                RelaunchTarget{"/nonexistent/orvane", {"orvane"}}, app()};
+    inline_plugin.add_to(inline_plugins);
+    publish("0.5.0");
+    std::promise<void> checked;
+    BridgeReply on_checked = [&](BridgeAnswer) { checked.set_value(); };
+    inline_plugins.dispatch({"settings", "plugin:updater|check", nlohmann::json::object()}, on_checked);
+    ASSERT_EQ(checked.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    std::promise<BridgeAnswer> relaunched;
+    BridgeReply on_relaunched = [&](BridgeAnswer a) { relaunched.set_value(std::move(a)); };
+    BridgeReply on_installed = [&](BridgeAnswer installed) {
+        ASSERT_TRUE(std::holds_alternative<nlohmann::json>(installed));
+        inline_plugins.dispatch({"settings", "plugin:process|relaunch", nlohmann::json::object()},
+                                on_relaunched);
+    };
+    inline_plugins.dispatch({"settings", "plugin:updater|download_and_install", nlohmann::json::object()},
+                            on_installed);
+    auto answer = relaunched.get_future();
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    auto relaunch = answer.get();
+    ASSERT_TRUE(std::holds_alternative<BridgeError>(relaunch));
+    EXPECT_NE(std::get<BridgeError>(relaunch).message, "an update is being installed");
+    EXPECT_NE(std::get<BridgeError>(relaunch).message.find("could not be relaunched"), std::string::npos);
 }
 
 TEST_F(UpdaterPluginTest, ACheckFindingNothingForgetsTheEarlierUpdate)

@@ -292,8 +292,8 @@ step("500s on every path: the LAN feed carries the ride, a failed refresh keeps 
   await hudShowsNewSamples("errorStatus");
   assertUnharmed();
 
-  // A sign-in with a session within a minute of its end: the engine starts again (so the HUD
-  // goes until a poll takes the ride up again), and its first token request refreshes, into a 500.
+  // A sign-in link for the account already signed in, with a session within a minute of its end:
+  // the engine keeps the ride, and its next token request refreshes, into a 500.
   await control.clearRequests();
   const short = await mintedSession(50);
   await signInByLink(short);
@@ -310,10 +310,10 @@ step("500s on every path: the LAN feed carries the ride, a failed refresh keeps 
     return session.refreshToken && session.refreshToken !== short.refreshToken && session;
   }, 20000);
   assert.equal(refreshed.email, "rider@orvane.test");
-  await waitFor("the ride to be taken up again", hudMapped, 20000);
-  await waitForAsync("a new accepted pairing", async () => (await acceptedPairings()) > pairings, 30000);
-  await waitFor("the LAN link to open", lanOpen, 20000);
+  await waitFor("the HUD to be up", hudMapped, 20000);
+  await waitFor("the LAN link to be open", lanOpen, 20000);
   await hudShowsNewSamples("refresh");
+  assert.equal(await acceptedPairings(), pairings, "the same LAN link throughout: the engine was not restarted");
   assertUnharmed({ auth: readText(authFile) });
 });
 

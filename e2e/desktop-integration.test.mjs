@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { clickRecorder } from "./desktop.mjs";
 import { artifacts, privateDesktop, secondLaunch, startApp, startSimulator, stopAll } from "./harness.mjs";
-import { lookupSecret, privateBus, secretItems, unlockedKeyring } from "./keyring.mjs";
+import { lockKeyring, lookupSecret, privateBus, secretItems, unlockKeyring, unlockedKeyring } from "./keyring.mjs";
 import { paintedSettingsWindow, pressSignIn } from "./settings-window.mjs";
 import { simControl } from "./sim.mjs";
 import { activate } from "./tray.mjs";
@@ -164,5 +164,29 @@ describe("with an unlocked Secret Service", () => {
     }, 60000);
     assert.deepEqual(polls.map((r) => [r.auth, r.status]), polls.map(() => ["valid", 200]));
     assert.ok(existsSync(authFile) && !/Token/.test(readFileSync(authFile, "utf8")), "auth.json still holds no token");
+  });
+
+  withLog("started while the keyring is locked, the application is signed in once it unlocks", () => app, async () => {
+    activate("quit", env);
+    const exit = await Promise.race([app.exited, sleep(15000).then(() => "still running after 15 s")]);
+    assert.deepEqual(exit, { code: 0, signal: null }, '"Quit Orvane" ends the application');
+    const tokens = [token("accessToken"), token("refreshToken")];
+    assert.ok(tokens.every(Boolean), "the session is in the keyring");
+    lockKeyring(env);
+    await control.clearRequests();
+    app = startApp(env);
+
+    // The page is up and has asked for the session; the rider has not answered the keyring yet.
+    await paintedSettingsWindow();
+    await unlockKeyring(env);
+    const polls = await waitForAsync("the application to poll the ride stream once the keyring unlocked", async () => {
+      const polls = (await control.requests()).filter((r) => r.path.startsWith("/api/v1/ride-stream"));
+      return polls.length >= 2 && polls;
+    }, 60000);
+    assert.deepEqual(polls.map((r) => [r.auth, r.status]), polls.map(() => ["valid", 200]));
+    assert.ok(!app.log.includes("no Secret Service"), "the application waited for the keyring");
+    const inTheClear = spawnSync("grep", ["-rlsF", "-D", "skip", ...tokens.flatMap((t) => ["-e", t]), desktop.home],
+      { encoding: "utf8" }).stdout.trim();
+    assert.equal(inTheClear, "", "files holding a token");
   });
 });

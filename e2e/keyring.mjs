@@ -33,20 +33,46 @@ export async function privateBus(env) {
 /** Like `privateBus`, with an unlocked keyring on the bus. */
 export async function unlockedKeyring(env, password = "keyring test password") {
   const busEnv = await privateBus(env);
-
-  // --unlock reads the login keyring's password on standard input and creates the keyring
-  // when there is none.
-  launch("bash", ["-c", 'exec gnome-keyring-daemon --foreground --unlock --components=secrets <<<"$1"', "keyring", password],
-    busEnv, "gnome-keyring-daemon");
-  gdbus(busEnv, "wait", "--session", "--timeout", "15", SECRETS);
-  await waitFor("an unlocked default collection", () => {
-    const [, path] = secretService(busEnv, "org.freedesktop.Secret.Service.ReadAlias", "default").match(/'([^']*)'/);
-    if (path === "/") return false;
-    const locked = gdbus(busEnv, "call", "--session", "--dest", SECRETS, "--object-path", path,
-      "--method", "org.freedesktop.DBus.Properties.Get", "org.freedesktop.Secret.Collection", "Locked");
-    return locked.includes("false");
-  }, 15000, 250);
+  await unlockKeyring(busEnv, password);
   return busEnv;
+}
+
+/**
+ * Starts the keyring with its password, as a login does: --unlock reads the login keyring's
+ * password on standard input and creates the keyring when there is none; a keyring already running
+ * on the bus is replaced, its login collection unlocked.
+ */
+export async function unlockKeyring(env, password = "keyring test password") {
+  launch("bash", ["-c", 'exec gnome-keyring-daemon --replace --foreground --unlock --components=secrets <<<"$1"',
+    "keyring", password], env, "gnome-keyring-daemon");
+  gdbus(env, "wait", "--session", "--timeout", "15", SECRETS);
+  await waitFor("an unlocked default collection", () => {
+    try {
+      return isLocked(env) === false;
+    } catch {
+      return false; // the keyring it replaces is still leaving the bus
+    }
+  }, 15000, 250);
+}
+
+/** Locks the default collection, as a keyring is before the rider's login unlocks it. */
+export function lockKeyring(env) {
+  secretService(env, "org.freedesktop.Secret.Service.Lock", `[objectpath '${defaultCollection(env)}']`);
+  if (isLocked(env) !== true) throw new Error("the default collection did not lock");
+}
+
+function defaultCollection(env) {
+  const [, path] = secretService(env, "org.freedesktop.Secret.Service.ReadAlias", "default").match(/'([^']*)'/);
+  return path;
+}
+
+/** Whether the default collection is locked; null when there is none yet. */
+function isLocked(env) {
+  const path = defaultCollection(env);
+  if (path === "/") return null;
+  const locked = gdbus(env, "call", "--session", "--dest", SECRETS, "--object-path", path,
+    "--method", "org.freedesktop.DBus.Properties.Get", "org.freedesktop.Secret.Collection", "Locked");
+  return locked.includes("true");
 }
 
 /** The object paths of the unlocked items whose attributes include `attributes`. */

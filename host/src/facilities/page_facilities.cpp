@@ -75,7 +75,9 @@ Store& PageFacilities::store()
 {
     if (!store_) {
         const std::string& app_id = config_.identity.app_id;
-        vault_ = std::make_unique<SecretServiceVault>(app_id);
+        const auto& keys = SessionSecrets::token_keys;
+        vault_ = std::make_unique<KeyringVault>(
+            app_id, std::vector<std::string>(std::begin(keys), std::end(keys)), post_);
         store_ = std::make_unique<Store>(std::filesystem::path(g_get_user_data_dir()) / app_id, vault_.get());
     }
     return *store_;
@@ -142,20 +144,32 @@ void PageFacilities::add_plugins(PluginRegistry& plugins)
 
 void PageFacilities::add_store_plugins(PluginRegistry& plugins)
 {
-    // Each operation names its file; those with a key take it too.
+    // Each operation names its file; those with a key take it too. Those on the session file are
+    // answered once the keyring is readable, so that a locked keyring never looks like a sign-out.
+    auto add = [&](std::string_view operation, bool with_key, auto op) {
+        plugins.add("store", operation, [this, with_key, op](BridgeCall call, BridgeReply reply) {
+            std::string name, key;
+            try {
+                name = arg_string(call.args, "name");
+                if (with_key)
+                    key = arg_string(call.args, "key");
+            } catch (const InvalidArgument& e) {
+                return reply(invalid(call, e));
+            }
+            auto run = [this, op, call, reply, name, key] {
+                answer(call, reply, [&] { return op(store(), name, key, call.args); });
+            };
+            if (name != SessionSecrets::file_name)
+                return run();
+            store(); // opens the vault
+            vault_->when_readable(std::move(run));
+        });
+    };
     auto by_name = [&](std::string_view operation, auto op) {
-        plugins.add("store", operation, [this, op](BridgeCall call, BridgeReply reply) {
-            answer(call, reply, [&] { return op(store(), arg_string(call.args, "name")); });
-        });
+        add(operation, false,
+            [op](Store& s, const std::string& n, const std::string&, const Json&) { return op(s, n); });
     };
-    auto by_key = [&](std::string_view operation, auto op) {
-        plugins.add("store", operation, [this, op](BridgeCall call, BridgeReply reply) {
-            answer(call, reply, [&] {
-                std::string name = arg_string(call.args, "name");
-                return op(store(), name, arg_string(call.args, "key"), call.args);
-            });
-        });
-    };
+    auto by_key = [&](std::string_view operation, auto op) { add(operation, true, op); };
     by_name("load", [](Store& s, const std::string& n) { return s.load(n), Json(nullptr); });
     by_name("keys", [](Store& s, const std::string& n) { return s.keys(n); });
     by_name("values", [](Store& s, const std::string& n) { return s.values(n); });

@@ -3,7 +3,7 @@
 #include "config/app_config.h"
 #include "facilities/autostart.h"
 #include "facilities/http_client.h"
-#include "facilities/secret_service_vault.h"
+#include "facilities/keyring_vault.h"
 #include "facilities/store.h"
 #include "lib/plugin_registry.h"
 
@@ -45,7 +45,7 @@ class PageFacilities {
     const AppConfig& config_;
     PostToMain post_;
     std::vector<std::string> launch_arguments_;
-    std::unique_ptr<SecretServiceVault> vault_;
+    std::unique_ptr<KeyringVault> vault_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Autostart> autostart_;
     // Pending fetches: each page numbers its own requests, so the client gets ids of its own.

@@ -11,7 +11,7 @@ class SecretVault {
   public:
     virtual ~SecretVault() = default;
 
-    // Whether the vault can be used now; asked once, before any other call.
+    // Whether the vault can be used; asked once, before any other call.
     virtual bool available() = 0;
     virtual std::optional<std::string> lookup(std::string_view key) = 0;
     // Both return false when the vault refused the change.

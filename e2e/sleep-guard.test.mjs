@@ -128,10 +128,13 @@ step("Quit mid-ride releases every hold itself and leaves no inhibitor child", a
   app = startApp(env, [], testBridgeBinary);
   await waitForTray();
   const { wake, caller } = await assertGuardHeld();
+  const webEngine = childProcesses(app.pid).filter((c) => /WebKit/.test(c.args)).map((c) => c.pid);
   activate("quit", env);
   const exit = await Promise.race([app.exited, sleep(15000).then(() => "still running")]);
   assert.deepEqual(exit, { code: 0, signal: null });
   assert.ok(!alive(wake.pid), "no inhibitor child is left");
+  // The web engine's processes end on their own once their host is gone; that may take seconds.
+  await waitFor("the web engine's processes to follow", () => !webEngine.some(alive), 30000);
   const calls = read("calls");
   for (const service of ["session-manager", "screen-saver", "portal"])
     assert.match(calls, new RegExp(`^release ${service} ${caller.replace(".", "\\.")} `, "m"), `${service} released by a call`);

@@ -21,7 +21,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None \
 # shells use Boost coroutines, which Boost 1.74 enables for GCC only: its core is tested here.
 targets=(
   config_tests lib_tests commands_tests oauth_tests websocket_tests facilities_tests
-  secret_service_tests opener_launch_tests page_facilities_tests updater_tests
+  secret_service_tests keyring_unlock_tests opener_launch_tests page_facilities_tests updater_tests
   ride_sim_core_tests
 )
 [[ -f fuzz/CMakeLists.txt ]] && targets+=(fuzz_targets)

@@ -112,14 +112,23 @@ async function checkIdleAgain(wake) {
  * Pixels of the connection indicator that differ between two screenshots by more than the
  * edges' anti-aliasing, which varies with the column's fractional position.
  */
-function glyphDifference(pngA, pngB, { x, y, width, height }) {
-  const crop = `${width}x${height}+${x}+${y}`;
-  const result = spawnSync("compare", ["-metric", "AE", "-fuzz", "30%", `${pngA}[${crop}]`, `${pngB}[${crop}]`, "null:"],
-    { encoding: "utf8" });
+function glyphDifference(pngA, pngB) {
+  const boxes = [pngA, pngB].map((png) => colourBox(png, LEFT_COLUMN, PAPER));
+  if (boxes.some((column) => !column)) return NaN;
+  const [a, b] = [pngA, pngB].map((png, i) => {
+    const box = { x: LEFT_COLUMN.x, y: boxes[i].y, width: 24, height: 24 };
+    const crop = `${png}.glyph.png`;
+    spawnSync("convert", [png, "-crop", `${box.width}x${box.height}+${box.x}+${box.y}`, "+repage", crop]);
+    return crop;
+  });
+  const result = spawnSync("compare", ["-metric", "AE", "-fuzz", "30%", a, b, "null:"], { encoding: "utf8" });
   return Number(result.stderr.trim().split(/\s/)[0]);
 }
 
-/** The connection indicator's square, found as the top of the bottom-left column's paper. */
+/**
+ * The connection indicator's square, found as the top of the bottom-left column's paper. The
+ * column grows as the ride's tiles appear, so each picture's own square is the one compared.
+ */
 function connectionIndicator(picture) {
   const column = colourBox(picture, LEFT_COLUMN, PAPER);
   assert.ok(column, "the bottom-left column shows");
@@ -210,13 +219,13 @@ step("the LAN link drops and comes back during a ride: the HUD stays and its con
     const column = colourBox(picture, LEFT_COLUMN, PAPER);
     return column && colourShare(picture, { ...LEFT_COLUMN, y: column.y, height: 24 }, PLUM) > 0.02 && picture;
   }, 30000, 250);
-  indicator = connectionIndicator(relayedPicture);
   await control.clearFaults();
   await takeUp("the free ride");
   const lanPicture = await waitFor("the Wi-Fi glyph", () => {
     const picture = shoot("3-lan.png");
-    return glyphDifference(relayedPicture, picture, indicator) > 30 && picture;
+    return glyphDifference(relayedPicture, picture) > 30 && picture;
   }, 10000, 250);
+  indicator = connectionIndicator(lanPicture);
   assert.ok(colourShare(lanPicture, indicator, PLUM) > 0.02, "the glyph is drawn in plum");
 
   const hudWatch = watchHud();
@@ -226,16 +235,16 @@ step("the LAN link drops and comes back during a ride: the HUD stays and its con
   await waitFor("the link to close", () => count("[connect_ws] task ending; state=closed") > closed, 10000);
   const cloudPicture = await waitFor("the cloud glyph", () => {
     const picture = shoot("4-relayed.png");
-    return glyphDifference(lanPicture, picture, indicator) > 30 && picture;
+    return glyphDifference(lanPicture, picture) > 30 && picture;
   }, 10000, 250);
-  assert.ok(colourShare(cloudPicture, indicator, PLUM) > 0.02, "the relayed feed is not shown as stale");
+  assert.ok(colourShare(cloudPicture, connectionIndicator(cloudPicture), PLUM) > 0.02, "the relayed feed is not shown as stale");
   assert.ok(!(await control.pairings()).slice(pairings).some((p) => p.accepted), "no pairing while the link is refused");
 
   await control.clearFaults();
   await waitForAsync("a new accepted pairing", async () =>
     (await control.pairings()).slice(pairings).some((p) => p.accepted), 20000);
   await waitFor("the Wi-Fi glyph to come back", () =>
-    glyphDifference(lanPicture, shoot("5-lan-again.png"), indicator) <= 8, 10000, 250);
+    glyphDifference(lanPicture, shoot("5-lan-again.png")) <= 8, 10000, 250);
   assert.equal(hudWatch(), null, "the HUD stayed mapped throughout");
   assert.equal((await control.status()).ride.state, "started");
 });

@@ -15,7 +15,7 @@ import {
 import { assertRunLeakedNothing, secretWatch, separateOutput } from "./secrets.mjs";
 import { pressSignIn } from "./settings-window.mjs";
 import { gapsBetween, simControl } from "./sim.mjs";
-import { trayStates } from "./tray.mjs";
+import { trayStates, waitForTray } from "./tray.mjs";
 import { differingPixels, findWindows, screenshot, sleep, waitFor, waitForAsync, windowInfo } from "./x11.mjs";
 
 const TIME_FACTOR = 10;
@@ -125,15 +125,6 @@ async function clearAndSeeLanComeBack(name) {
   await waitFor("the LAN link to open", lanOpen, 20000);
   await hudShowsNewSamples(name);
 }
-
-const waitForTray = () =>
-  waitFor("the tray on the session bus", () => {
-    try {
-      return trayStates();
-    } catch {
-      return null;
-    }
-  }, 60000, 500);
 
 const signInMode = (mode) =>
   fetch(`${sim.baseUrl}/sim/sign-in`, {

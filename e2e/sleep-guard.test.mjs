@@ -11,7 +11,7 @@ import {
 } from "./harness.mjs";
 import { privateBus } from "./keyring.mjs";
 import { simControl } from "./sim.mjs";
-import { activate, trayStates } from "./tray.mjs";
+import { activate, waitForTray } from "./tray.mjs";
 import { sleep, waitFor } from "./x11.mjs";
 import { execFileSync } from "node:child_process";
 
@@ -40,15 +40,6 @@ const ownerOfApp = () =>
   execFileSync("gdbus", ["call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
     "--method", "org.freedesktop.DBus.GetNameOwner", APP_ID], { env, encoding: "utf8" }).match(/'([^']+)'/)[1];
 
-const waitForTray = () =>
-  waitFor("the tray on the session bus", () => {
-    try {
-      return trayStates(env);
-    } catch {
-      return null;
-    }
-  }, 60000, 500);
-
 /** The ride holds the machine awake: one inhibitor child and the three idle holds of this process. */
 async function assertGuardHeld() {
   const [wake] = await waitFor("the inhibitor child", () => wakeChildren().length && wakeChildren(), 30000);
@@ -73,7 +64,7 @@ before(async () => {
   control = simControl(sim.baseUrl);
   Object.assign(env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl, ORVANE_DEBUG_PAGES: "1", ORVANE_TEST_BRIDGE: "1" });
   app = startApp(env, [], testBridgeBinary);
-  await waitForTray();
+  await waitForTray(env);
   // The settings page takes links once its engine runs (it has called the host by then).
   await waitFor("the settings page's engine", () => app.log.includes("[bridge] settings: "), 60000);
   const session = await control.mintSession({ ttlSeconds: 3600 });
@@ -107,7 +98,7 @@ step("a relaunch releases the guard before the image is replaced; the new image 
   await waitFor("the old inhibitor child to end", () => !alive(wake.pid), 10000);
   await waitFor("the old process's idle holds to end", () => !activeHolds().some((h) => h.caller === caller), 10000);
   // The same process runs the new image, which takes the ride up again with a guard of its own.
-  await waitForTray();
+  await waitForTray(env);
   assert.ok(alive(app.pid) && app.exitCode === null, "the relaunched application runs under the same pid");
   const held = await assertGuardHeld();
   assert.notEqual(held.wake.pid, wake.pid);
@@ -126,7 +117,7 @@ step("a crash of the host mid-ride leaves no inhibitor child and no idle hold", 
 
 step("Quit mid-ride releases every hold itself and leaves no inhibitor child", async () => {
   app = startApp(env, [], testBridgeBinary);
-  await waitForTray();
+  await waitForTray(env);
   const { wake, caller } = await assertGuardHeld();
   const webEngine = childProcesses(app.pid).filter((c) => /WebKit/.test(c.args)).map((c) => c.pid);
   activate("quit", env);

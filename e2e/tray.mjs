@@ -1,6 +1,7 @@
 // The tray menu's actions, reached the way a desktop's tray host reaches them: org.gtk.Actions
 // on the session bus.
 import { execFileSync } from "node:child_process";
+import { waitFor } from "./x11.mjs";
 
 const APP_ID = "app.orvane.desktop";
 const OBJECT_PATH = "/" + APP_ID.replaceAll(".", "/");
@@ -30,6 +31,24 @@ export function trayStates(env = process.env, answerWithin) {
 
 export function activate(action, env = process.env) {
   gdbus(env, "Activate", [action, "[]", "{}"]);
+}
+
+/** Resolves with the actions' states once the application's actions answer on the bus. */
+export const waitForTray = (env = process.env) =>
+  waitFor("the tray on the session bus", () => {
+    try {
+      return trayStates(env);
+    } catch {
+      return null;
+    }
+  }, 60000, 500);
+
+/**
+ * A bridge command as if a page sent it (`{ window, cmd, args }`), through the action that only
+ * the test-bridge build of the application has.
+ */
+export function testBridgeCall(call, env = process.env) {
+  gdbus(env, "Activate", ["test-bridge-call", `[<${JSON.stringify(JSON.stringify(call))}>]`, "{}"]);
 }
 
 const ITEM_PATH = "/org/ayatana/NotificationItem/" + APP_ID.replaceAll(".", "_");

@@ -1,5 +1,6 @@
 // Counts the frames an X window shows: every burst of damage reported by the X server on the
-// window (the rectangles of one present arrive together) is one frame. Prints
+// window is one frame. A burst ends after 5 ms without damage: a whole-window present arrives as
+// one report, while a window drawing only what changed reports each rectangle on its own. Prints
 // "FRAMES SECONDS FULL" after SECONDS, where FULL is how many frames covered the whole window.
 //
 //   frame-count WINDOW-ID SECONDS
@@ -43,8 +44,10 @@ int main(int argc, char** argv)
     XDamageCreate(display, window, XDamageReportRawRectangles);
     XSync(display, False);
 
+    const int burst_gap_ms = 5;
     long frames = 0, full = 0;
-    long area = 0;
+    long area = 0; // damaged area of the burst in progress
+    int in_burst = 0;
     const long window_area = (long)attributes.width * attributes.height;
     const double end = now_seconds() + seconds;
     struct pollfd fd = {.fd = ConnectionNumber(display), .events = POLLIN};
@@ -52,8 +55,17 @@ int main(int argc, char** argv)
         double left = end - now_seconds();
         if (left <= 0)
             break;
-        if (!XPending(display) && poll(&fd, 1, (int)(left * 1000) + 1) <= 0)
+        int wait_ms = in_burst ? burst_gap_ms : (int)(left * 1000) + 1;
+        if (!XPending(display) && poll(&fd, 1, wait_ms) <= 0) {
+            if (in_burst) { // the burst is over
+                frames++;
+                if (area >= window_area)
+                    full++;
+                area = 0;
+                in_burst = 0;
+            }
             continue;
+        }
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
@@ -61,13 +73,13 @@ int main(int argc, char** argv)
                 continue;
             const XDamageNotifyEvent* damage = (const XDamageNotifyEvent*)&event;
             area += (long)damage->area.width * damage->area.height;
-            if (damage->more)
-                continue;
-            frames++;
-            if (area >= window_area)
-                full++;
-            area = 0;
+            in_burst = 1;
         }
+    }
+    if (in_burst) {
+        frames++;
+        if (area >= window_area)
+            full++;
     }
     printf("%ld %.3f %ld\n", frames, seconds, full);
     XCloseDisplay(display);

@@ -150,16 +150,20 @@ describe("HudView clocks", () => {
     expect(tileText("Time Elapsed")).toBe("1m41s");
   });
 
-  it("ticks 1000 ms after the latest snapshot, so the clocks move with the snapshots", async () => {
+  it("ticks 1000 ms after the latest new sample; a snapshot repeating the sample moves nothing", async () => {
     await mount();
     send(sample({ elapsedSeconds: 100, intervalRemainingSeconds: 40 }));
     advance(600);
-    send(sample({ elapsedSeconds: 100, intervalRemainingSeconds: 40 }));
-    advance(900);
+    send(sample({ elapsedSeconds: 100, intervalRemainingSeconds: 40 })); // the service's answer, same sample
+    advance(399);
     expect(tileText("Time Elapsed")).toBe("1m40s");
-    advance(100);
+    advance(1);
     expect(tileText("Time Elapsed")).toBe("1m41s");
-    advance(1000);
+    advance(300);
+    send(sample({ elapsedSeconds: 101, intervalRemainingSeconds: 39 })); // a new sample at 1300 ms
+    advance(999);
+    expect(tileText("Time Elapsed")).toBe("1m41s");
+    advance(1);
     expect(tileText("Time Elapsed")).toBe("1m42s");
   });
 

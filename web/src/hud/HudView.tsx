@@ -21,7 +21,7 @@ export function HudView() {
   const layer = tileLayer(state);
   const { trainerData: td, interval } = state.snapshot;
 
-  const now = useHudClock(layer.running, state.snapshot);
+  const now = useHudClock(layer.running, td ? JSON.stringify(td) : null);
   const rideElapsed = useElapsedClock(layer.running, now, td?.elapsedSeconds);
   const intervalElapsed = useElapsedClock(layer.running, now, td?.intervalElapsedSeconds, interval?.intervalElapsedSeconds);
   const remaining = useRemainingClock(layer.running, now, td?.intervalRemainingSeconds);

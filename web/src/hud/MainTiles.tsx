@@ -9,9 +9,11 @@ import { TileLabel } from "./TileLabel";
 import type { TileLayer } from "./tileLayer";
 import { heartRateTargetText, isHeartRateMode } from "./tileRules";
 
-const glyphMotion = "transition-colors duration-200";
-
-/** The top-right group: power and its target, or heart rate and its target in an HR interval. */
+/**
+ * The top-right group: power and its target, or heart rate and its target in an HR interval. The
+ * glyph takes its drift colour in the frame that draws the sample, without a transition: a fade
+ * would draw several more frames of the whole HUD for every change of colour.
+ */
 export function MainTiles({ layer }: { layer: TileLayer }) {
   const td = layer.trainerData;
   const { interval, targetPower } = layer;
@@ -21,7 +23,7 @@ export function MainTiles({ layer }: { layer: TileLayer }) {
     return (
       <>
         <MainMetricTile
-          glyph={<HeartGlyph className={`shrink-0 mt-1.5 ${glyphMotion} ${driftColorClass(drift)}`} />}
+          glyph={<HeartGlyph className={`shrink-0 mt-1.5 ${driftColorClass(drift)}`} />}
           value={formatMetric(heartRate)}
           unit="BPM"
         />
@@ -40,7 +42,7 @@ export function MainTiles({ layer }: { layer: TileLayer }) {
   return (
     <>
       <MainMetricTile
-        glyph={<BoltGlyph className={`shrink-0 mt-1.25 ${glyphMotion} ${driftColorClass(powerDrift(power, targetPower))}`} />}
+        glyph={<BoltGlyph className={`shrink-0 mt-1.25 ${driftColorClass(powerDrift(power, targetPower))}`} />}
         value={formatMetric(power)}
         unit="W"
       />

@@ -216,7 +216,7 @@ export type LanMessage =
   | WorkoutPlanMessage
   | RideStateMessage;
 
-/** The merged ride state, published whole as the payload of "ride-data". */
+/** The merged ride state, as the engine holds it and the HUD reassembles it. */
 export interface RideSnapshot {
   trainerData: TrainerSample | null;
   interval: CurrentInterval | null;
@@ -231,6 +231,14 @@ export interface RideSnapshot {
   transport: Transport;
   /** The engine holds a ride whose feeds have gone quiet. */
   feedStale: boolean;
+}
+
+/**
+ * The payload of "ride-data": the whole snapshot but for the sparkline, of which it carries only
+ * the points from position `sparklineFrom` of the ride's list on (the whole list when that is 0).
+ */
+export interface RidePublication extends RideSnapshot {
+  sparklineFrom: number;
 }
 
 /** A snapshot with no ride in it, fields in their published order. */
@@ -399,7 +407,10 @@ export function readLanMessage(payload: unknown): Fields | null {
   return shape ? checkRecord(payload, shape) : payload;
 }
 
-/** A received "ride-data" payload as a snapshot: absent or unusable fields take their initial values. */
+/**
+ * A received "ride-data" payload as a snapshot: absent or unusable fields take their initial
+ * values. Its `sparkline` holds the points the payload carries (see `readSparklineSpan`).
+ */
 export function readSnapshot(payload: unknown): RideSnapshot {
   const empty = emptyRideSnapshot();
   if (!isFields(payload)) return empty;
@@ -418,4 +429,23 @@ export function readSnapshot(payload: unknown): RideSnapshot {
     transport: payload.transport === "lan" ? "lan" : "server",
     feedStale: payload.feedStale === true,
   };
+}
+
+/** Where a received payload's sparkline points belong in the ride's whole list: [from, end). */
+export interface SparklineSpan {
+  from: number;
+  end: number;
+}
+
+/**
+ * The span of a received "ride-data" payload's sparkline points, or null when `sparklineFrom` is
+ * not a whole number ≥ 0. An absent position is 0: the payload carries the whole list. The end
+ * counts every point sent, unusable ones too, so that it stays the engine's position.
+ */
+export function readSparklineSpan(payload: unknown): SparklineSpan | null {
+  const fields = isFields(payload) ? payload : {};
+  const from = fields.sparklineFrom ?? 0;
+  if (!Number.isSafeInteger(from) || (from as number) < 0) return null;
+  const sent = Array.isArray(fields.sparkline) ? fields.sparkline.length : 0;
+  return { from: from as number, end: (from as number) + sent };
 }

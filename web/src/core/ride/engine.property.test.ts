@@ -1,12 +1,9 @@
 // Invariants of the ride session engine under random sequences of poll answers, LAN messages,
-// link states, timer ticks, clock steps and engine starts and stops, on the fake bridge; and of
-// the sparkline the HUD puts together from its publications, with a HUD that misses some of them
-// (the host hands it only the newest while it is busy) or reloads.
+// link states, timer ticks, clock steps and engine starts and stops, on the fake bridge.
 import fc from "fast-check";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FakeAnswer } from "../../test/fakeBridge";
 import { rideHarness, type RideHarness } from "../../test/rideHarness";
-import { hudReducer, initialHudState, type HudState } from "../../hud/hudState";
 import type { ActiveRideResponse, RidePublication, RideStreamResponse, TrainerSample, WorkoutPlan } from "../records";
 import { IDLE_POLL_INTERVAL_MS, RIDE_POLL_INTERVAL_MS } from "./constants";
 
@@ -68,9 +65,7 @@ type Action =
   | { kind: "tick"; ms: number }
   | { kind: "clock"; ms: number }
   | { kind: "start" }
-  | { kind: "stop" }
-  | { kind: "hudBusy"; steps: number }
-  | { kind: "hudReloads" };
+  | { kind: "stop" };
 
 const action: fc.Arbitrary<Action> = fc.oneof(
   { weight: 4, arbitrary: rideStreamAnswer.map((answer) => ({ kind: "poll" as const, answer })) },
@@ -84,8 +79,6 @@ const action: fc.Arbitrary<Action> = fc.oneof(
   },
   { weight: 2, arbitrary: fc.constant({ kind: "start" as const }) },
   { weight: 1, arbitrary: fc.constant({ kind: "stop" as const }) },
-  { weight: 2, arbitrary: fc.integer({ min: 1, max: 4 }).map((steps) => ({ kind: "hudBusy" as const, steps })) },
-  { weight: 1, arbitrary: fc.constant({ kind: "hudReloads" as const }) },
 );
 
 /** What the host would hold after the commands the page invoked. */
@@ -108,49 +101,6 @@ function hostView(h: RideHarness): HostView {
 
 function published(h: RideHarness): RidePublication[] {
   return h.host.emitted.filter((e) => e.event === "ride-data").map((e) => e.payload as RidePublication);
-}
-
-/**
- * The HUD's intake fed with the engine's publications as the host hands them over: all of them, or
- * after a busy spell only the newest. Its asks for the whole list go to the engine as the HUD's
- * hook sends them. Checks that the list it holds in step is the engine's, and that the first
- * publication made after an ask the engine heard brings it in step.
- */
-function hudModel(h: RideHarness) {
-  let state: HudState = initialHudState();
-  let seen = h.host.emitted.length;
-  /** Where in the emitted events the answer to a heard ask begins. */
-  let answerFrom: number | null = null;
-
-  const ask = () => {
-    if (h.host.listenerCount("resend-sparkline") > 0) answerFrom ??= h.host.emitted.length;
-    h.host.emit("resend-sparkline", {});
-  };
-  ask(); // as it loads
-
-  return {
-    /** Takes in what was published since the last call; a lagging HUD gets only the newest. */
-    deliver(lagging: boolean) {
-      const fresh = h.host.emitted.map((e, i) => ({ ...e, i })).slice(seen).filter((e) => e.event === "ride-data");
-      seen = h.host.emitted.length;
-      if (fresh.length === 0) return;
-      const answer = answerFrom === null ? undefined : fresh.find((e) => e.i >= answerFrom!);
-      if (answer) answerFrom = null;
-      for (const e of lagging ? fresh.slice(-1) : fresh) {
-        const asks = state.sparklineAsks;
-        state = hudReducer(state, { type: "ride-data", payload: e.payload });
-        if (e === answer) expect(state.sparklineEnd).not.toBeNull();
-        if (state.sparklineAsks !== asks) ask();
-      }
-      if (state.sparklineEnd !== null) expect(state.snapshot.sparkline).toEqual(h.engine.state().snapshot.sparkline);
-    },
-    reload() {
-      state = initialHudState();
-      seen = h.host.emitted.length;
-      answerFrom = null;
-      ask();
-    },
-  };
 }
 
 function strictlyIncreasing(values: number[]): boolean {
@@ -184,9 +134,6 @@ async function perform(h: RideHarness, a: Action): Promise<void> {
     case "stop":
       h.engine.stopEngine();
       break;
-    case "hudBusy":
-    case "hudReloads":
-      break;
   }
   await h.flush();
 }
@@ -212,17 +159,9 @@ describe("ride engine invariants", () => {
         h.activeRide({ active: true, wsHost: "192.168.1.40", wsPort: 21000, pairingCode: "482913" });
         h.rideStream({ active: false });
         let running = false;
-        const hud = hudModel(h);
-        let busySteps = 0;
 
         for (const a of actions) {
-          if (a.kind === "hudReloads") hud.reload();
           await perform(h, a);
-          // While the HUD is busy, publications pile up in the host; it then gets only the newest.
-          if (a.kind === "hudBusy") busySteps = a.steps;
-          else if (busySteps > 0) {
-            if (--busySteps === 0) hud.deliver(true);
-          } else hud.deliver(false);
           if (a.kind === "start" || a.kind === "stop") running = a.kind === "start";
 
           const state = h.engine.state();

@@ -238,6 +238,8 @@ export interface RideSnapshot {
  * the points from position `sparklineFrom` of the ride's list on (the whole list when that is 0).
  */
 export interface RidePublication extends RideSnapshot {
+  /** Names the list: a new id with each whole list sent, the same for the points that follow it. */
+  sparklineId: number;
   sparklineFrom: number;
 }
 
@@ -409,7 +411,7 @@ export function readLanMessage(payload: unknown): Fields | null {
 
 /**
  * A received "ride-data" payload as a snapshot: absent or unusable fields take their initial
- * values. Its `sparkline` holds the points the payload carries (see `readSparklineSpan`).
+ * values. Its `sparkline` holds the points the payload carries (see `readSparklinePlace`).
  */
 export function readSnapshot(payload: unknown): RideSnapshot {
   const empty = emptyRideSnapshot();
@@ -431,21 +433,24 @@ export function readSnapshot(payload: unknown): RideSnapshot {
   };
 }
 
-/** Where a received payload's sparkline points belong in the ride's whole list: [from, end). */
-export interface SparklineSpan {
+/** Where a received payload's sparkline points belong: which list, and positions [from, end). */
+export interface SparklinePlace {
+  /** Null when absent or not a number. */
+  id: number | null;
   from: number;
   end: number;
 }
 
 /**
- * The span of a received "ride-data" payload's sparkline points, or null when `sparklineFrom` is
+ * Where a received "ride-data" payload's sparkline points belong, or null when `sparklineFrom` is
  * not a whole number ≥ 0. An absent position is 0: the payload carries the whole list. The end
  * counts every point sent, unusable ones too, so that it stays the engine's position.
  */
-export function readSparklineSpan(payload: unknown): SparklineSpan | null {
+export function readSparklinePlace(payload: unknown): SparklinePlace | null {
   const fields = isFields(payload) ? payload : {};
   const from = fields.sparklineFrom ?? 0;
   if (!Number.isSafeInteger(from) || (from as number) < 0) return null;
+  const id = isFiniteNumber(fields.sparklineId) ? fields.sparklineId : null;
   const sent = Array.isArray(fields.sparkline) ? fields.sparkline.length : 0;
-  return { from: from as number, end: (from as number) + sent };
+  return { id, from: from as number, end: (from as number) + sent };
 }

@@ -3,11 +3,11 @@
 import {
   emptyRideSnapshot,
   readSnapshot,
-  readSparklineSpan,
+  readSparklinePlace,
   type CurrentInterval,
   type RideSnapshot,
+  type SparklinePlace,
   type SparklinePoint,
-  type SparklineSpan,
 } from "../core/records";
 import { ftpOf } from "../core/ride/ftp";
 
@@ -25,6 +25,8 @@ export interface HudState {
    * list will do (after a load, a missed publication or a sign-out).
    */
   sparklineEnd: number | null;
+  /** The id of the list held. */
+  sparklineId: number | null;
   /** How many times the HUD has asked for the whole sparkline; each new count sends one ask. */
   sparklineAsks: number;
 }
@@ -39,6 +41,7 @@ export function initialHudState(): HudState {
     ftp: null,
     fthr: null,
     sparklineEnd: null,
+    sparklineId: null,
     sparklineAsks: 0,
   };
 }
@@ -48,29 +51,30 @@ function fthrOf(snapshot: RideSnapshot): number | null {
   return fthr != null && fthr > 0 ? fthr : null;
 }
 
-type SparklineIntake = Pick<HudState, "sparklineEnd" | "sparklineAsks"> & { sparkline: SparklinePoint[] };
+type SparklineIntake = Pick<HudState, "sparklineEnd" | "sparklineId" | "sparklineAsks"> & { sparkline: SparklinePoint[] };
 
 /**
  * The whole sparkline once a publication's points are taken in: a list from position 0 replaces
- * what is held, one that starts where the held one ends is appended. Any other keeps what is held
- * on screen and asks for the whole list; the HUD asks again at each publication that does not fit
- * until a whole list arrives, as the host may drop a publication that carried it.
+ * what is held; points of the held list that start where it ends are appended. Any other keeps
+ * what is held on screen and asks for the whole list; the HUD asks again at each publication that
+ * does not fit until a whole list arrives, as the host may drop a publication that carried it.
  */
-function takeInSparkline(state: HudState, span: SparklineSpan | null, points: SparklinePoint[]): SparklineIntake {
+function takeInSparkline(state: HudState, place: SparklinePlace | null, points: SparklinePoint[]): SparklineIntake {
   const held = state.snapshot.sparkline;
-  if (span?.from === 0) return { sparkline: points, sparklineEnd: span.end, sparklineAsks: state.sparklineAsks };
-  if (span !== null && span.from === state.sparklineEnd) {
+  const asks = state.sparklineAsks;
+  if (place?.from === 0) return { sparkline: points, sparklineEnd: place.end, sparklineId: place.id, sparklineAsks: asks };
+  if (place !== null && place.from === state.sparklineEnd && place.id === state.sparklineId) {
     const sparkline = points.length > 0 ? [...held, ...points] : held;
-    return { sparkline, sparklineEnd: span.end, sparklineAsks: state.sparklineAsks };
+    return { sparkline, sparklineEnd: place.end, sparklineId: place.id, sparklineAsks: asks };
   }
-  return { sparkline: held, sparklineEnd: null, sparklineAsks: state.sparklineAsks + 1 };
+  return { sparkline: held, sparklineEnd: null, sparklineId: state.sparklineId, sparklineAsks: asks + 1 };
 }
 
 export function hudReducer(state: HudState, action: HudAction): HudState {
   switch (action.type) {
     case "ride-data": {
       const received = readSnapshot(action.payload);
-      const { sparkline, ...intake } = takeInSparkline(state, readSparklineSpan(action.payload), received.sparkline);
+      const { sparkline, ...intake } = takeInSparkline(state, readSparklinePlace(action.payload), received.sparkline);
       const snapshot = { ...received, sparkline };
       return {
         snapshot,

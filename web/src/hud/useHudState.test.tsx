@@ -11,11 +11,12 @@ beforeEach(() => {
 });
 
 const asks = () => bridge.emitted.filter((e) => e.event === "resend-sparkline" && e.target === "settings").length;
-const publish = (sparklineFrom: number, seconds: number[]) =>
+const publish = (sparklineFrom: number, seconds: number[], sparklineId = 1) =>
   act(() =>
     bridge.emit("ride-data", {
       ...rideSnapshot(),
       sparkline: seconds.map((elapsed) => ({ elapsed, powerPct: 80, heartRate: 130 })),
+      sparklineId,
       sparklineFrom,
     }),
   );
@@ -31,8 +32,8 @@ describe("useHudState", () => {
     publish(5, [6]);
     expect(asks()).toBe(2);
     expect(result.current.snapshot.sparkline.map((p) => p.elapsed)).toEqual([1, 2, 3]);
-    publish(0, [1, 2, 3, 4, 5, 6]);
-    publish(6, [7]);
+    publish(0, [1, 2, 3, 4, 5, 6], 2);
+    publish(6, [7], 2);
     expect(asks()).toBe(2);
     expect(result.current.snapshot.sparkline.map((p) => p.elapsed)).toEqual([1, 2, 3, 4, 5, 6, 7]);
   });

@@ -52,6 +52,7 @@ describe("taking a ride up", () => {
         interval: { index: 0, label: "Warmup" },
         rideState: "started",
         sparkline: [{ elapsed: 60, powerPct: 80, heartRate: 130 }],
+        sparklineId: expect.any(Number),
         sparklineFrom: 0,
       },
     ]);
@@ -85,7 +86,7 @@ describe("merging the cloud feed", () => {
     expect(snap.countdown).toBeNull();
     expect(snap.ghostIntervals).toEqual(ghosts);
     expect(snap.rideState).toBe("started");
-    expect(Object.keys(snap)).toEqual([...Object.keys(emptyRideSnapshot()), "sparklineFrom"]);
+    expect(Object.keys(snap)).toEqual([...Object.keys(emptyRideSnapshot()), "sparklineId", "sparklineFrom"]);
   });
 
   it("leaves samples and intervals to a live LAN feed", async () => {
@@ -159,7 +160,7 @@ describe("a quiet feed while the service reports no ride", () => {
     expect(h.engine.state().rideActive).toBe(false);
     expect(h.commands()).toEqual(["disconnect_ws", "hide_hud", "allow_sleep", "start_poll_timer 3000"]);
     expect(h.published()).toEqual([
-      { ...emptyRideSnapshot(), rideState: "stopped", sparkline: [{ elapsed: 60, powerPct: 80, heartRate: 130 }], sparklineFrom: 0 },
+      { ...emptyRideSnapshot(), rideState: "stopped", sparkline: [{ elapsed: 60, powerPct: 80, heartRate: 130 }], sparklineId: expect.any(Number), sparklineFrom: 0 },
     ]);
   });
 
@@ -223,7 +224,7 @@ describe("idle polls", () => {
   ])("publish an empty snapshot with the service's state ($rideState)", async ({ body, rideState }) => {
     h.rideStream(body);
     await h.poll();
-    expect(h.published()).toEqual([{ ...emptyRideSnapshot(), rideState, sparklineFrom: 0 }]);
+    expect(h.published()).toEqual([{ ...emptyRideSnapshot(), rideState, sparklineId: expect.any(Number), sparklineFrom: 0 }]);
     expect(h.commands()).toEqual([]);
   });
 });

@@ -19,8 +19,17 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-/** Each publication's sparkline as [position, seconds of its points]. */
-const tails = () => h.published().map((p) => [p.sparklineFrom, p.sparkline.map((point) => point.elapsed)]);
+/**
+ * Each publication's sparkline as [list, position, seconds of its points], where lists are
+ * numbered 1, 2, … in the order their ids first appear.
+ */
+function tails() {
+  const ids: number[] = [];
+  return h.published().map((p) => {
+    if (!ids.includes(p.sparklineId)) ids.push(p.sparklineId);
+    return [ids.indexOf(p.sparklineId) + 1, p.sparklineFrom, p.sparkline.map((point) => point.elapsed)];
+  });
+}
 
 async function pollAt(elapsedSeconds: number) {
   h.rideStream({ active: true, state: { state: "started" }, data: { elapsedSeconds, power: 200, ftp: 250 } });
@@ -40,12 +49,12 @@ describe("the sparkline in publications", () => {
     h.host.emit("ws-message", { type: "trainer_data", elapsedSeconds: 63, power: 210 });
     h.host.emit("ws-message", { type: "interval_change", index: 1 });
     expect(tails()).toEqual([
-      [0, [60]],
-      [1, [61]],
-      [2, []],
-      [2, [62]],
-      [3, [63]],
-      [4, []],
+      [1, 0, [60]],
+      [1, 1, [61]],
+      [1, 2, []],
+      [1, 2, [62]],
+      [1, 3, [63]],
+      [1, 4, []],
     ]);
   });
 
@@ -57,9 +66,9 @@ describe("the sparkline in publications", () => {
     await pollAt(62);
     await pollAt(63);
     expect(tails()).toEqual([
-      [1, [61]],
-      [0, [60, 61, 62]],
-      [3, [63]],
+      [1, 1, [61]],
+      [2, 0, [60, 61, 62]],
+      [2, 3, [63]],
     ]);
   });
 
@@ -68,8 +77,8 @@ describe("the sparkline in publications", () => {
     await pollAt(61);
     await pollAt(3);
     expect(tails()).toEqual([
-      [1, [61]],
-      [0, [3]],
+      [1, 1, [61]],
+      [2, 0, [3]],
     ]);
   });
 
@@ -84,11 +93,11 @@ describe("the sparkline in publications", () => {
     await pollAt(100);
     await pollAt(101);
     expect(tails()).toEqual([
-      [1, [61]],
-      [0, [60, 61]],
-      [2, []],
-      [0, [60, 61, 100]],
-      [3, [101]],
+      [1, 1, [61]],
+      [2, 0, [60, 61]],
+      [2, 2, []],
+      [3, 0, [60, 61, 100]],
+      [3, 3, [101]],
     ]);
   });
 
@@ -99,8 +108,8 @@ describe("the sparkline in publications", () => {
     h.engine.startEngine();
     await h.flush();
     expect(tails()).toEqual([
-      [1, [61]],
-      [0, [61]],
+      [1, 1, [61]],
+      [2, 0, [61]],
     ]);
   });
 });

@@ -4,7 +4,7 @@ import type { QuietCommand } from "../events";
 import { emptyRideSnapshot, type RidePublication, type RideSnapshot, type Transport } from "../records";
 import { IDLE_POLL_INTERVAL_MS, END_SUPPRESS_MS } from "./constants";
 import { emptySparkline, type Sparkline } from "./sparkline";
-import { NOTHING_SENT, sparklineTail, type SentSparkline } from "./sparklineTail";
+import { nothingSent, sparklineTail, type SentSparkline } from "./sparklineTail";
 
 export interface EngineState {
   /** HUD shown, sleep prevented, fast polling. */
@@ -53,13 +53,22 @@ export function initialEngineState(pageLoadedAt: number): EngineState {
     lastUpdateRecheckAt: pageLoadedAt,
     snapshot: emptyRideSnapshot(),
     sparkline: emptySparkline(),
-    sentSparkline: NOTHING_SENT,
+    // Ids count on from the page's load time (ms), so that a reloaded page does not reuse those
+    // the HUD may hold from the one before it.
+    sentSparkline: nothingSent(pageLoadedAt),
   };
 }
 
-/** The state of a freshly started engine; the end suppression and the update spacing carry over. */
+/**
+ * The state of a freshly started engine; the end suppression, the update spacing and the count of
+ * sparkline ids carry over.
+ */
 export function restartedState(previous: EngineState): EngineState {
-  return { ...initialEngineState(previous.lastUpdateRecheckAt), suppressUntil: previous.suppressUntil };
+  return {
+    ...initialEngineState(previous.lastUpdateRecheckAt),
+    suppressUntil: previous.suppressUntil,
+    sentSparkline: nothingSent(previous.sentSparkline.id),
+  };
 }
 
 export function begin(state: EngineState): Step {
@@ -87,13 +96,13 @@ export function publish(step: Step): void {
   updateSnapshot(step, { sparkline: sparkline.points, transport, feedStale });
   const { from, sent } = sparklineTail(sparkline.points, sentSparkline);
   update(step, { sentSparkline: sent });
-  const publication = { ...step.state.snapshot, sparkline: sparkline.points.slice(from), sparklineFrom: from };
+  const publication = { ...step.state.snapshot, sparkline: sparkline.points.slice(from), sparklineId: sent.id, sparklineFrom: from };
   step.effects.push({ kind: "publish", publication });
 }
 
 /** Makes the next publication carry the whole sparkline, so that the HUD holds nothing else. */
 export function resendSparkline(step: Step): void {
-  update(step, { sentSparkline: NOTHING_SENT });
+  update(step, { sentSparkline: nothingSent(step.state.sentSparkline.id) });
 }
 
 /** The HUD asked for the whole sparkline (it missed points, or has just loaded). */

@@ -1,5 +1,6 @@
-// The ride session engine's driver: wires the host's events to the pure transitions and carries
-// out their effects (commands, events to the HUD, the poll timer, LAN discovery, logs).
+// The ride session engine's driver: wires the host's events and the HUD's asks to the pure
+// transitions and carries out their effects (commands, events to the HUD, the poll timer, LAN
+// discovery, logs).
 import { invoke, listen, type UnlistenFn } from "../bridge";
 import { errorText } from "../errorText";
 import { fire, HUD_WINDOW, POLL_TICK, RECHECK_UPDATE, RESEND_SPARKLINE, RIDE_DATA, SETTINGS_WINDOW, sendQuietly } from "../events";

@@ -1,6 +1,8 @@
-// Long rides: what one publication of the ride snapshot costs with 1 h, 4 h and 8 h of
-// sparkline and a plan of the whole ride, from the engine's publish through the bridge to the
-// HUD's render. Measured as CPU time per publication above the quiet baseline:
+// Long rides: what one steady-state publication costs 1 h, 4 h and 8 h into a ride with a plan of
+// the whole ride: the snapshot with the one sparkline point added since the previous publication,
+// from the engine's publish through the bridge to the HUD's render of the whole list it holds (it
+// got the list whole at the first publication, which is not measured). Measured as CPU time per
+// publication above the quiet baseline:
 // - in the real host: every thread of Orvane and its web processes (schedstat), the snapshot
 //   sent to the HUD as the settings page sends it (`plugin:event|emit_to`, over the test bridge);
 // - in headless Chromium: the main thread's task time of the built HUD page (JSON out, JSON in,
@@ -10,7 +12,7 @@ import { createInterface } from "node:readline";
 import { join } from "node:path";
 import { chromium as playwright } from "../web/node_modules/playwright-core/index.mjs";
 import { launch, privateDesktop, root, startApp, startSimulator, stop, testBridgeBinary } from "../e2e/harness.mjs";
-import { longRideSnapshot } from "./lib/long-ride-snapshot.mjs";
+import { longRidePublication } from "./lib/long-ride-snapshot.mjs";
 import { median, processTree, runNanoseconds } from "./lib/procs.mjs";
 import { fixed, ratio, save } from "./lib/results.mjs";
 import { serveUi } from "./lib/static-server.mjs";
@@ -20,9 +22,10 @@ const HOURS = [1, 4, 8];
 const PUBLICATIONS = 7;
 const SETTLE_MS = 2000;
 
+/** The publication that hands the HUD the whole list, then one a second after it. */
 const snapshotsFor = (hours) => {
   const start = hours * 3600;
-  return Array.from({ length: PUBLICATIONS }, (_, i) => longRideSnapshot(start + i, start + 1800));
+  return Array.from({ length: PUBLICATIONS }, (_, i) => longRidePublication(start + i, start + 1800, { whole: i === 0 }));
 };
 
 /** Median CPU ms of a publication above the median of equal quiet windows. */
@@ -96,7 +99,7 @@ async function inChromium() {
       await sleep(SETTLE_MS);
       return (await taskMs()) - before;
     };
-    // As in the real road: the engine serialises the snapshot, the HUD parses it and draws. The
+    // As in the real road: the engine serialises the publication, the HUD parses it and draws. The
     // snapshots are handed to the page beforehand, so that the benchmark's own transfer is not counted.
     const publish = (i) => page.evaluate((n) => {
       window.__ORVANE__.dispatch("ride-data", JSON.parse(JSON.stringify(window.benchSnapshots[n])));

@@ -1,5 +1,6 @@
-// A ride snapshot as the engine publishes it hours into a long structured workout: one
-// sparkline point per second so far and a plan of five-minute blocks covering the whole ride.
+// A ride snapshot hours into a long structured workout: one sparkline point per second so far and
+// a plan of five-minute blocks covering the whole ride; and the publications that carry it to the
+// HUD, with the whole sparkline or with only the point added since the previous second.
 const BLOCK_SECONDS = 300;
 
 function plan(totalSeconds) {
@@ -17,16 +18,17 @@ function plan(totalSeconds) {
   return { intervals, type: "workout" };
 }
 
+function sparklinePoint(s) {
+  return {
+    elapsed: s,
+    powerPct: Math.round((75 + 20 * Math.sin(s / 150) + 5 * Math.sin(s / 7)) * 100) / 100,
+    heartRate: Math.round(130 + 20 * Math.sin(s / 400)),
+  };
+}
+
 /** The snapshot `elapsedSeconds` into a ride whose plan lasts `planSeconds`. */
 export function longRideSnapshot(elapsedSeconds, planSeconds = elapsedSeconds + 1800) {
-  const sparkline = [];
-  for (let s = 0; s < elapsedSeconds; s++) {
-    sparkline.push({
-      elapsed: s,
-      powerPct: Math.round((75 + 20 * Math.sin(s / 150) + 5 * Math.sin(s / 7)) * 100) / 100,
-      heartRate: Math.round(130 + 20 * Math.sin(s / 400)),
-    });
-  }
+  const sparkline = Array.from({ length: elapsedSeconds }, (_, s) => sparklinePoint(s));
   const index = Math.floor(elapsedSeconds / BLOCK_SECONDS);
   const intervalElapsed = elapsedSeconds % BLOCK_SECONDS;
   return {
@@ -51,4 +53,15 @@ export function longRideSnapshot(elapsedSeconds, planSeconds = elapsedSeconds + 
 /** The same snapshot one second later: what the next publication carries. */
 export function nextSecond(snapshot) {
   return longRideSnapshot(snapshot.trainerData.elapsedSeconds + 1, snapshot.workoutPlan.intervals.length * BLOCK_SECONDS);
+}
+
+/**
+ * The "ride-data" payload `elapsedSeconds` into the ride: with the whole sparkline (`whole`, as the
+ * first publication to a HUD sends it), or in steady state with only the point of the second just
+ * ended, at its position in the list.
+ */
+export function longRidePublication(elapsedSeconds, planSeconds = elapsedSeconds + 1800, { whole = false } = {}) {
+  const snapshot = longRideSnapshot(elapsedSeconds, planSeconds);
+  const from = whole ? 0 : Math.max(0, elapsedSeconds - 1);
+  return { ...snapshot, sparkline: snapshot.sparkline.slice(from), sparklineId: 1, sparklineFrom: from };
 }

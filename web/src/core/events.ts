@@ -15,6 +15,8 @@ export const RIDE_DATA = "ride-data";
 export const AUTH_SIGNED_OUT = "auth-signed-out";
 export const AUTH_RESTORED = "auth-restored";
 export const RECHECK_UPDATE = "recheck-update";
+/** The HUD asks the engine to send the whole sparkline with its next "ride-data". */
+export const RESEND_SPARKLINE = "resend-sparkline";
 
 /** Host commands whose failure is ignored. */
 export type QuietCommand = "show_hud" | "hide_hud" | "prevent_sleep" | "allow_sleep" | "stop_poll_timer" | "disconnect_ws";

@@ -216,7 +216,7 @@ export type LanMessage =
   | WorkoutPlanMessage
   | RideStateMessage;
 
-/** The merged ride state, published whole as the payload of "ride-data". */
+/** The merged ride state, as the engine holds it and the HUD reassembles it. */
 export interface RideSnapshot {
   trainerData: TrainerSample | null;
   interval: CurrentInterval | null;
@@ -231,6 +231,16 @@ export interface RideSnapshot {
   transport: Transport;
   /** The engine holds a ride whose feeds have gone quiet. */
   feedStale: boolean;
+}
+
+/**
+ * The payload of "ride-data": the whole snapshot but for the sparkline, of which it carries only
+ * the points from position `sparklineFrom` of the ride's list on (the whole list when that is 0).
+ */
+export interface RidePublication extends RideSnapshot {
+  /** Names the list: a new id with each whole list sent, the same for the points that follow it. */
+  sparklineId: number;
+  sparklineFrom: number;
 }
 
 /** A snapshot with no ride in it, fields in their published order. */
@@ -399,7 +409,10 @@ export function readLanMessage(payload: unknown): Fields | null {
   return shape ? checkRecord(payload, shape) : payload;
 }
 
-/** A received "ride-data" payload as a snapshot: absent or unusable fields take their initial values. */
+/**
+ * A received "ride-data" payload as a snapshot: absent or unusable fields take their initial
+ * values. Its `sparkline` holds the points the payload carries (see `readSparklinePlace`).
+ */
 export function readSnapshot(payload: unknown): RideSnapshot {
   const empty = emptyRideSnapshot();
   if (!isFields(payload)) return empty;
@@ -418,4 +431,26 @@ export function readSnapshot(payload: unknown): RideSnapshot {
     transport: payload.transport === "lan" ? "lan" : "server",
     feedStale: payload.feedStale === true,
   };
+}
+
+/** Where a received payload's sparkline points belong: which list, and positions [from, end). */
+export interface SparklinePlace {
+  /** Null when absent or not a number. */
+  id: number | null;
+  from: number;
+  end: number;
+}
+
+/**
+ * Where a received "ride-data" payload's sparkline points belong, or null when `sparklineFrom` is
+ * not a whole number ≥ 0. An absent position is 0: the payload carries the whole list. The end
+ * counts every point sent, unusable ones too, so that it stays the engine's position.
+ */
+export function readSparklinePlace(payload: unknown): SparklinePlace | null {
+  const fields = isFields(payload) ? payload : {};
+  const from = fields.sparklineFrom ?? 0;
+  if (!Number.isSafeInteger(from) || (from as number) < 0) return null;
+  const id = isFiniteNumber(fields.sparklineId) ? fields.sparklineId : null;
+  const sent = Array.isArray(fields.sparkline) ? fields.sparkline.length : 0;
+  return { id, from: from as number, end: (from as number) + sent };
 }

@@ -1,9 +1,13 @@
 import { useEffect, useReducer } from "react";
 import { listen } from "../core/bridge";
-import { AUTH_RESTORED, AUTH_SIGNED_OUT, RIDE_DATA } from "../core/events";
+import { AUTH_RESTORED, AUTH_SIGNED_OUT, RESEND_SPARKLINE, RIDE_DATA, SETTINGS_WINDOW, sendQuietly } from "../core/events";
 import { hudReducer, initialHudState, type HudState } from "./hudState";
 
-/** The HUD's ride state, fed by "ride-data" and the two sign-in events while the view is mounted. */
+/**
+ * The HUD's ride state, fed by "ride-data" and the two sign-in events while the view is mounted.
+ * A newly loaded view, and one whose sparkline no longer fits the engine's, asks the engine for
+ * the whole sparkline.
+ */
 export function useHudState(): HudState {
   const [state, dispatch] = useReducer(hudReducer, undefined, initialHudState);
   useEffect(() => {
@@ -14,5 +18,6 @@ export function useHudState(): HudState {
     ];
     return () => unlisten.forEach((off) => off());
   }, []);
+  useEffect(() => sendQuietly(SETTINGS_WINDOW, RESEND_SPARKLINE), [state.sparklineAsks]);
   return state;
 }

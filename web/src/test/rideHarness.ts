@@ -1,7 +1,7 @@
 // A ride session engine on the fake bridge, with a fixed token and scripted service answers.
 import { createRideEngine, type RideEngine } from "../core/ride/engine";
 import { apiGet } from "../core/session/api";
-import type { ActiveRideResponse, RideSnapshot, RideStreamResponse, TrainerSample } from "../core/records";
+import type { ActiveRideResponse, RidePublication, RideStreamResponse, TrainerSample } from "../core/records";
 import { installFakeBridge, type FakeAnswer, type FakeBridge } from "./fakeBridge";
 
 export const RIDE_STREAM = "GET /api/v1/ride-stream";
@@ -22,8 +22,8 @@ export interface RideHarness {
   flush(): Promise<void>;
   /** Application commands invoked since the last `clear`, as "name" or "name intervalMs". */
   commands(): string[];
-  /** Snapshots sent to the HUD since the last `clear`. */
-  published(): RideSnapshot[];
+  /** Publications sent to the HUD since the last `clear`. */
+  published(): RidePublication[];
   /** Events sent, other than "ride-data", since the last `clear`. */
   sent(): string[];
   clear(): void;
@@ -74,7 +74,7 @@ export function rideHarness(options: RideHarnessOptions = {}): RideHarness {
       host.emitted
         .slice(emittedMark)
         .filter((e) => e.event === "ride-data")
-        .map((e) => e.payload as RideSnapshot),
+        .map((e) => e.payload as RidePublication),
     sent: () =>
       host.emitted
         .slice(emittedMark)

@@ -4,7 +4,7 @@ import fc from "fast-check";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FakeAnswer } from "../../test/fakeBridge";
 import { rideHarness, type RideHarness } from "../../test/rideHarness";
-import type { ActiveRideResponse, RideSnapshot, RideStreamResponse, TrainerSample, WorkoutPlan } from "../records";
+import type { ActiveRideResponse, RidePublication, RideStreamResponse, TrainerSample, WorkoutPlan } from "../records";
 import { IDLE_POLL_INTERVAL_MS, RIDE_POLL_INTERVAL_MS } from "./constants";
 
 const T0 = Date.UTC(2026, 2, 1, 8, 0, 0);
@@ -99,8 +99,8 @@ function hostView(h: RideHarness): HostView {
   return view;
 }
 
-function published(h: RideHarness): RideSnapshot[] {
-  return h.host.emitted.filter((e) => e.event === "ride-data").map((e) => e.payload as RideSnapshot);
+function published(h: RideHarness): RidePublication[] {
+  return h.host.emitted.filter((e) => e.event === "ride-data").map((e) => e.payload as RidePublication);
 }
 
 function strictlyIncreasing(values: number[]): boolean {

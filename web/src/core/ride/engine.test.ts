@@ -52,6 +52,8 @@ describe("taking a ride up", () => {
         interval: { index: 0, label: "Warmup" },
         rideState: "started",
         sparkline: [{ elapsed: 60, powerPct: 80, heartRate: 130 }],
+        sparklineId: expect.any(Number),
+        sparklineFrom: 0,
       },
     ]);
   });
@@ -84,7 +86,7 @@ describe("merging the cloud feed", () => {
     expect(snap.countdown).toBeNull();
     expect(snap.ghostIntervals).toEqual(ghosts);
     expect(snap.rideState).toBe("started");
-    expect(Object.keys(snap)).toEqual(Object.keys(emptyRideSnapshot()));
+    expect(Object.keys(snap)).toEqual([...Object.keys(emptyRideSnapshot()), "sparklineId", "sparklineFrom"]);
   });
 
   it("leaves samples and intervals to a live LAN feed", async () => {
@@ -157,7 +159,9 @@ describe("a quiet feed while the service reports no ride", () => {
     await h.poll();
     expect(h.engine.state().rideActive).toBe(false);
     expect(h.commands()).toEqual(["disconnect_ws", "hide_hud", "allow_sleep", "start_poll_timer 3000"]);
-    expect(h.published()).toEqual([{ ...emptyRideSnapshot(), rideState: "stopped", sparkline: [{ elapsed: 60, powerPct: 80, heartRate: 130 }] }]);
+    expect(h.published()).toEqual([
+      { ...emptyRideSnapshot(), rideState: "stopped", sparkline: [{ elapsed: 60, powerPct: 80, heartRate: 130 }], sparklineId: expect.any(Number), sparklineFrom: 0 },
+    ]);
   });
 
   it("ends the ride at once when the planned workout has run out", async () => {
@@ -220,7 +224,7 @@ describe("idle polls", () => {
   ])("publish an empty snapshot with the service's state ($rideState)", async ({ body, rideState }) => {
     h.rideStream(body);
     await h.poll();
-    expect(h.published()).toEqual([{ ...emptyRideSnapshot(), rideState }]);
+    expect(h.published()).toEqual([{ ...emptyRideSnapshot(), rideState, sparklineId: expect.any(Number), sparklineFrom: 0 }]);
     expect(h.commands()).toEqual([]);
   });
 });
@@ -314,7 +318,7 @@ describe("starting and stopping", () => {
     h.engine.startEngine();
     h.engine.startEngine();
     await h.flush();
-    for (const event of ["poll-tick", "ws-message", "ws-state"]) expect(h.host.listenerCount(event)).toBe(1);
+    for (const event of ["poll-tick", "ws-message", "ws-state", "resend-sparkline"]) expect(h.host.listenerCount(event)).toBe(1);
     expect(h.commands()).toEqual(["start_poll_timer 3000", "start_poll_timer 3000"]);
     expect(h.host.requests(RIDE_STREAM).length).toBeGreaterThanOrEqual(1);
   });
@@ -326,7 +330,7 @@ describe("starting and stopping", () => {
     h.engine.stopEngine();
     await h.flush();
     expect(h.commands()).toEqual(["stop_poll_timer", "allow_sleep", "disconnect_ws"]);
-    for (const event of ["poll-tick", "ws-message", "ws-state"]) expect(h.host.listenerCount(event)).toBe(0);
+    for (const event of ["poll-tick", "ws-message", "ws-state", "resend-sparkline"]) expect(h.host.listenerCount(event)).toBe(0);
     expect(h.published()).toEqual([]);
   });
 

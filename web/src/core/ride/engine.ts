@@ -1,8 +1,9 @@
-// The ride session engine's driver: wires the host's events to the pure transitions and carries
-// out their effects (commands, events to the HUD, the poll timer, LAN discovery, logs).
+// The ride session engine's driver: wires the host's events and the HUD's asks to the pure
+// transitions and carries out their effects (commands, events to the HUD, the poll timer, LAN
+// discovery, logs).
 import { invoke, listen, type UnlistenFn } from "../bridge";
 import { errorText } from "../errorText";
-import { fire, HUD_WINDOW, POLL_TICK, RECHECK_UPDATE, RIDE_DATA, SETTINGS_WINDOW, sendQuietly } from "../events";
+import { fire, HUD_WINDOW, POLL_TICK, RECHECK_UPDATE, RESEND_SPARKLINE, RIDE_DATA, SETTINGS_WINDOW, sendQuietly } from "../events";
 import { deadline, isAbortError, untilAborted } from "../platform/http";
 import { readRideStream, type RideStreamResponse } from "../records";
 import { apiGet, jsonBody, RIDE_STREAM_PATH } from "../session/api";
@@ -11,7 +12,16 @@ import { IDLE_POLL_INTERVAL_MS, POLL_TIMEOUT_MS } from "./constants";
 import { createLanFeed } from "./lanFeed";
 import { handleWsMessage, handleWsState } from "./lanMessages";
 import { applyRideStream, recheckUpdateIfDue } from "./poll";
-import { begin, initialEngineState, restartedState, teardownLan, type Effect, type EngineState, type Step } from "./state";
+import {
+  begin,
+  handleSparklineAsk,
+  initialEngineState,
+  restartedState,
+  teardownLan,
+  type Effect,
+  type EngineState,
+  type Step,
+} from "./state";
 
 export interface EngineDeps {
   now(): number;
@@ -34,6 +44,7 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
   let state = initialEngineState(deps.now());
   let pollInFlight = false;
   let pollTickListener: UnlistenFn | null = null;
+  let sparklineAskListener: UnlistenFn | null = null;
   // Bumped by every start and stop, so that a poll begun before them changes nothing.
   let generation = 0;
 
@@ -58,7 +69,7 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
       case "pollInterval":
         return setPollInterval(effect.ms);
       case "publish":
-        return sendQuietly(HUD_WINDOW, RIDE_DATA, effect.snapshot);
+        return sendQuietly(HUD_WINDOW, RIDE_DATA, effect.publication);
       case "recheckUpdate":
         return sendQuietly(SETTINGS_WINDOW, RECHECK_UPDATE);
       case "discoverLan":
@@ -120,6 +131,7 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
     state = restartedState(state);
     lan.attachLanListeners();
     pollTickListener ??= listen(POLL_TICK, () => void pollOnce());
+    sparklineAskListener ??= listen(RESEND_SPARKLINE, () => apply(handleSparklineAsk(state)));
     void pollOnce();
     setPollInterval(IDLE_POLL_INTERVAL_MS);
   }
@@ -135,6 +147,8 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
     lan.detachLanListeners();
     pollTickListener?.();
     pollTickListener = null;
+    sparklineAskListener?.();
+    sparklineAskListener = null;
   }
 
   return { startEngine, stopEngine, pollOnce, setPollInterval, state: () => state };

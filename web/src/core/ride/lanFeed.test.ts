@@ -151,7 +151,7 @@ describe("LAN messages", () => {
     const message = { type: "trainer_data", elapsedSeconds: 66.4, power: 250, note: "carried" };
     h.host.emit("ws-message", message);
     expect(h.published().at(-1)).toMatchObject({ trainerData: message, transport: "lan", feedStale: false });
-    expect(h.published().at(-1)?.sparkline.map((p) => p.elapsed)).toEqual([60, 66]);
+    expect(h.published().at(-1)).toMatchObject({ sparkline: [{ elapsed: 66 }], sparklineFrom: 1 });
   });
 
   it.each([

@@ -7,7 +7,17 @@ import {
   UPDATE_RECHECK_SPACING_MS,
 } from "./constants";
 import { addSparklineSample } from "./sparkline";
-import { begin, clearStaleHold, endRide, publish, update, updateSnapshot, type EngineState, type Step } from "./state";
+import {
+  begin,
+  clearStaleHold,
+  endRide,
+  publish,
+  resendSparkline,
+  update,
+  updateSnapshot,
+  type EngineState,
+  type Step,
+} from "./state";
 
 /** Whether a reported ride may be taken up: never before `suppressUntil`, and only with data. */
 export function shouldActivate({ now, suppressUntil, hasTrainerData }: { now: number; suppressUntil: number; hasTrainerData: boolean }): boolean {
@@ -53,8 +63,10 @@ function applyReportedRide(state: EngineState, body: RideStreamResponse, now: nu
   clearStaleHold(step);
   if (!state.rideActive) {
     if (!shouldActivate({ now, suppressUntil: state.suppressUntil, hasTrainerData: body.data != null })) return step;
-    // A new ride starts on the cloud feed; its own LAN link makes the feed live again.
+    // A new ride starts on the cloud feed; its own LAN link makes the feed live again. Its first
+    // publication sends the sparkline whole, so that the HUD starts it from the engine's list.
     update(step, { rideActive: true, lastUpdateRecheckAt: now, wsConnected: false, transport: "server" });
+    resendSparkline(step);
     step.effects.push(
       { kind: "command", cmd: "show_hud" },
       { kind: "command", cmd: "prevent_sleep" },

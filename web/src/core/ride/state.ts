@@ -1,9 +1,10 @@
 // The ride session engine's state and the transitions every path shares. Transitions are pure:
 // they take a state and give back the next one with the effects the driver must carry out.
 import type { QuietCommand } from "../events";
-import { emptyRideSnapshot, type RideSnapshot, type Transport } from "../records";
+import { emptyRideSnapshot, type RidePublication, type RideSnapshot, type Transport } from "../records";
 import { IDLE_POLL_INTERVAL_MS, END_SUPPRESS_MS } from "./constants";
 import { emptySparkline, type Sparkline } from "./sparkline";
+import { nothingSent, sparklineTail, type SentSparkline } from "./sparklineTail";
 
 export interface EngineState {
   /** HUD shown, sleep prevented, fast polling. */
@@ -21,12 +22,14 @@ export interface EngineState {
   lastUpdateRecheckAt: number;
   snapshot: RideSnapshot;
   sparkline: Sparkline;
+  /** What the HUD was last sent of the sparkline. */
+  sentSparkline: SentSparkline;
 }
 
 export type Effect =
   | { kind: "command"; cmd: QuietCommand }
   | { kind: "pollInterval"; ms: number }
-  | { kind: "publish"; snapshot: RideSnapshot }
+  | { kind: "publish"; publication: RidePublication }
   | { kind: "recheckUpdate" }
   | { kind: "discoverLan" }
   | { kind: "scheduleReconnect" }
@@ -50,12 +53,22 @@ export function initialEngineState(pageLoadedAt: number): EngineState {
     lastUpdateRecheckAt: pageLoadedAt,
     snapshot: emptyRideSnapshot(),
     sparkline: emptySparkline(),
+    // Ids count on from the page's load time (ms), so that a reloaded page does not reuse those
+    // the HUD may hold from the one before it.
+    sentSparkline: nothingSent(pageLoadedAt),
   };
 }
 
-/** The state of a freshly started engine; the end suppression and the update spacing carry over. */
+/**
+ * The state of a freshly started engine; the end suppression, the update spacing and the count of
+ * sparkline ids carry over.
+ */
 export function restartedState(previous: EngineState): EngineState {
-  return { ...initialEngineState(previous.lastUpdateRecheckAt), suppressUntil: previous.suppressUntil };
+  return {
+    ...initialEngineState(previous.lastUpdateRecheckAt),
+    suppressUntil: previous.suppressUntil,
+    sentSparkline: nothingSent(previous.sentSparkline.id),
+  };
 }
 
 export function begin(state: EngineState): Step {
@@ -74,11 +87,29 @@ export function clearStaleHold(step: Step): void {
   update(step, { staleHoldSince: null, feedStale: false });
 }
 
-/** Sends the whole snapshot, with the current sparkline, transport and stale flag, to the HUD. */
+/**
+ * Sends the snapshot, with the current transport and stale flag, to the HUD; of the sparkline it
+ * carries the points added since the last publication, or the whole list when the HUD needs it.
+ */
 export function publish(step: Step): void {
-  const { sparkline, transport, feedStale } = step.state;
+  const { sparkline, transport, feedStale, sentSparkline } = step.state;
   updateSnapshot(step, { sparkline: sparkline.points, transport, feedStale });
-  step.effects.push({ kind: "publish", snapshot: step.state.snapshot });
+  const { from, sent } = sparklineTail(sparkline.points, sentSparkline);
+  update(step, { sentSparkline: sent });
+  const publication = { ...step.state.snapshot, sparkline: sparkline.points.slice(from), sparklineId: sent.id, sparklineFrom: from };
+  step.effects.push({ kind: "publish", publication });
+}
+
+/** Makes the next publication carry the whole sparkline, so that the HUD holds nothing else. */
+export function resendSparkline(step: Step): void {
+  update(step, { sentSparkline: nothingSent(step.state.sentSparkline.id) });
+}
+
+/** The HUD asked for the whole sparkline (it missed points, or has just loaded). */
+export function handleSparklineAsk(state: EngineState): Step {
+  const step = begin(state);
+  resendSparkline(step);
+  return step;
 }
 
 /**
@@ -90,7 +121,10 @@ export function teardownLan(step: Step): void {
   step.effects.push({ kind: "cancelLanAttempts" }, { kind: "command", cmd: "disconnect_ws" });
 }
 
-/** Ends the ride: a "stopped" snapshot that keeps the sparkline, HUD hidden, sleep allowed. */
+/**
+ * Ends the ride: a "stopped" snapshot that keeps the sparkline and sends it whole (both sides start
+ * the next ride from the same list), HUD hidden, sleep allowed.
+ */
 export function endRide(step: Step, now: number): void {
   update(step, {
     rideActive: false,
@@ -101,6 +135,7 @@ export function endRide(step: Step, now: number): void {
   });
   teardownLan(step);
   updateSnapshot(step, { ...emptyRideSnapshot(), rideState: "stopped" });
+  resendSparkline(step);
   publish(step);
   step.effects.push(
     { kind: "command", cmd: "hide_hud" },

@@ -14,8 +14,8 @@ import { pressSignIn } from "./settings-window.mjs";
 import { gapsBetween, median, simControl } from "./sim.mjs";
 import { activate, trayStates } from "./tray.mjs";
 import {
-  clickAt, colourBox, colourShare, differingPixels, findWindows, regionColours, screenshot, sleep, unmap, waitFor, waitForAsync,
-  windowInfo,
+  clickAt, colourBox, colourShare, cropPicture, differingPixels, findWindows, regionColours, screenshot, sleep, unmap, waitFor,
+  waitForAsync, windowInfo,
 } from "./x11.mjs";
 
 const TIME_FACTOR = 12;
@@ -138,9 +138,16 @@ step("takes the ride up: the HUD covers the screen, the machine is kept awake, t
     { x: 0, y: 0, width: screen.width, height: screen.height },
     "the whole primary display (its work area begins at the top)",
   );
-  // The HUD counts the seconds before the start down locally, in the middle of the screen.
-  await waitFor("the count-down", () => differingPixels(join(shots, "0-desktop.png"), shoot("1-countdown.png"), MIDDLE) > 2000,
-    20000, 300);
+  // The HUD counts the seconds before the start down locally, in the middle of the screen. Each
+  // digit shows for part of its second, so only the middle is taken, often, to catch one on a
+  // busy machine too.
+  const middleDesktop = cropPicture(join(shots, "0-desktop.png"), MIDDLE, join(shots, "0-desktop-middle.png"));
+  const middleNow = join(shots, "1-countdown.png");
+  const wholeMiddle = { x: 0, y: 0, width: MIDDLE.width, height: MIDDLE.height };
+  await waitFor("the count-down", () => {
+    screenshot(middleNow, MIDDLE);
+    return differingPixels(middleDesktop, middleNow, wholeMiddle) > 2000;
+  }, 20000, 50);
 
   const wake = await waitFor("the wake process", () =>
     childProcesses(app.pid).find((c) => c.args === "sleep infinity"));

@@ -29,8 +29,16 @@ export function unmap(id) {
   execFileSync("xdotool", ["windowunmap", "--sync", id]);
 }
 
-export function screenshot(path) {
-  execFileSync("import", ["-window", "root", path]);
+/** The screen, or only `region` of it (quicker to write and compare when polled). */
+export function screenshot(path, region) {
+  const crop = region ? ["-crop", `${region.width}x${region.height}+${region.x}+${region.y}`, "+repage"] : [];
+  execFileSync("import", ["-window", "root", ...crop, path]);
+}
+
+/** Writes `region` of the picture `source` to `path`; returns `path`. */
+export function cropPicture(source, { x, y, width, height }, path) {
+  execFileSync("convert", [source, "-crop", `${width}x${height}+${x}+${y}`, "+repage", path]);
+  return path;
 }
 
 /** The number of distinct colours in a window's current picture (1 or 2 until a page paints). */

@@ -43,7 +43,7 @@ export function MarqueeText({ text, maxWidth, gap = 24, speed = 30, className = 
         {text}
       </span>
       {overflows ? (
-        <span className="inline-block whitespace-nowrap" style={{ transform: `translateX(${-offset}px)` }}>
+        <span className="own-layer inline-block whitespace-nowrap" style={{ transform: `translateX(${-offset}px)` }}>
           <span className={copy} style={{ paddingRight: gap }}>
             {text}
           </span>

@@ -1,6 +1,7 @@
-// A page whose web process dies comes back by itself mid-ride. The settings page runs the ride
-// engine: while it is down the HUD is hidden and the machine may sleep; reloaded, it takes the
-// ride up again. The HUD's page only draws: reloaded, it draws the ride again.
+// Pages whose web process dies come back by itself mid-ride. Both pages share one web process,
+// so its end takes both. The settings page runs the ride engine: while it is down the HUD is
+// hidden and the machine may sleep; reloaded, it takes the ride up again, and the HUD's page,
+// reloaded too, draws it again.
 import { before, after } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync } from "node:fs";
@@ -9,7 +10,7 @@ import {
   alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stepsInOrder, stopAll,
 } from "./harness.mjs";
 import { simControl } from "./sim.mjs";
-import { trayStates } from "./tray.mjs";
+import { waitForTray } from "./tray.mjs";
 import { colourShare, differingPixels, findWindows, screenshot, sleep, waitFor, waitForAsync, windowInfo } from "./x11.mjs";
 
 // The elapsed-time tile at the bottom right of the 1920 x 1080 screen: it changes every second of a ride.
@@ -30,7 +31,7 @@ const step = stepsInOrder((error) => {
 
 const hudMapped = () => windowInfo(findWindows("Orvane HUD")[0]).mapState === "IsViewable";
 const wakeChild = () => childProcesses(app.pid).find((c) => c.args === "sleep infinity");
-/** The page processes by start order: the HUD's view is created first, then the settings page's. */
+/** The page processes (the two pages share one). */
 const pageProcesses = () =>
   childProcesses(app.pid).filter((c) => /WebKitWebProcess/.test(c.args)).map((c) => c.pid).sort((a, b) => a - b);
 
@@ -57,13 +58,7 @@ before(async () => {
   control = simControl(sim.baseUrl);
   Object.assign(desktop.env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl, ORVANE_DEBUG_PAGES: "1" });
   app = startApp(desktop.env);
-  await waitFor("the tray on the session bus", () => {
-    try {
-      return trayStates();
-    } catch {
-      return null;
-    }
-  }, 60000, 500);
+  await waitForTray(desktop.env);
   // The settings page takes links once its engine runs (it has called the host by then).
   await waitFor("the settings page's engine", () => app.log.includes("[bridge] settings: "), 60000);
   const session = await control.mintSession({ ttlSeconds: 3600 });
@@ -85,37 +80,31 @@ step("a ride is on the HUD and holds the machine awake", async () => {
   await rideOnHud("riding", 60000);
 });
 
-step("the settings page's web process killed: the HUD goes and sleep is allowed until the page is back with the ride", async () => {
-  const [hudProcess, settingsProcess] = pageProcesses();
+step("one web process draws both pages", () => {
+  assert.equal(pageProcesses().length, 1, "one page process for the HUD and the settings page");
+});
+
+step("the pages' web process killed: the HUD goes and sleep is allowed until the pages are back with the ride", async () => {
+  const [pages] = pageProcesses();
   const wake = wakeChild();
-  assert.ok(hudProcess && settingsProcess && wake, "two page processes and an inhibitor child");
+  assert.ok(pages && wake, "a page process and an inhibitor child");
   const killed = Date.now();
-  process.kill(settingsProcess, "SIGKILL");
+  process.kill(pages, "SIGKILL");
 
   await waitFor("the HUD to be hidden", () => !hudMapped(), 5000, 20);
   await waitFor("the inhibitor child to end", () => !alive(wake.pid), 5000, 20);
+  // Reloaded, the two pages may each get a process of their own: both come back either way.
+  await waitFor("a new page process", () => pageProcesses().length > 0 && !pageProcesses().includes(pages), BACK_WITHIN_MS);
   await waitFor("the HUD to come back", hudMapped, BACK_WITHIN_MS, 100);
   const remapped = Date.now();
-  const back = await rideOnHud("after-settings-crash", 10000);
+  const back = await rideOnHud("after-crash", 10000);
   console.log(`# the HUD back ${remapped - killed} ms after the kill, the ride drawn at ${back - killed} ms`);
   assert.ok(back - killed < BACK_WITHIN_MS, `the ride drawn ${back - killed} ms after the kill`);
   assert.ok(wakeChild(), "the machine is kept awake again");
-  assert.ok(alive(hudProcess), "the HUD's page process was left alone");
-  const lines = app.log.split("\n").filter((line) => line.startsWith("[web-view] "));
-  assert.deepEqual(lines, ["[web-view] the settings page's web process crashed; reloading the page"]);
-});
-
-step("the HUD's web process killed: the HUD's page comes back and draws the ride", async () => {
-  const [hudProcess] = pageProcesses();
-  const wake = wakeChild();
-  const killed = Date.now();
-  process.kill(hudProcess, "SIGKILL");
-
-  await waitFor("the crash to be noticed", () => app.log.includes("[web-view] the hud page's web process crashed"), 5000);
-  await waitFor("a new page process for the HUD", () => pageProcesses().length === 2 && !pageProcesses().includes(hudProcess),
-    BACK_WITHIN_MS);
-  const back = await rideOnHud("after-hud-crash", BACK_WITHIN_MS);
-  console.log(`# the ride drawn again ${back - killed} ms after the kill`);
-  assert.ok(back - killed < BACK_WITHIN_MS, `the ride drawn ${back - killed} ms after the kill`);
-  assert.equal(wakeChild()?.pid, wake.pid, "the machine stayed awake: the engine never stopped");
+  console.log(`# page processes after the crash: ${pageProcesses().length}`);
+  const lines = app.log.split("\n").filter((line) => line.startsWith("[web-view] ")).sort();
+  assert.deepEqual(lines, [
+    "[web-view] the hud page's web process crashed; reloading the page",
+    "[web-view] the settings page's web process crashed; reloading the page",
+  ]);
 });

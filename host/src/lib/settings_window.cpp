@@ -1,5 +1,7 @@
 #include "lib/settings_window.h"
 
+#include "lib/hud_window.h"
+
 #include <nlohmann/json.hpp>
 
 namespace orvane {
@@ -19,6 +21,8 @@ void show_settings(Shell& shell, std::function<void()> on_page_crash)
         .height = 560,
         .resizable = false,
         .centered = true,
+        // Both pages are the application's own: one web process for the two.
+        .shares_process_with = std::string(hud_label),
         .on_close_request = [&shell] { shell.hide(settings_label); },
         .on_page_crash = std::move(on_page_crash),
     });

@@ -20,6 +20,9 @@ struct WindowOptions {
     bool transparent = false; // the window and its web view: the desktop shows through
     bool always_on_top = false;
     bool overlay = false; // no taskbar or pager entry, on every workspace, overlay type hint
+    // The label of a window whose web process this page shares: one process for both pages, which
+    // are both the application's own. A crash of it takes both pages, and each comes back.
+    std::string shares_process_with{};
     // Events whose every message replaces the one before (a whole snapshot): while one is on its
     // way to the page, only the newest waits to follow it.
     std::vector<std::string> latest_only_events{};

@@ -48,8 +48,10 @@ bool GtkShell::create_window(const WindowOptions& options)
 {
     if (!app_ || !ui_ || windows_.contains(options.label))
         return false;
+    const GtkWebWindow* related = options.shares_process_with.empty() ? nullptr : find(options.shares_process_with);
     try {
-        windows_.emplace(options.label, std::make_unique<GtkWebWindow>(app_, options, *ui_, bridge_, overlay_backend_));
+        windows_.emplace(options.label, std::make_unique<GtkWebWindow>(app_, options, *ui_, bridge_, overlay_backend_,
+                                                                       related ? related->view() : nullptr));
         return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "[shell] window %s could not be created: %s\n", options.label.c_str(), e.what());

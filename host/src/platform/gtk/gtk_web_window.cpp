@@ -90,7 +90,7 @@ private:
 } // namespace
 
 GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, const UiSource& ui,
-                           const BridgeHandler& bridge, HudBackend overlay_backend)
+                           const BridgeHandler& bridge, HudBackend overlay_backend, WebKitWebView* related_view)
     : options_(options), ui_(ui), bridge_(bridge), content_(adopt(webkit_user_content_manager_new())),
       scripts_ending_(adopt(g_cancellable_new()))
 {
@@ -118,8 +118,13 @@ GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, co
     }
     gtk_window_set_keep_above(window, options_.always_on_top);
 
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(),
-                                         "user-content-manager", content_.get(), nullptr));
+    // A related view takes its web context and process from the view it names; the page keeps
+    // its own scripts and bridge (its own user content manager).
+    view_ = related_view ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related_view,
+                                                        "user-content-manager", content_.get(), nullptr))
+                         : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                                        webkit_web_context_get_default(), "user-content-manager",
+                                                        content_.get(), nullptr));
     if (debugging_pages()) {
         WebKitSettings* settings = webkit_web_view_get_settings(view_);
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);

@@ -27,8 +27,9 @@ namespace orvane {
 // layer-shell surface when `overlay_backend` says so and the compositor offers it.
 class GtkWebWindow {
 public:
+    // With `related_view`, the page runs in that view's web process.
     GtkWebWindow(GtkApplication* app, const WindowOptions& options, const UiSource& ui, const BridgeHandler& bridge,
-                 HudBackend overlay_backend = HudBackend::x11);
+                 HudBackend overlay_backend = HudBackend::x11, WebKitWebView* related_view = nullptr);
     ~GtkWebWindow();
     GtkWebWindow(const GtkWebWindow&) = delete;
     GtkWebWindow& operator=(const GtkWebWindow&) = delete;
@@ -42,6 +43,7 @@ public:
     void float_above_others();
     void run_script(std::string_view script);
     void emit(std::string_view event, const nlohmann::json& payload);
+    WebKitWebView* view() const { return view_; }
 
 private:
     struct WidgetDestroy {

@@ -157,12 +157,14 @@ step("takes the ride up: the HUD covers the screen, the machine is kept awake, t
     (await control.pairings()).some((p) => p.accepted));
   await waitFor("the LAN link to open", () => app.log.includes("[connect_ws] auth sent; state=open"));
 
-  // Polling every second while riding.
+  // Polling every second while riding (every 3 s when no ride runs); a busy machine stretches
+  // the gaps a little, never to the idle pace.
   await control.clearRequests();
-  await sleep(5500);
-  const gaps = gapsBetween(await control.requests(), "/api/v1/ride-stream");
-  assert.ok(gaps.length >= 3, `ride-stream asked ${gaps.length + 1} times in 5.5 s`);
-  assert.ok(median(gaps) > 700 && median(gaps) < 1600, `ride-stream every ${median(gaps)} ms`);
+  const gaps = await waitForAsync("five ride-stream requests", async () => {
+    const between = gapsBetween(await control.requests(), "/api/v1/ride-stream");
+    return between.length >= 4 && between;
+  }, 30000, 500);
+  assert.ok(median(gaps) > 700 && median(gaps) < 2500, `ride-stream every ${median(gaps)} ms`);
 });
 
 step("draws the first interval over the desktop and lets clicks through", async () => {

@@ -25,6 +25,7 @@ function fakeHost() {
     label: "hud",
     async invoke(cmd) {
       if (cmd === "plugin:store|load" || cmd === "plugin:store|get") return null; // nothing stored
+      if (cmd === "plugin:event|emit_to") return null; // the HUD asking for the whole sparkline
       throw unknownCommand(cmd);
     },
     listen(event, handler) {

@@ -29,6 +29,7 @@ function fakeHost() {
       if (cmd === "plugin:store|load") return null;
       if (cmd === "plugin:store|get") return file[args.key] ?? null;
       if (cmd === "plugin:store|set") return void (file[args.key] = args.value);
+      if (cmd === "plugin:event|emit_to") return null; // the HUD asking for the whole sparkline
       throw unknownCommand(cmd);
     },
     listen(event, handler) {

@@ -1,5 +1,4 @@
 import { useLayoutEffect, useRef, useState, type RefObject } from "react";
-import { layoutWidth } from "./layoutWidth";
 
 function windowWidth(): number {
   return typeof window === "undefined" ? 1920 : window.innerWidth;
@@ -18,7 +17,7 @@ export function useMeasuredWidth<E extends HTMLElement>(): [RefObject<E | null>,
     const take = (w: number) => {
       if (w > 0) setWidth(w);
     };
-    take(layoutWidth(el));
+    take(el.getBoundingClientRect().width);
     if (typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver((entries) => take(entries[entries.length - 1].contentRect.width));
     observer.observe(el);

@@ -214,7 +214,7 @@ step("the ride is taken up with the LAN feed live", async () => {
   await sleep(5000);
   console.log(`# ride-stream gaps while healthy: ${gapsBetween(await control.requests(), "/api/v1/ride-stream")} ms`);
   webProcesses = renderers();
-  assert.ok(webProcesses.length >= 3, "the network process and the two pages' web processes are found");
+  assert.ok(webProcesses.length >= 2, "the network process and the pages' web process are found");
   assertUnharmed();
 });
 

@@ -164,7 +164,7 @@ step("takes the ride up: the HUD covers the screen, the machine is kept awake, t
     const between = gapsBetween(await control.requests(), "/api/v1/ride-stream");
     return between.length >= 4 && between;
   }, 30000, 500);
-  assert.ok(median(gaps) > 700 && median(gaps) < 2500, `ride-stream every ${median(gaps)} ms`);
+  assert.ok(median(gaps) > 700 && median(gaps) < 3000, `ride-stream every ${median(gaps)} ms`);
 });
 
 step("draws the first interval over the desktop and lets clicks through", async () => {

@@ -52,7 +52,7 @@ export async function unlockKeyring(env, password = "keyring test password") {
     } catch {
       return false; // the keyring it replaces is still leaving the bus
     }
-  }, 15000, 250);
+  }, 60000, 250); // a busy machine takes its time to hand the bus name over
 }
 
 /** Locks the default collection, as a keyring is before the rider's login unlocks it. */

@@ -1,3 +1,4 @@
+import { useMemo } from "react";
 import { useShownPowerLog } from "./bench/useShownPowerLog";
 import { RideGraph } from "./graph/RideGraph";
 import { HudOverlay } from "./HudOverlay";
@@ -21,7 +22,8 @@ export function HudView() {
   const layer = tileLayer(state);
   const { trainerData: td, interval } = state.snapshot;
 
-  const now = useHudClock(layer.running, td ? JSON.stringify(td) : null);
+  const sample = useMemo(() => (td ? JSON.stringify(td) : null), [td]);
+  const now = useHudClock(layer.running, sample);
   const rideElapsed = useElapsedClock(layer.running, now, td?.elapsedSeconds);
   const intervalElapsed = useElapsedClock(layer.running, now, td?.intervalElapsedSeconds, interval?.intervalElapsedSeconds);
   const remaining = useRemainingClock(layer.running, now, td?.intervalRemainingSeconds);

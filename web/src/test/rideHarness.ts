@@ -1,8 +1,26 @@
 // A ride session engine on the fake bridge, with a fixed token and scripted service answers.
+import { afterEach, beforeEach, vi } from "vitest";
 import { createRideEngine, type RideEngine } from "../core/ride/engine";
 import { apiGet } from "../core/session/api";
 import type { ActiveRideResponse, RidePublication, RideStreamResponse, TrainerSample } from "../core/records";
 import { installFakeBridge, type FakeAnswer, type FakeBridge } from "./fakeBridge";
+
+/**
+ * For tests that drive the engine through many steps: fake timers from `start` before each test,
+ * the engine's warnings and errors kept off the console, real timers and mocks back after it.
+ */
+export function useQuietFakeClock(start: number): void {
+  beforeEach(() => {
+    vi.useFakeTimers();
+    vi.setSystemTime(start);
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    vi.spyOn(console, "error").mockImplementation(() => {});
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.restoreAllMocks();
+  });
+}
 
 export const RIDE_STREAM = "GET /api/v1/ride-stream";
 export const ACTIVE_RIDE = "GET /api/v1/active-ride";

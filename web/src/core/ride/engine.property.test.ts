@@ -1,9 +1,9 @@
 // Invariants of the ride session engine under random sequences of poll answers, LAN messages,
 // link states, timer ticks, clock steps and engine starts and stops, on the fake bridge.
 import fc from "fast-check";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import type { FakeAnswer } from "../../test/fakeBridge";
-import { rideHarness, type RideHarness } from "../../test/rideHarness";
+import { rideHarness, useQuietFakeClock, type RideHarness } from "../../test/rideHarness";
 import type { ActiveRideResponse, RidePublication, RideStreamResponse, TrainerSample, WorkoutPlan } from "../records";
 import { IDLE_POLL_INTERVAL_MS, RIDE_POLL_INTERVAL_MS } from "./constants";
 
@@ -138,16 +138,7 @@ async function perform(h: RideHarness, a: Action): Promise<void> {
   await h.flush();
 }
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(T0);
-  vi.spyOn(console, "warn").mockImplementation(() => {});
-  vi.spyOn(console, "error").mockImplementation(() => {});
-});
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-});
+useQuietFakeClock(T0);
 
 describe("ride engine invariants", () => {
   it("hold after every step of any sequence", async () => {

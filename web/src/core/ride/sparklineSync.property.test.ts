@@ -2,10 +2,10 @@
 // samples, lists started over, ride ends and take-ups, engine restarts, and a HUD that reloads or
 // is busy for a while (the host then hands it only the newest publication).
 import fc from "fast-check";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { hudReducer, initialHudState, type HudState } from "../../hud/hudState";
 import type { SparklinePoint } from "../records";
-import { rideHarness, type RideHarness } from "../../test/rideHarness";
+import { rideHarness, useQuietFakeClock, type RideHarness } from "../../test/rideHarness";
 import { END_SUPPRESS_MS } from "./constants";
 
 const T0 = Date.UTC(2026, 2, 1, 8, 0, 0);
@@ -86,16 +86,7 @@ function hudModel(h: RideHarness) {
   };
 }
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(T0);
-  vi.spyOn(console, "warn").mockImplementation(() => {});
-  vi.spyOn(console, "error").mockImplementation(() => {});
-});
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-});
+useQuietFakeClock(T0);
 
 describe("the HUD's sparkline", () => {
   it("is the engine's whenever it is in step, and comes back in step after a gap, a reload or a new ride", async () => {

@@ -78,7 +78,7 @@ async function inHost() {
     caller.stdin.end();
     await stop(app);
     await stop(sim.process);
-    desktop.remove();
+    await desktop.remove();
   }
 }
 

@@ -39,7 +39,7 @@ try {
   }
 } finally {
   await stop(sim.process);
-  desktop.remove();
+  await desktop.remove();
 }
 
 const figures = { orvaneMs: median(orvane), bareMs: median(bare), orvane, bare };

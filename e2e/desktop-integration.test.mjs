@@ -69,7 +69,7 @@ describe("under a window manager with a menu bar along the top", () => {
 
   after(async () => {
     await stopAll(); // the window manager, its panel and its bus too
-    desktop.remove();
+    await desktop.remove();
   });
 
   withLog("a ride shows the HUD from the bottom of the bar to the bottom of the screen, full width", () => app, async () => {
@@ -121,7 +121,7 @@ describe("with an unlocked Secret Service", () => {
 
   after(async () => {
     await stopAll(); // the keyring and its bus too
-    desktop.remove();
+    await desktop.remove();
   });
 
   withLog("a browser sign-in puts both tokens in the keyring's login collection, none in a file", () => app, async () => {

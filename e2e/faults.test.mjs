@@ -172,7 +172,7 @@ before(async () => {
 after(async () => {
   secrets.stop();
   await stopAll();
-  desktop.remove();
+  await desktop.remove();
 });
 
 step("a connection to the sign-in receiver that never speaks is closed by its read limit; sign-in completes after", async () => {

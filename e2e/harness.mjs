@@ -2,7 +2,7 @@
 // application, each stopped again by `stopAll` whatever happened.
 import { execFileSync, spawn } from "node:child_process";
 import { test } from "node:test";
-import { mkdtempSync, readFileSync, rmSync, existsSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -104,8 +104,26 @@ export function privateDesktop({ inhibitorStandIn = true } = {}) {
     env,
     dataFolder: join(home, "data", "app.orvane.desktop"),
     browserLog: () => (existsSync(join(home, "browser.log")) ? readFileSync(join(home, "browser.log"), "utf8") : ""),
-    remove: () => removeTree(home),
+    /** Removes the home once no process runs in it (the web engine's helpers outlive the app a while). */
+    remove: async () => {
+      await waitFor("the processes of the private home to end", () => processesWithHome(home).length === 0, 30000, 200)
+        .catch((error) => console.error(`${error.message}: ${processesWithHome(home).join(", ")}`));
+      removeTree(home);
+    },
   };
+}
+
+/** The ids of the processes whose environment says HOME=`home`. */
+function processesWithHome(home) {
+  const entry = Buffer.from(`\0HOME=${home}\0`);
+  return readdirSync("/proc").filter((pid) => {
+    if (!/^\d+$/.test(pid)) return false;
+    try {
+      return Buffer.concat([Buffer.from([0]), readFileSync(`/proc/${pid}/environ`)]).includes(entry);
+    } catch {
+      return false; // gone, or not ours to read
+    }
+  });
 }
 
 /** Starts the simulator on free ports and resolves with its control client once it listens. */

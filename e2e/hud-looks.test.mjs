@@ -63,7 +63,7 @@ before(async () => {
 after(async () => {
   await stopAll();
   backdrop?.kill();
-  desktop.remove();
+  await desktop.remove();
 });
 
 /**

@@ -2,7 +2,7 @@
 // login collection kept in the test's home. Services the bus starts on demand (a keyring among
 // them) see the private home too, so the machine's keyring is never touched, and no unlocked
 // keyring is left behind for other tests.
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { launch } from "./harness.mjs";
@@ -40,19 +40,47 @@ export async function unlockedKeyring(env, password = "keyring test password") {
 /**
  * Starts the keyring with its password, as a login does: --unlock reads the login keyring's
  * password on standard input and creates the keyring when there is none; a keyring already running
- * on the bus is replaced, its login collection unlocked.
+ * on the bus is replaced, its login collection unlocked. While the old keyring leaves, a client's
+ * call can make the bus start a keyring of its own (locked, as a keyring is before a login); the
+ * replacing one then finds the name taken, and that keyring is replaced in turn.
  */
-export async function unlockKeyring(env, password = "keyring test password") {
-  launch("bash", ["-c", 'exec gnome-keyring-daemon --replace --foreground --unlock --components=secrets <<<"$1"',
-    "keyring", password], env, "gnome-keyring-daemon");
-  gdbus(env, "wait", "--session", "--timeout", "15", SECRETS);
-  await waitFor("an unlocked default collection", () => {
-    try {
-      return isLocked(env) === false;
-    } catch {
-      return false; // the keyring it replaces is still leaving the bus
-    }
-  }, 60000, 250); // a busy machine takes its time to hand the bus name over
+export async function unlockKeyring(env, password = "keyring test password", attempts = 5) {
+  for (let attempt = 1; ; attempt++) {
+    const daemon = launch("bash", ["-c", 'exec gnome-keyring-daemon --replace --foreground --unlock --components=secrets <<<"$1"',
+      "keyring", password], env, "gnome-keyring-daemon");
+    let lastError = "";
+    const outcome = await waitFor("the replacing keyring on the bus", () => {
+      if (/another secret service is running/.test(daemon.log)) return "name taken";
+      if (daemon.exitCode !== null || daemon.signalCode !== null) return "exited";
+      try {
+        return ownerPid(env) === daemon.pid && isLocked(env) === false && "unlocked";
+      } catch (error) {
+        lastError = error.message;
+        return false; // the keyring it replaces is still leaving the bus
+      }
+    }, 60000, 250).catch((error) => {
+      error.message += `\n--- the last answer: ${lastError}\n--- bus name owner: ${ownerPid(env)}` +
+        `\n--- keyring daemons: ${spawnSync("pgrep", ["-a", "gnome-keyring"], { encoding: "utf8" }).stdout.trim()}` +
+        `\n--- the replacing keyring wrote:\n${daemon.log.slice(-3000)}`;
+      throw error;
+    });
+    if (outcome === "unlocked") return;
+    daemon.kill();
+    await daemon.exited;
+    if (attempt === attempts)
+      throw new Error(`the keyring was not replaced in ${attempts} attempts (${outcome}); it wrote:\n${daemon.log.slice(-3000)}`);
+  }
+}
+
+/** The process id of the bus name's owner; null while it has none. */
+function ownerPid(env) {
+  try {
+    const answer = gdbus(env, "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+      "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID", SECRETS);
+    return Number(answer.match(/uint32 (\d+)/)[1]);
+  } catch {
+    return null;
+  }
 }
 
 /** Locks the default collection, as a keyring is before the rider's login unlocks it. */

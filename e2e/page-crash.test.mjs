@@ -70,7 +70,7 @@ before(async () => {
 
 after(async () => {
   await stopAll();
-  desktop.remove();
+  await desktop.remove();
 });
 
 step("a ride is on the HUD and holds the machine awake", async () => {

@@ -73,7 +73,7 @@ before(async () => {
 after(async () => {
   await stopAll();
   server?.close();
-  desktop.remove();
+  await desktop.remove();
   execFileSync("rm", ["-rf", work]);
 });
 

@@ -161,7 +161,7 @@ before(async () => {
 
 after(async () => {
   await stopAll();
-  desktop.remove();
+  await desktop.remove();
 });
 
 step("signs in with an orvane:// link", async () => {

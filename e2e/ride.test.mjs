@@ -97,7 +97,7 @@ before(async () => {
 after(async () => {
   secrets.stop();
   await stopAll();
-  desktop.remove();
+  await desktop.remove();
 });
 
 step("signs in by the default-browser road and keeps the session readable by this user only", async () => {

@@ -75,7 +75,7 @@ before(async () => {
 
 after(async () => {
   await stopAll();
-  desktop.remove();
+  await desktop.remove();
 });
 
 step("a ride holds the inhibitor child and the desktop's idle inhibitions", async () => {

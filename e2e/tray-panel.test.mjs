@@ -95,7 +95,7 @@ before(async () => {
 
 after(async () => {
   await stopAll();
-  desktop.remove();
+  await desktop.remove();
 });
 
 test("tray hosts see the application's id and the menu with the stored ticks, plain items and a disabled header", () => {

@@ -188,6 +188,6 @@ try {
   if (sim) writeFileSync(join(out, "ride-sim.log"), sim.process.log);
   riding = false;
   await stopAll();
-  desktop.remove();
+  await desktop.remove();
 }
 process.exit(problems.length ? 1 : 0);

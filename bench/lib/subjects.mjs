@@ -120,7 +120,7 @@ export async function startOrvaneSignedIn({ scenario = "steady-power", extraEnv 
     stop: async () => {
       await stop(app);
       await stop(sim.process);
-      desktop.remove();
+      await desktop.remove();
     },
   };
 }

@@ -80,8 +80,9 @@ test("installed, it is the orvane:// handler, its metainfo validates, and it sta
     const picture = join(artifacts, "package-settings.png");
     screenshot(picture);
     const { x, y, width, height } = windowInfo(id);
-    assert.equal(colourBox(picture, { x, y: y + Math.round(height * 0.6), width, height: Math.round(height * 0.4) }, "#2667c8"),
-      null, "no update button");
+    // The update button spans the content; the chosen HUD size's small chip shares its colour.
+    const blue = colourBox(picture, { x, y: y + Math.round(height * 0.6), width, height: Math.round(height * 0.4) }, "#2667c8");
+    assert.ok(!blue || blue.width < width / 2, `no update button: blue across ${JSON.stringify(blue)}`);
     assert.deepEqual(requests, [], "the release feed was not asked");
   } catch (error) {
     error.message += `\n--- the application wrote:\n${app.log.slice(-4000)}`;

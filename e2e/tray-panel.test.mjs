@@ -17,7 +17,7 @@ mkdirSync(shots, { recursive: true });
 const desktop = privateDesktop();
 let app;
 
-/** The menu a rider sees, written out: a tick box per panel, then the plain items. */
+/** The menu a rider sees, written out: a tick box per panel, the HUD size submenu's choices, the plain items. */
 function expectedMenu(unticked) {
   const check = (label) => ({ label, check: !unticked.includes(label), enabled: true });
   return [
@@ -26,6 +26,7 @@ function expectedMenu(unticked) {
     { label: "Route rides", check: null, enabled: false },
     ...["Gradient", "Distance", "Segment", "Route Map", "Elevation Profile"].map(check),
     { separator: true },
+    ...["100 %", "125 %", "150 %", "200 %"].map((label) => ({ label, check: label === "100 %", enabled: true, radio: true })),
     { label: "Settings", check: null, enabled: true },
     { label: "Quit Orvane", check: null, enabled: true },
   ];

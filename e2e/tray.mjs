@@ -74,7 +74,8 @@ export function trayMenu(env = process.env) {
   const path = menuPath(env);
   call(env, path, "com.canonical.dbusmenu.AboutToShow", "0");
   const layout = call(env, path, "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "@as []");
-  // Children look like <(5, {'label': <'Power'>, 'toggle-type': <'checkmark'>, 'toggle-state': <1>}, @av [])>.
+  // Children look like <(5, {'label': <'Power'>, 'toggle-type': <'checkmark'>, 'toggle-state': <1>}, @av [])>;
+  // the items of a submenu come in its place, the submenu's own entry (with children) is left out.
   return [...layout.matchAll(/<\((\d+), \{([^}]*)\}, @av \[\]\)>/g)].map(([, id, body]) => {
     const prop = (key) => body.match(new RegExp(`'${key}': <([^>]*)>`))?.[1];
     if (prop("type") === "'separator'") return { separator: true };
@@ -84,6 +85,7 @@ export function trayMenu(env = process.env) {
       label: prop("label")?.replace(/^'|'$/g, ""),
       check: toggle ? prop("toggle-state") === "1" : null,
       enabled: prop("enabled") !== "false",
+      ...(toggle === "'radio'" ? { radio: true } : {}),
     };
   });
 }

@@ -107,6 +107,15 @@ Json PageFacilities::stored_panel_visibility()
     }
 }
 
+Json PageFacilities::stored_hud_size()
+{
+    try {
+        return store().get("hud-prefs.json", "hudSize");
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 void PageFacilities::add_plugins(PluginRegistry& plugins)
 {
     add_store_plugins(plugins);

@@ -33,6 +33,8 @@ class PageFacilities {
 
     // The panel visibility map stored by the HUD, or null when there is none or it cannot be read.
     nlohmann::json stored_panel_visibility();
+    // The HUD's size stored by the HUD, or null when there is none or it cannot be read.
+    nlohmann::json stored_hud_size();
 
     Store& store();
 

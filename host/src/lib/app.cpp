@@ -97,7 +97,7 @@ int run(int argc, char** argv)
     builder->setup([&] {
         builder->stay_in_background();
         prime_local_network();
-        tray = install_app_tray(facilities.stored_panel_visibility(), emitter, [&shell] { show_settings(shell); },
+        tray = install_app_tray(facilities.stored_panel_visibility(), facilities.stored_hud_size(), emitter, [&shell] { show_settings(shell); },
                                 config.identity.app_id);
         create_hud(shell);
         // The settings page runs the ride engine: while it is down nothing it held stays up.

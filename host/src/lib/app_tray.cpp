@@ -8,7 +8,8 @@
 
 namespace orvane {
 
-std::unique_ptr<Tray> install_app_tray(const nlohmann::json& visibility, EventEmitter& emitter,
+std::unique_ptr<Tray> install_app_tray(const nlohmann::json& visibility, const nlohmann::json& hud_size,
+                                       EventEmitter& emitter,
                                        std::function<void()> show_settings, std::string_view app_id)
 {
     GApplication* app = g_application_get_default();
@@ -24,7 +25,7 @@ std::unique_ptr<Tray> install_app_tray(const nlohmann::json& visibility, EventEm
                                       }});
     auto icon_folder = std::filesystem::path(g_get_user_runtime_dir()) / std::string(app_id) / "icons";
     return std::make_unique<Tray>(
-        GTK_APPLICATION(app), app_id, tray_menu_entries(visibility),
+        GTK_APPLICATION(app), app_id, tray_menu_entries(visibility, hud_size),
         [handler = std::move(handler)](std::string_view id, std::optional<bool> mark) { handler(id, mark); },
         icon_folder);
 }

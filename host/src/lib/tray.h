@@ -23,7 +23,8 @@ struct TrayError : std::runtime_error {
 // "app.settings", ...), so the menu is also reachable through the desktop's org.gtk.Actions
 // interface; panel items are boolean stateful actions whose state is the check mark. Tray hosts
 // draw the menu from its dbusmenu export, which mirrors a GtkMenu: panel items are check items
-// kept in step with their actions both ways, the others plain items. The icon is the hill
+// kept in step with their actions both ways, the others plain items. A radio group (the HUD's
+// size) is one action whose string state is the chosen item's id, shown as radio items in a submenu. The icon is the hill
 // image, written once into `icon_folder` and shown as a symbolic icon.
 class Tray {
   public:
@@ -44,8 +45,10 @@ class Tray {
     // The action behind a menu item: identifiers with "_" use "-", which action names allow.
     static std::string action_name(std::string_view id);
 
-  private:
     struct Item;
+
+  private:
+    void append_entries(GtkWidget* menu, const std::vector<TrayEntry>& entries);
     static void on_activate(GSimpleAction* action, GVariant* parameter, gpointer item);
     static void on_change_state(GSimpleAction* action, GVariant* value, gpointer item);
     static void on_state_notify(GObject* action, GParamSpec*, gpointer item);

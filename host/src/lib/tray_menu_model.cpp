@@ -17,7 +17,7 @@ void add_panels(std::vector<TrayEntry>& entries, const auto& panels, const nlohm
 {
     for (const auto& panel : panels)
         entries.push_back({TrayEntry::Kind::check, std::string(panel.key), std::string(panel.label), true,
-                           ticked(visibility, panel.key)});
+                           ticked(visibility, panel.key), {}, {}});
 }
 
 } // namespace
@@ -29,17 +29,34 @@ bool is_panel_key(std::string_view id)
            std::any_of(route_panels.begin(), route_panels.end(), matches);
 }
 
-std::vector<TrayEntry> tray_menu_entries(const nlohmann::json& visibility)
+std::optional<int> hud_size_of(std::string_view id)
 {
-    const TrayEntry separator{TrayEntry::Kind::separator, "", "", true, false};
+    for (int size : hud_sizes)
+        if (id == std::string(hud_size_group) + "_" + std::to_string(size))
+            return size;
+    return std::nullopt;
+}
+
+std::vector<TrayEntry> tray_menu_entries(const nlohmann::json& visibility, const nlohmann::json& hud_size)
+{
+    const TrayEntry separator{TrayEntry::Kind::separator, "", "", true, false, {}, {}};
+    const bool stored_size_valid =
+        hud_size.is_number_integer() &&
+        std::find(hud_sizes.begin(), hud_sizes.end(), hud_size.get<long long>()) != hud_sizes.end();
+    const long long chosen = stored_size_valid ? hud_size.get<long long>() : 100;
+    TrayEntry sizes{TrayEntry::Kind::submenu, "hud_size_menu", "HUD size", true, false, {}, {}};
+    for (int size : hud_sizes)
+        sizes.children.push_back({TrayEntry::Kind::radio, std::string(hud_size_group) + "_" + std::to_string(size),
+                                  std::to_string(size) + " %", true, size == chosen, std::string(hud_size_group), {}});
     std::vector<TrayEntry> entries;
     add_panels(entries, ride_panels, visibility);
     entries.push_back(separator);
-    entries.push_back({TrayEntry::Kind::item, "route_header", "Route rides", false, false});
+    entries.push_back({TrayEntry::Kind::item, "route_header", "Route rides", false, false, {}, {}});
     add_panels(entries, route_panels, visibility);
     entries.push_back(separator);
-    entries.push_back({TrayEntry::Kind::item, "settings", "Settings", true, false});
-    entries.push_back({TrayEntry::Kind::item, "quit", "Quit Orvane", true, false});
+    entries.push_back(std::move(sizes));
+    entries.push_back({TrayEntry::Kind::item, "settings", "Settings", true, false, {}, {}});
+    entries.push_back({TrayEntry::Kind::item, "quit", "Quit Orvane", true, false, {}, {}});
     return entries;
 }
 

@@ -103,21 +103,17 @@ TEST(TrayActions, MenuItemsAreApplicationActionsReachableOverDBus)
     // The disabled heading cannot be chosen.
     EXPECT_EQ(run.choices, (std::vector<std::string>{"power=on", "settings"}));
     for (const char* described : {"'power': (true, '', [<true>])", "'misc': (true, '', [<true>])",
-                                  "'route-header': (false, '', [])", "'quit': (true, '', [])"})
+                                  "'route-header': (false, '', [])", "'settings': (true, '', [])",
+                                  "'hud-size': (true, 's', [<'hud_size_100'>])"})
         EXPECT_NE(run.described.find(described), std::string::npos) << described << "\n" << run.described;
 }
 
 // Each item of a dbusmenu layout as a tray host draws it: "-" for a separator, otherwise the
-// label, then "[x]" or "[ ]" for a check item, and "(disabled)" when it cannot be chosen.
-std::vector<std::string> drawn_items(const std::string& layout_reply,
-                                     std::map<std::string, int>* ids = nullptr)
+// label, then the toggle type with "[x]" or "[ ]" for a check or radio item, and "(disabled)"
+// when it cannot be chosen; a submenu's items follow it, indented by two spaces.
+void draw_children(GVariant* children, const std::string& indent, std::vector<std::string>& items,
+                   std::map<std::string, int>* ids)
 {
-    g_autoptr(GVariant) reply = g_variant_parse(nullptr, layout_reply.c_str(), nullptr, nullptr, nullptr);
-    if (!reply)
-        return {"unreadable reply: " + layout_reply};
-    g_autoptr(GVariant) root = g_variant_get_child_value(reply, 1);
-    g_autoptr(GVariant) children = g_variant_get_child_value(root, 2);
-    std::vector<std::string> items;
     for (gsize i = 0; i < g_variant_n_children(children); ++i) {
         g_autoptr(GVariant) boxed = g_variant_get_child_value(children, i);
         g_autoptr(GVariant) child = g_variant_get_variant(boxed);
@@ -129,7 +125,7 @@ std::vector<std::string> drawn_items(const std::string& layout_reply,
         g_variant_dict_init(&dict, props);
         const gchar* text = nullptr;
         if (g_variant_dict_lookup(&dict, "type", "&s", &text) && std::string_view(text) == "separator") {
-            items.emplace_back("-");
+            items.emplace_back(indent + "-");
             g_variant_dict_clear(&dict);
             continue;
         }
@@ -144,16 +140,33 @@ std::vector<std::string> drawn_items(const std::string& layout_reply,
         gboolean enabled = TRUE;
         if (g_variant_dict_lookup(&dict, "enabled", "b", &enabled) && !enabled)
             item += " (disabled)";
-        items.push_back(item);
+        items.push_back(indent + item);
         g_variant_dict_clear(&dict);
+        g_autoptr(GVariant) grandchildren = g_variant_get_child_value(child, 2);
+        draw_children(grandchildren, indent + "  ", items, ids);
     }
+}
+
+std::vector<std::string> drawn_items(const std::string& layout_reply,
+                                     std::map<std::string, int>* ids = nullptr)
+{
+    g_autoptr(GVariant) reply = g_variant_parse(nullptr, layout_reply.c_str(), nullptr, nullptr, nullptr);
+    if (!reply)
+        return {"unreadable reply: " + layout_reply};
+    g_autoptr(GVariant) root = g_variant_get_child_value(reply, 1);
+    g_autoptr(GVariant) children = g_variant_get_child_value(root, 2);
+    std::vector<std::string> items;
+    draw_children(children, "", items, ids);
     return items;
 }
 
 // The menu as written for a rider, with a stored map that hides the power panel.
-std::vector<std::string> expected_menu(bool power, bool gradient)
+std::vector<std::string> expected_menu(bool power, bool gradient, int size = 125)
 {
     auto mark = [](bool on) { return std::string(on ? " checkmark [x]" : " checkmark [ ]"); };
+    auto radio = [&](int percent) {
+        return "  " + std::to_string(percent) + " %" + (percent == size ? " radio [x]" : " radio [ ]");
+    };
     return {"Power" + mark(power),
             "Total Time" + mark(true),
             "Intervals" + mark(true),
@@ -168,13 +181,18 @@ std::vector<std::string> expected_menu(bool power, bool gradient)
             "Route Map" + mark(true),
             "Elevation Profile" + mark(true),
             "-",
+            "HUD size",
+            radio(100),
+            radio(125),
+            radio(150),
+            radio(200),
             "Settings",
             "Quit Orvane"};
 }
 
 struct Exported {
     std::string id;
-    std::vector<std::string> at_start, after_menu_click, after_action;
+    std::vector<std::string> at_start, after_menu_click, after_action, after_size_click, after_size_action;
     std::vector<std::string> choices;
     std::optional<bool> gradient_action;
 };
@@ -206,7 +224,7 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
 
     auto on_activate = [&] {
         tray = std::make_unique<Tray>(
-            app, app_id, tray_menu_entries({{"power", false}}),
+            app, app_id, tray_menu_entries({{"power", false}}, 125),
             [&](std::string_view id, std::optional<bool> mark) {
                 run.choices.push_back(std::string(id) + (!mark ? "" : *mark ? "=on" : "=off"));
             },
@@ -241,6 +259,17 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
             return !items.empty() && items[0] == "Power checkmark [x]";
         };
         run.after_action = layout_when(menu_path, power_on);
+        // A host's click on "200 %", then 150 % chosen through the group's action.
+        bus_call(menu_path, {"com.canonical.dbusmenu.Event", std::to_string(ids["200 %"]), "clicked", "<0>", "0"});
+        auto has = [](std::string line) {
+            return [line](const std::vector<std::string>& items) {
+                return std::find(items.begin(), items.end(), line) != items.end();
+            };
+        };
+        run.after_size_click = layout_when(menu_path, has("  200 % radio [x]"));
+        actions_call({"org.gtk.Actions.Activate", "hud-size", "[<'hud_size_150'>]", "{}"});
+        actions_call({"org.gtk.Actions.Activate", "hud-size", "[<'hud_size_175'>]", "{}"}); // not an item
+        run.after_size_action = layout_when(menu_path, has("  150 % radio [x]"));
         tray.reset();
         g_application_release(G_APPLICATION(app));
     };
@@ -256,7 +285,10 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
     EXPECT_EQ(run.after_menu_click, expected_menu(false, false));
     EXPECT_EQ(run.gradient_action, false) << "the host's click reaches the action";
     EXPECT_EQ(run.after_action, expected_menu(true, false));
-    EXPECT_EQ(run.choices, (std::vector<std::string>{"gradient=off", "power=on"}));
+    EXPECT_EQ(run.after_size_click, expected_menu(true, false, 200));
+    EXPECT_EQ(run.after_size_action, expected_menu(true, false, 150));
+    EXPECT_EQ(run.choices,
+              (std::vector<std::string>{"gradient=off", "power=on", "hud_size_200=on", "hud_size_150=on"}));
 }
 
 } // namespace

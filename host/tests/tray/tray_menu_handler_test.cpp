@@ -55,6 +55,18 @@ TEST_F(TrayMenuHandlerTest, UnreadableMarkHeadingAndUnknownIdsDoNothing)
     EXPECT_TRUE(exits.empty());
 }
 
+TEST_F(TrayMenuHandlerTest, ChosenSizeGoesToTheHudAndTheSettingsPage)
+{
+    handler("hud_size_150", true);
+    handler("hud_size_200", false); // the item the choice left
+    handler("hud_size_125", std::nullopt);
+    handler("hud_size_175", true);
+    EXPECT_EQ(emitter.sent, (std::vector<Sent>{
+                                {"hud", "hud-size-change", {{"percent", 150}}},
+                                {"settings", "hud-size-change", {{"percent", 150}}},
+                            }));
+}
+
 TEST_F(TrayMenuHandlerTest, SettingsShowsTheWindowAndQuitExitsWithZero)
 {
     handler("settings", std::nullopt);

@@ -18,7 +18,7 @@ std::vector<std::string> unticked(const json& visibility)
     return ids;
 }
 
-TEST(TrayMenuModel, SixteenEntriesInOrderWithLabelsAndStates)
+TEST(TrayMenuModel, SeventeenEntriesInOrderWithLabelsAndStates)
 {
     const std::vector<TrayEntry> expected = {
         {Kind::check, "power", "Power", true, true},
@@ -35,6 +35,11 @@ TEST(TrayMenuModel, SixteenEntriesInOrderWithLabelsAndStates)
         {Kind::check, "routeMap", "Route Map", true, true},
         {Kind::check, "elevationProfile", "Elevation Profile", true, true},
         {Kind::separator, "", "", true, false},
+        {Kind::submenu, "hud_size_menu", "HUD size", true, false, "",
+         {{Kind::radio, "hud_size_100", "100 %", true, true, "hud_size"},
+          {Kind::radio, "hud_size_125", "125 %", true, false, "hud_size"},
+          {Kind::radio, "hud_size_150", "150 %", true, false, "hud_size"},
+          {Kind::radio, "hud_size_200", "200 %", true, false, "hud_size"}}},
         {Kind::item, "settings", "Settings", true, false},
         {Kind::item, "quit", "Quit Orvane", true, false},
     };
@@ -84,6 +89,38 @@ TEST(TrayMenuModel, PanelKeysAreTheElevenPanelsAndNothingElse)
         EXPECT_TRUE(is_panel_key(key)) << key;
     for (const char* id : {"route_header", "settings", "quit", "", "Power", "powe", "power ", "routemap"})
         EXPECT_FALSE(is_panel_key(id)) << '"' << id << '"';
+}
+
+// The size item that comes out chosen for a stored size.
+std::vector<std::string> chosen_sizes(const json& hud_size)
+{
+    std::vector<std::string> ids;
+    for (const auto& entry : tray_menu_entries(nullptr, hud_size))
+        for (const auto& child : entry.children)
+            if (child.checked)
+                ids.push_back(child.id);
+    return ids;
+}
+
+TEST(TrayMenuModel, OneSizeIsChosenAndAnythingButAKnownSizeChoosesOneHundred)
+{
+    const std::pair<json, const char*> cases[] = {
+        {nullptr, "hud_size_100"},         {100, "hud_size_100"},  {125, "hud_size_125"},
+        {150, "hud_size_150"},             {200, "hud_size_200"},  {175, "hud_size_100"},
+        {"150", "hud_size_100"},           {1.5, "hud_size_100"},  {150.5, "hud_size_100"},
+        {-200, "hud_size_100"},            {json::array({150}), "hud_size_100"},
+        {{{"percent", 150}}, "hud_size_100"}, {true, "hud_size_100"},
+    };
+    for (const auto& [stored, chosen] : cases)
+        EXPECT_EQ(chosen_sizes(stored), std::vector<std::string>{chosen}) << stored.dump();
+}
+
+TEST(TrayMenuModel, SizeItemsAreKnownByTheirIdsOnly)
+{
+    EXPECT_EQ(hud_size_of("hud_size_100"), 100);
+    EXPECT_EQ(hud_size_of("hud_size_200"), 200);
+    for (const char* id : {"hud_size", "hud_size_175", "hud_size_1500", "power", "", "hud_size_menu"})
+        EXPECT_EQ(hud_size_of(id), std::nullopt) << id;
 }
 
 } // namespace

@@ -29,14 +29,16 @@ interface Props {
   visibility: Visibility;
   clocks: HudClocks;
   messages: FeedMessage[];
+  /** Whether the route map fits beside the HUD's other groups at its size. */
+  mapFits: boolean;
 }
 
 /** The tiles in the four corners, the message feed and the pre-start countdown. */
-export function HudOverlay({ layer, visibility: v, clocks, messages }: Props) {
+export function HudOverlay({ layer, visibility: v, clocks, messages, mapFits }: Props) {
   const { trainerData, routePlan } = layer;
   return (
     <div data-testid="hud-overlay" className="fixed inset-0 z-50 pointer-events-none font-mono text-plum">
-      <div className={hudRegion.topLeft}>
+      <div data-hud-group="top-left" className={hudRegion.topLeft}>
         <RegionBoundary name="top-left" resetKey={trainerData}>
           {layer.routeRide ? (
             <>
@@ -51,22 +53,22 @@ export function HudOverlay({ layer, visibility: v, clocks, messages }: Props) {
           )}
         </RegionBoundary>
       </div>
-      <div className={hudRegion.topRight}>
+      <div data-hud-group="top-right" className={hudRegion.topRight}>
         <RegionBoundary name="top-right" resetKey={trainerData}>
           {v.power && <MainTiles layer={layer} />}
         </RegionBoundary>
       </div>
-      <div className={hudRegion.bottomLeft}>
+      <div data-hud-group="bottom-left" className={hudRegion.bottomLeft}>
         <RegionBoundary name="bottom-left" resetKey={trainerData}>
           {v.misc && <RideMetricsColumn layer={layer} />}
         </RegionBoundary>
       </div>
-      <div className={hudRegion.bottomRight}>
+      <div data-hud-group="bottom-right" className={hudRegion.bottomRight}>
         <RegionBoundary name="bottom-right" resetKey={trainerData}>
           {v.totalTime && <ElapsedTimeTile seconds={clocks.rideElapsed} />}
         </RegionBoundary>
       </div>
-      <div className={hudRegion.bottomCentre}>
+      <div data-hud-group="message-feed" className={hudRegion.bottomCentre}>
         <RegionBoundary name="message feed" resetKey={messages}>
           {v.messages && <MessageFeed messages={messages} />}
         </RegionBoundary>
@@ -74,8 +76,8 @@ export function HudOverlay({ layer, visibility: v, clocks, messages }: Props) {
       <RegionBoundary name="countdown" resetKey={clocks.countdown}>
         <PreStartCountdown countdown={clocks.countdown} />
       </RegionBoundary>
-      {showsRouteMap(v, layer) && (
-        <div className={hudRegion.routeMap}>
+      {mapFits && showsRouteMap(v, layer) && (
+        <div data-hud-group="route-map" className={hudRegion.routeMap}>
           <RegionBoundary name="route map" resetKey={trainerData}>
             <RouteMap routePlan={routePlan} trainerData={trainerData} />
           </RegionBoundary>

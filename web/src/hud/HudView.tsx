@@ -1,4 +1,4 @@
-import { useMemo } from "react";
+import { useMemo, useRef, type CSSProperties } from "react";
 import { useShownPowerLog } from "./bench/useShownPowerLog";
 import { RideGraph } from "./graph/RideGraph";
 import { HudOverlay } from "./HudOverlay";
@@ -9,6 +9,9 @@ import { SignedOutNotice } from "./SignedOutNotice";
 import { rememberedInterval, tileLayer } from "./tileLayer";
 import { useElapsedClock } from "./useElapsedClock";
 import { useHudClock } from "./useHudClock";
+import { hudScale } from "./hudSize";
+import { useHudSize } from "./useHudSize";
+import { useFittedScale } from "./useFittedScale";
 import { useHudState } from "./useHudState";
 import { useMessageFeed } from "./useMessageFeed";
 import { usePanelVisibility } from "./usePanelVisibility";
@@ -19,6 +22,9 @@ import { useRemainingClock } from "./useRemainingClock";
 export function HudView() {
   const state = useHudState();
   const visibility = usePanelVisibility();
+  const size = useHudSize();
+  const root = useRef<HTMLDivElement>(null);
+  const fit = useFittedScale(root, hudScale(size));
   const layer = tileLayer(state);
   const { trainerData: td, interval } = state.snapshot;
 
@@ -36,12 +42,19 @@ export function HudView() {
   const profile = showsElevationProfile(visibility, layer);
 
   return (
-    <div data-view="hud" className="w-screen h-screen overflow-hidden bg-transparent pointer-events-none">
+    <div
+      data-view="hud"
+      ref={root}
+      data-hud-size={size}
+      className="w-screen h-screen overflow-hidden bg-transparent pointer-events-none"
+      style={{ "--hud-scale": fit.scale, "--map-scale": fit.mapScale } as CSSProperties}
+    >
       <HudOverlay
         layer={layer}
         visibility={visibility}
         clocks={{ now, rideElapsed, intervalElapsed, remaining, countdown }}
         messages={messages}
+        mapFits={fit.mapScale > 0}
       />
       {(graph || profile) && (
         <div className={hudRegion.bottomBand}>

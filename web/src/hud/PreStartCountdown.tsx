@@ -4,7 +4,7 @@ import type { Countdown } from "./usePreStartCountdown";
 export function PreStartCountdown({ countdown }: { countdown: Countdown | null }) {
   if (!countdown || countdown.seconds <= 0) return null;
   return (
-    <div className="fixed inset-0 flex items-center justify-center pointer-events-none">
+    <div className="hud-zoom fixed inset-0 flex items-center justify-center pointer-events-none">
       {/* keyed by value: a new element per second, so the animation plays each time */}
       <span key={countdown.seconds} className="font-display text-200 font-semibold leading-none text-paper rush-in">
         {countdown.seconds}

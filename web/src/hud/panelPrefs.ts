@@ -1,5 +1,6 @@
-// Loading and saving the panel-visibility map in "hud-prefs.json".
+// Loading and saving the HUD's preferences in "hud-prefs.json": the panel-visibility map and the size.
 import { openStore } from "../core/platform/store";
+import { DEFAULT_HUD_SIZE, HUD_SIZE_KEY, readHudSize, type HudSize } from "./hudSize";
 import { PREFS_FILE, VISIBILITY_KEY, defaultVisibility, overlayStoredVisibility, type Visibility } from "./visibility";
 
 /** The stored map over the defaults; the defaults when the store cannot be read. */
@@ -28,6 +29,30 @@ export function saveVisibility(change: Partial<Visibility>): Promise<void> {
       await store.save();
     } catch {
       // The panel already shows the change; the next toggle writes it again.
+    }
+  });
+  return saves;
+}
+
+/** The stored size; 100 % when there is none, it is not one of the sizes or the store cannot be read. */
+export async function loadHudSize(): Promise<HudSize> {
+  try {
+    const store = await openStore(PREFS_FILE);
+    return readHudSize(await store.get<unknown>(HUD_SIZE_KEY));
+  } catch {
+    return DEFAULT_HUD_SIZE;
+  }
+}
+
+/** Stores the size, in turn with the panel map's saves; a failure is ignored (the size still shows). */
+export function saveHudSize(size: HudSize): Promise<void> {
+  saves = saves.then(async () => {
+    try {
+      const store = await openStore(PREFS_FILE);
+      await store.set(HUD_SIZE_KEY, size);
+      await store.save();
+    } catch {
+      // The HUD already shows the size; the next choice writes it again.
     }
   });
   return saves;

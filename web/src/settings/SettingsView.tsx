@@ -1,19 +1,22 @@
 import { useEffect, useState } from "react";
 import { AccountSection } from "./AccountSection";
+import { HudSizeSection } from "./HudSizeSection";
 import { LaunchOnLoginSection } from "./LaunchOnLoginSection";
 import logoUrl from "./orvane-logo.svg";
 import { SettingsBackground } from "./SettingsBackground";
 import { SettingsFooter } from "./SettingsFooter";
 import { createSettingsPage } from "./settingsPage";
 import { useFlowState } from "./useFlowState";
+import { useHudSizeChoice } from "./useHudSizeChoice";
 import "./settings.css";
 
-/** The settings window: the account and sign-in, start at login, updates and the version. */
+/** The settings window: the account and sign-in, start at login, the HUD's size, updates and the version. */
 export function SettingsView() {
   const [page] = useState(createSettingsPage);
   const account = useFlowState(page.account);
   const signIn = useFlowState(page.signIn);
   const updates = useFlowState(page.updates);
+  const [hudSize, pickHudSize] = useHudSizeChoice();
   useEffect(() => page.mount(), [page]);
 
   return (
@@ -28,6 +31,7 @@ export function SettingsView() {
         </p>
         <AccountSection account={account} signIn={signIn} flow={page.signIn} onSignOut={() => void page.account.signOut()} />
         <LaunchOnLoginSection on={account.autostart} onToggle={() => void page.account.toggleAutostart()} />
+        <HudSizeSection size={hudSize} onPick={pickHudSize} />
       </div>
       <SettingsFooter
         update={updates.status}

@@ -1,4 +1,5 @@
 import { useLayoutEffect, useRef, useState } from "react";
+import { layoutWidth } from "../svg/layoutWidth";
 import { useMarqueeOffset } from "./useMarqueeOffset";
 
 export interface MarqueeTextProps {
@@ -19,7 +20,7 @@ export function MarqueeText({ text, maxWidth, gap = 24, speed = 30, className = 
   useLayoutEffect(() => {
     let live = true;
     const take = () => {
-      if (live && measure.current) setTextWidth(Math.ceil(measure.current.getBoundingClientRect().width));
+      if (live && measure.current) setTextWidth(Math.ceil(layoutWidth(measure.current)));
     };
     take();
     // The face may arrive after the first measurement (fonts swap in) and change the width.

@@ -1,4 +1,5 @@
 import { useLayoutEffect, useRef, useState, type RefObject } from "react";
+import { layoutWidth } from "./layoutWidth";
 
 function windowWidth(): number {
   return typeof window === "undefined" ? 1920 : window.innerWidth;
@@ -17,7 +18,7 @@ export function useMeasuredWidth<E extends HTMLElement>(): [RefObject<E | null>,
     const take = (w: number) => {
       if (w > 0) setWidth(w);
     };
-    take(el.getBoundingClientRect().width);
+    take(layoutWidth(el));
     if (typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver((entries) => take(entries[entries.length - 1].contentRect.width));
     observer.observe(el);

@@ -1,0 +1,31 @@
+import { useId } from "react";
+import { HUD_SIZES, type HudSize } from "../hud/hudSize";
+import { Section } from "./Section";
+
+/** The HUD's size: four choices, for riders further from the screen. */
+export function HudSizeSection({ size, onPick }: { size: HudSize; onPick: (size: HudSize) => void }) {
+  const labelId = useId();
+  return (
+    <Section caption="HUD size" className="hud-size-section">
+      <div className="settings-row">
+        <p id={labelId} className="row-text">
+          Tiles and text
+        </p>
+        <div role="radiogroup" aria-labelledby={labelId} className="size-choices">
+          {HUD_SIZES.map((s) => (
+            <button
+              key={s}
+              type="button"
+              role="radio"
+              aria-checked={s === size}
+              className={s === size ? "size-choice size-choice-on" : "size-choice"}
+              onClick={() => onPick(s)}
+            >
+              {s} %
+            </button>
+          ))}
+        </div>
+      </div>
+    </Section>
+  );
+}

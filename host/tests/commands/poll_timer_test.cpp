@@ -56,10 +56,12 @@ TEST_F(PollTimerCommands, ARestartLeavesOnlyTheNewTimer)
     ASSERT_TRUE(emitter.wait_for("poll-tick", 2));
     auto before = ticks();
     EXPECT_EQ(start("3600000"), null_result);
+    // Once the restart has returned the old timer emits nothing more (however busy the machine
+    // was while it ran): from here on only the new timer's first tick may come.
+    const auto restarted = ticks();
     ASSERT_TRUE(emitter.wait_for("poll-tick", before + 1)) << "the new timer ticks at once";
     std::this_thread::sleep_for(100ms);
-    // The new timer's first tick, and at most one of the old timer's that was under way.
-    EXPECT_LE(ticks(), before + 2) << "the 10 ms timer is gone";
+    EXPECT_LE(ticks(), restarted + 1) << "the 10 ms timer is gone";
 }
 
 TEST_F(PollTimerCommands, StopAndAZeroPeriodLeaveNoTimerTicking)

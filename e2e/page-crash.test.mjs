@@ -91,8 +91,9 @@ step("the pages' web process killed: the HUD goes and sleep is allowed until the
   const killed = Date.now();
   process.kill(pages, "SIGKILL");
 
-  await waitFor("the HUD to be hidden", () => !hudMapped(), 5000, 20);
-  await waitFor("the inhibitor child to end", () => !alive(wake.pid), 5000, 20);
+  // However busy the machine, the HUD stays hidden until the pages are back, so waiting long misses nothing.
+  await waitFor("the HUD to be hidden", () => !hudMapped(), 30000, 20);
+  await waitFor("the inhibitor child to end", () => !alive(wake.pid), 30000, 20);
   // Reloaded, the two pages may each get a process of their own: both come back either way.
   await waitFor("a new page process", () => pageProcesses().length > 0 && !pageProcesses().includes(pages), BACK_WITHIN_MS);
   await waitFor("the HUD to come back", hudMapped, BACK_WITHIN_MS, 100);

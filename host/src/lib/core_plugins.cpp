@@ -15,8 +15,11 @@ void add_core_plugins(PluginRegistry& plugins, EventEmitter& emitter, const AppC
             return reply(BridgeError{"invalid argument `" + e.key + "` for command `" + call.command +
                                      "`: " + e.reason});
         }
-        auto payload = call.args.value("payload", Json(nullptr));
-        emitter.emit_to(target, event, payload);
+        // The injected bridge sends the payload as text after the call; it is passed on unread.
+        if (!call.payload_text.empty())
+            emitter.emit_text_to(target, event, std::move(call.payload_text));
+        else
+            emitter.emit_to(target, event, call.args.value("payload", Json(nullptr)));
         reply(Json(nullptr));
     });
     plugins.add("app", "version",

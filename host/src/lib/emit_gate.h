@@ -23,6 +23,15 @@ class EmitGate {
         return true;
     }
 
+    bool emit_text_to(std::string_view window_label, std::string_view event, std::string json_text)
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_)
+            return false;
+        emitter_.emit_text_to(window_label, event, std::move(json_text));
+        return true;
+    }
+
     void close()
     {
         std::lock_guard lock(mutex_);

@@ -13,6 +13,7 @@ class ShellEventEmitter : public EventEmitter {
 
     void emit_to(std::string_view window_label, std::string_view event,
                  const nlohmann::json& payload) override;
+    void emit_text_to(std::string_view window_label, std::string_view event, std::string json_text) override;
 
   private:
     Shell& shell_;

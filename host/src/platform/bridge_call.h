@@ -13,6 +13,9 @@ struct BridgeCall {
     std::string window; // label of the calling window
     std::string command;
     nlohmann::json args;
+    // The call's payload as the page wrote it, JSON text passed on unread; empty when the call
+    // carries none.
+    std::string payload_text = {};
 };
 
 // What the page receives: a JSON result, or an error string.

@@ -38,6 +38,9 @@ class Shell {
     virtual void run_script(std::string_view label, std::string_view script) = 0;
     // Delivers a named event to the page's listeners; payload is any JSON value.
     virtual void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) = 0;
+    // Delivers a payload that is already JSON text without reading it; the page drops text that
+    // is not JSON.
+    virtual void emit_text_to(std::string_view label, std::string_view event, std::string_view json_text) = 0;
 
     // Keeps the desktop's screen from blanking or locking and the machine from suspending
     // while the returned hold lives.

@@ -146,11 +146,9 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
             return finish();
         }
         note_life();
-        if (ws_.got_text()) {
-            auto message = nlohmann::json::parse(beast::buffers_to_string(buffer_.data()), nullptr, false);
-            if (!message.is_discarded())
-                gate_->emit_to("settings", "ws-message", message);
-        }
+        // The page reads the message; one that is not JSON is dropped there.
+        if (ws_.got_text())
+            gate_->emit_text_to("settings", "ws-message", beast::buffers_to_string(buffer_.data()));
         buffer_.consume(buffer_.size());
         read_next();
     }

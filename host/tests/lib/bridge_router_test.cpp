@@ -19,6 +19,10 @@ struct RecordingEmitter : EventEmitter {
     {
         sent.push_back(std::string(label) + " " + std::string(event) + " " + payload.dump());
     }
+    void emit_text_to(std::string_view label, std::string_view event, std::string json_text) override
+    {
+        sent.push_back("text " + std::string(label) + " " + std::string(event) + " " + json_text);
+    }
 };
 
 // A router over a small command table, the core plugins and one plugin that answers later.
@@ -41,11 +45,11 @@ class Bridge : public ::testing::Test {
     }
 
     // Calls and returns the answer, if one came before the call returned.
-    std::optional<BridgeAnswer> call(std::string command, Json args = Json::object())
+    std::optional<BridgeAnswer> call(std::string command, Json args = Json::object(), std::string payload_text = {})
     {
         std::optional<BridgeAnswer> answer;
         int answers = 0;
-        router(BridgeCall{"settings", std::move(command), std::move(args)}, [&](BridgeAnswer a) {
+        router(BridgeCall{"settings", std::move(command), std::move(args), std::move(payload_text)}, [&](BridgeAnswer a) {
             answer = std::move(a);
             ++answers;
         });
@@ -91,6 +95,16 @@ TEST_F(Bridge, EmitToHandsTheEventToTheEmitter)
     EXPECT_EQ(call("plugin:event|emit_to", {{"target", "hud"}, {"event", "auth-restored"}}),
               BridgeAnswer(Json(nullptr)));
     EXPECT_EQ(emitter.sent, (std::vector<std::string>{R"(hud ride-data {"a":1})", "hud auth-restored null"}));
+}
+
+TEST_F(Bridge, EmitToPassesAPayloadWrittenAsTextOnUnread)
+{
+    // Byte for byte, spacing and all, also text that is not JSON: the receiving page reads it.
+    for (const std::string text : {R"({ "a" : [1, 2.50] })", "not json"})
+        EXPECT_EQ(call("plugin:event|emit_to", {{"target", "hud"}, {"event", "ride-data"}}, text),
+                  BridgeAnswer(Json(nullptr)));
+    EXPECT_EQ(emitter.sent, (std::vector<std::string>{R"(text hud ride-data { "a" : [1, 2.50] })",
+                                                      "text hud ride-data not json"}));
 }
 
 TEST_F(Bridge, EmitToWithoutATargetIsRejected)

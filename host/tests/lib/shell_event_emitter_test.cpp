@@ -18,9 +18,11 @@ TEST(ShellEventEmitter, DeliversOnTheMainLoopNotInTheCaller)
     ShellEventEmitter emitter(shell);
 
     emitter.emit_to("settings", "poll-tick", nullptr);
+    emitter.emit_text_to("settings", "ws-message", R"({ "unread" : true })");
     EXPECT_TRUE(shell.log.empty()) << "delivery must wait for the main loop";
-    EXPECT_EQ(shell.run_posted(), 1u);
-    EXPECT_EQ(shell.log, std::vector<std::string>{"emit settings poll-tick null"});
+    EXPECT_EQ(shell.run_posted(), 2u);
+    EXPECT_EQ(shell.log, (std::vector<std::string>{"emit settings poll-tick null",
+                                                   R"(emit text settings ws-message { "unread" : true })"}));
 }
 
 TEST(ShellEventEmitter, KeepsEveryEventFromManyThreadsInEachThreadsOrder)

@@ -3,6 +3,7 @@
 // call is answered with a marker, so a foreign page that got through would see it.
 #include "platform/gtk/gtk_web_window.h"
 #include "platform/gtk/ui_scheme.h"
+#include "web_view_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -87,53 +88,6 @@ class ForeignServer {
     std::vector<std::string> reports_;
 };
 
-// Runs the main loop until `done` holds or the time is up; returns whether it holds.
-bool run_until(const std::function<bool()>& done, double seconds)
-{
-    const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);
-    guint tick = g_timeout_add(
-        20, [](gpointer) { return gboolean(G_SOURCE_CONTINUE); }, nullptr);
-    while (!done() && g_get_monotonic_time() < deadline)
-        g_main_context_iteration(nullptr, TRUE);
-    g_source_remove(tick);
-    return done();
-}
-
-void run_for(double seconds)
-{
-    run_until([] { return false; }, seconds);
-}
-
-// Runs an async function body in the view's main frame and returns its result as text.
-std::string call_js(WebKitWebView* view, const std::string& body)
-{
-    struct Result {
-        bool done = false;
-        std::string text;
-    } result;
-    webkit_web_view_call_async_javascript_function(
-        view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* async, gpointer data) {
-            auto* r = static_cast<Result*>(data);
-            GError* error = nullptr;
-            JSCValue* value =
-                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), async, &error);
-            if (value) {
-                char* text = jsc_value_to_string(value);
-                r->text = text;
-                g_free(text);
-                g_object_unref(value);
-            } else {
-                r->text = std::string("script failed: ") + error->message;
-                g_error_free(error);
-            }
-            r->done = true;
-        },
-        &result);
-    run_until([&] { return result.done; }, 20);
-    return result.text;
-}
-
 class BridgeOrigin : public ::testing::Test {
   protected:
     static void SetUpTestSuite()
@@ -149,11 +103,7 @@ class BridgeOrigin : public ::testing::Test {
     {
         WindowOptions options{.label = "settings", .title = "bridge origin test", .page = "/settings"};
         window_ = std::make_unique<GtkWebWindow>(app_, options, ui_, bridge_);
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* w = windows; w; w = w->next)
-            if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(w->data)), options.title.c_str()) == 0)
-                view_ = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(w->data)));
-        g_list_free(windows);
+        view_ = view_titled(options.title);
         ASSERT_NE(view_, nullptr);
         ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(view_); }, 20));
         ASSERT_TRUE(ui_.is_own(webkit_web_view_get_uri(view_)));

@@ -13,9 +13,19 @@
     return String(error);
   }
 
+  // A call is its command and arguments as JSON; an argument named `payload` follows on a line of
+  // its own, as JSON text the host passes on without reading it (JSON text holds no raw newline).
+  function callText(cmd, args) {
+    if (args === undefined || args === null || typeof args !== "object" || !("payload" in args))
+      return JSON.stringify({ cmd: String(cmd), args: args === undefined ? {} : args });
+    const { payload, ...rest } = args;
+    const text = JSON.stringify(payload);
+    return JSON.stringify({ cmd: String(cmd), args: rest }) + "\n" + (text === undefined ? "null" : text);
+  }
+
   function invoke(cmd, args) {
     if (!channel) return Promise.reject("host bridge unavailable");
-    const message = JSON.stringify({ cmd: String(cmd), args: args === undefined ? {} : args });
+    const message = callText(cmd, args);
     return channel.postMessage(message).then(
       (text) => (typeof text === "string" && text !== "" ? JSON.parse(text) : null),
       (error) => Promise.reject(errorText(error)),
@@ -44,8 +54,21 @@
     }
   }
 
+  // Delivers an event whose payload the host passed on as JSON text; text that is not JSON is
+  // dropped with a word on the console.
+  function dispatchText(event, text) {
+    let payload;
+    try {
+      payload = JSON.parse(text);
+    } catch (error) {
+      console.error("[bridge] " + event + " dropped: its payload is not JSON");
+      return;
+    }
+    dispatch(event, payload);
+  }
+
   Object.defineProperty(window, "__ORVANE__", {
-    value: Object.freeze({ label, invoke, listen, dispatch }),
+    value: Object.freeze({ label, invoke, listen, dispatch, dispatchText }),
     writable: false,
     configurable: false,
   });

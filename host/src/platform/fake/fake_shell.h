@@ -34,6 +34,7 @@ class FakeShell : public Shell {
     void float_above_others(std::string_view label) override;
     void run_script(std::string_view label, std::string_view script) override;
     void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) override;
+    void emit_text_to(std::string_view label, std::string_view event, std::string_view json_text) override;
     // Logs "inhibit-idle <reason>", and "release-idle" when the hold is dropped.
     std::unique_ptr<IdleInhibition> inhibit_idle(std::string_view reason) override;
     std::optional<Display> primary_display() const override { return primary; }

@@ -122,6 +122,12 @@ void GtkShell::emit_to(std::string_view label, std::string_view event, const nlo
         w->emit(event, payload);
 }
 
+void GtkShell::emit_text_to(std::string_view label, std::string_view event, std::string_view json_text)
+{
+    if (auto* w = find(label))
+        w->emit_text(event, json_text);
+}
+
 std::optional<Display> GtkShell::primary_display() const
 {
     GdkDisplay* display = gdk_display_get_default();

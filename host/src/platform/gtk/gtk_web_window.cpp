@@ -248,8 +248,19 @@ void GtkWebWindow::run_script(std::string_view script)
 
 void GtkWebWindow::emit(std::string_view event, const nlohmann::json& payload)
 {
-    auto script = "window.__ORVANE__ && window.__ORVANE__.dispatch(" + json_text(std::string(event)) + ", " +
-                  json_text(payload) + ")";
+    deliver(event, "window.__ORVANE__ && window.__ORVANE__.dispatch(" + json_text(std::string(event)) + ", " +
+                       json_text(payload) + ")");
+}
+
+void GtkWebWindow::emit_text(std::string_view event, std::string_view json_text_in)
+{
+    // Written into the script as a string literal: escaped, invalid UTF-8 replaced, never run.
+    deliver(event, "window.__ORVANE__ && window.__ORVANE__.dispatchText(" + json_text(std::string(event)) + ", " +
+                       json_text(std::string(json_text_in)) + ")");
+}
+
+void GtkWebWindow::deliver(std::string_view event, std::string script)
+{
     if (auto sender = latest_only_.find(event); sender != latest_only_.end())
         return sender->second.offer(std::move(script));
     run_script(script);
@@ -286,14 +297,19 @@ void GtkWebWindow::handle_call(JSCValue* message, WebKitScriptMessageReply* repl
     if (!jsc_value_is_string(message))
         return answer(BridgeError{"malformed call"});
     char* text = jsc_value_to_string(message);
-    auto call = nlohmann::json::parse(text, nullptr, false);
+    std::string_view whole(text);
+    // The command and its arguments; a payload, when there is one, follows after a newline unread.
+    const auto newline = whole.find('\n');
+    auto call = nlohmann::json::parse(whole.substr(0, newline), nullptr, false);
+    std::string payload_text(newline == std::string_view::npos ? std::string_view() : whole.substr(newline + 1));
     g_free(text);
     if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
         return answer(BridgeError{"malformed call"});
     auto args = call.value("args", nlohmann::json::object());
     if (debugging_pages())
         std::fprintf(stderr, "[bridge] %s: %s\n", options_.label.c_str(), call["cmd"].get<std::string>().c_str());
-    bridge_(BridgeCall{options_.label, call["cmd"].get<std::string>(), std::move(args)}, answer);
+    bridge_(BridgeCall{options_.label, call["cmd"].get<std::string>(), std::move(args), std::move(payload_text)},
+            answer);
 }
 
 void GtkWebWindow::handle_open_request(JSCValue* message)

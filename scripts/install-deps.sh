@@ -13,7 +13,7 @@ APT_PACKAGES=(
   libbrotli-dev libsecret-1-dev libgtest-dev libgmock-dev
   # node for the UI build, when the machine has none
   # run time and tests: display, compositor, session bus, screenshots, keyring
-  xvfb xcompmgr x11-utils xdotool imagemagick dbus dbus-x11 at-spi2-core
+  xvfb xwayland xcompmgr x11-utils xdotool imagemagick dbus dbus-x11 at-spi2-core
   gnome-keyring libsecret-tools systemd minisign
   # packaging: metainfo and desktop entry checks, shared-library dependencies
   appstream desktop-file-utils dpkg-dev

@@ -9,7 +9,7 @@ import { join, resolve } from "node:path";
 import { root, buildPage, launchChromium, serve } from "./pageServer.mjs";
 
 const shots = resolve(process.argv[2] ?? join(root, "artifacts", "settings"));
-const WINDOW = { width: 440, height: 620 };
+const WINDOW = { width: 440, height: 680 };
 
 
 /**

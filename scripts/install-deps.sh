@@ -13,7 +13,7 @@ APT_PACKAGES=(
   libbrotli-dev libsecret-1-dev libgtest-dev libgmock-dev
   # node for the UI build, when the machine has none
   # run time and tests: display, compositor, session bus, screenshots, keyring
-  xvfb xwayland xcompmgr x11-utils xdotool imagemagick dbus dbus-x11 at-spi2-core
+  xvfb xcompmgr x11-utils xdotool imagemagick dbus dbus-x11 at-spi2-core
   gnome-keyring libsecret-tools systemd minisign
   # packaging: metainfo and desktop entry checks, shared-library dependencies
   appstream desktop-file-utils dpkg-dev
@@ -21,8 +21,8 @@ APT_PACKAGES=(
   librsvg2-common
   # page tests and benchmarks (strace stamps the simulator's frames for the latency benchmark)
   chromium strace
-  # Wayland overlay tests
-  sway grim
+  # Wayland overlay tests (XWayland for the HUD window on a compositor's displays)
+  sway grim xwayland
   # a window manager and a top panel for the desktop-integration tests
   openbox tint2
 )

@@ -37,7 +37,10 @@ void HudDisplayChoice::choose(std::string name)
     changed();
 }
 
-void HudDisplayChoice::displays_changed() { changed(); }
+void HudDisplayChoice::displays_changed()
+{
+    changed();
+}
 
 void HudDisplayChoice::changed()
 {

@@ -9,8 +9,8 @@ std::vector<std::string> display_names(const std::vector<DisplayIdentity>& ident
     std::vector<std::string> names;
     for (const auto& [manufacturer, model] : identities) {
         std::string base = manufacturer == model || manufacturer.empty() ? model
-                           : model.empty()                              ? manufacturer
-                                                                        : manufacturer + " " + model;
+                           : model.empty()                               ? manufacturer
+                                                                         : manufacturer + " " + model;
         if (base.empty())
             base = "Display";
         std::string name = base;

@@ -13,7 +13,9 @@ TEST(DisplayNames, ReadableFromWhatEachDisplayReportsAndUniqueInListingOrder)
         std::vector<std::string> expected;
     } cases[] = {
         {"manufacturer and model", {{"Dell", "U2720Q"}, {"LG", "OLED55"}}, {"Dell U2720Q", "LG OLED55"}},
-        {"an X11 output: the model is the output's name", {{"", "HDMI-1"}, {"", "eDP-1"}}, {"HDMI-1", "eDP-1"}},
+        {"an X11 output: the model is the output's name",
+         {{"", "HDMI-1"}, {"", "eDP-1"}},
+         {"HDMI-1", "eDP-1"}},
         {"a manufacturer that repeats the model once", {{"headless", "headless"}}, {"headless"}},
         {"only a manufacturer", {{"Acer", ""}}, {"Acer"}},
         {"nothing reported", {{"", ""}}, {"Display"}},
@@ -21,7 +23,9 @@ TEST(DisplayNames, ReadableFromWhatEachDisplayReportsAndUniqueInListingOrder)
          {{"headless", "headless"}, {"headless", "headless"}, {"headless", "headless"}},
          {"headless", "headless (2)", "headless (3)"}},
         // A numbered name that a display reports itself is not handed out twice.
-        {"numbering steps over a taken name", {{"", "TV"}, {"", "TV (2)"}, {"", "TV"}}, {"TV", "TV (2)", "TV (3)"}},
+        {"numbering steps over a taken name",
+         {{"", "TV"}, {"", "TV (2)"}, {"", "TV"}},
+         {"TV", "TV (2)", "TV (3)"}},
         {"no displays", {}, {}},
     };
     for (const auto& c : cases)

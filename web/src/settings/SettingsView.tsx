@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { AccountSection } from "./AccountSection";
-import { HudDisplaySection } from "./HudDisplaySection";
+import { HudDisplayRow } from "./HudDisplayRow";
 import { HudSizeSection } from "./HudSizeSection";
 import { LaunchOnLoginSection } from "./LaunchOnLoginSection";
 import logoUrl from "./orvane-logo.svg";
@@ -34,8 +34,9 @@ export function SettingsView() {
         </p>
         <AccountSection account={account} signIn={signIn} flow={page.signIn} onSignOut={() => void page.account.signOut()} />
         <LaunchOnLoginSection on={account.autostart} onToggle={() => void page.account.toggleAutostart()} />
-        <HudSizeSection size={hudSize} onPick={pickHudSize} />
-        <HudDisplaySection state={hudDisplay} onPick={pickHudDisplay} />
+        <HudSizeSection size={hudSize} onPick={pickHudSize}>
+          <HudDisplayRow state={hudDisplay} onPick={pickHudDisplay} />
+        </HudSizeSection>
       </div>
       <SettingsFooter
         update={updates.status}

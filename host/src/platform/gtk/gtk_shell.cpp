@@ -34,8 +34,12 @@ Display display_of(GdkMonitor* monitor, std::string name)
 
 GtkShell::~GtkShell()
 {
-    if (GdkDisplay* display = displays_listener_ ? gdk_display_get_default() : nullptr)
-        g_signal_handlers_disconnect_by_data(display, this);
+    GdkDisplay* display = displays_listener_ ? gdk_display_get_default() : nullptr;
+    if (!display)
+        return;
+    g_signal_handlers_disconnect_by_data(display, this);
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+        g_signal_handlers_disconnect_by_data(gdk_display_get_monitor(display, i), this);
 }
 
 void GtkShell::attach(GtkApplication* app, const UiSource& ui, BridgeHandler bridge, HudBackend overlay_backend)
@@ -162,19 +166,50 @@ void GtkShell::on_displays_changed(std::function<void()> listener)
     if (!display)
         return;
     if (!displays_listener_) {
-        g_signal_connect(display, "monitor-added", G_CALLBACK(on_monitors_changed), this);
-        g_signal_connect(display, "monitor-removed", G_CALLBACK(on_monitors_changed), this);
+        g_signal_connect(display, "monitor-added", G_CALLBACK(on_monitor_added), this);
+        g_signal_connect(display, "monitor-removed", G_CALLBACK(on_monitor_removed), this);
+        for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+            follow_monitor(gdk_display_get_monitor(display, i));
     }
     displays_listener_ = std::move(listener);
 }
 
-void GtkShell::on_monitors_changed(GdkDisplay*, GdkMonitor*, gpointer self)
+// A monitor's name, size and work area may arrive after it was added (as on Wayland), and may
+// change later: each change counts as a change of the displays.
+void GtkShell::follow_monitor(GdkMonitor* monitor)
 {
-    // Later: GDK may still be taking the change in (a new monitor's work area, say).
+    if (monitor)
+        g_signal_connect(monitor, "notify", G_CALLBACK(on_monitor_changed), this);
+}
+
+void GtkShell::on_monitor_added(GdkDisplay*, GdkMonitor* monitor, gpointer self)
+{
     auto* shell = static_cast<GtkShell*>(self);
-    post_to_main_loop([shell] {
-        if (shell->displays_listener_)
-            shell->displays_listener_();
+    shell->follow_monitor(monitor);
+    shell->report_displays_changed();
+}
+
+void GtkShell::on_monitor_removed(GdkDisplay*, GdkMonitor* monitor, gpointer self)
+{
+    g_signal_handlers_disconnect_by_data(monitor, self);
+    static_cast<GtkShell*>(self)->report_displays_changed();
+}
+
+void GtkShell::on_monitor_changed(GdkMonitor*, GParamSpec*, gpointer self)
+{
+    static_cast<GtkShell*>(self)->report_displays_changed();
+}
+
+// Once for a burst of changes, later: GDK is still taking the change in.
+void GtkShell::report_displays_changed()
+{
+    if (displays_report_pending_)
+        return;
+    displays_report_pending_ = true;
+    post_to_main_loop([this] {
+        displays_report_pending_ = false;
+        if (displays_listener_)
+            displays_listener_();
     });
 }
 

@@ -45,7 +45,11 @@ public:
     void post(std::function<void()> task) override;
 
 private:
-    static void on_monitors_changed(GdkDisplay*, GdkMonitor*, gpointer self);
+    static void on_monitor_added(GdkDisplay*, GdkMonitor* monitor, gpointer self);
+    static void on_monitor_removed(GdkDisplay*, GdkMonitor*, gpointer self);
+    static void on_monitor_changed(GdkMonitor*, GParamSpec*, gpointer self);
+    void follow_monitor(GdkMonitor* monitor);
+    void report_displays_changed();
     GtkWebWindow* find(std::string_view label) const;
 
     GtkApplication* app_ = nullptr; // owned by the builder
@@ -54,6 +58,7 @@ private:
     HudBackend overlay_backend_ = HudBackend::x11;
     std::map<std::string, std::unique_ptr<GtkWebWindow>, std::less<>> windows_;
     std::function<void()> displays_listener_;
+    bool displays_report_pending_ = false;
 };
 
 } // namespace orvane

@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
 import { CHOOSE_HUD_DISPLAY_COMMAND, HUD_DISPLAY_CHANGE, HUD_DISPLAY_COMMAND } from "../hud/hudDisplay";
-import { HudDisplaySection } from "./HudDisplaySection";
+import { HudDisplayRow } from "./HudDisplayRow";
 import { useHudDisplayChoice } from "./useHudDisplayChoice";
 
 let bridge: FakeBridge;
@@ -14,9 +14,9 @@ const flush = () =>
 
 function Row() {
   const [state, pick] = useHudDisplayChoice();
-  return <HudDisplaySection state={state} onPick={pick} />;
+  return <HudDisplayRow state={state} onPick={pick} />;
 }
-const select = () => screen.getByRole("combobox", { name: "Show the HUD on" }) as HTMLSelectElement;
+const select = () => screen.getByRole("combobox", { name: "Display" }) as HTMLSelectElement;
 const options = () =>
   [...select().options].map((o) => `${o.textContent}${o.selected ? " *" : ""}${o.disabled ? " (disabled)" : ""}`);
 

@@ -50,7 +50,7 @@ const waitWithLog = (what, probe) =>
 
 const settingsWindow = () => waitFor("the settings window", () => findWindows("Orvane — Settings")[0]);
 
-test("the settings window is mapped at 440 x 620, centred", async () => {
+test("the settings window is mapped at 440 x 680, centred", async () => {
   const id = await settingsWindow();
   const info = await waitFor("the settings window to be mapped", () => {
     const i = windowInfo(id);
@@ -58,9 +58,9 @@ test("the settings window is mapped at 440 x 620, centred", async () => {
   });
   const root = windowInfo("root");
   assert.equal(info.width, 440);
-  assert.equal(info.height, 620);
+  assert.equal(info.height, 680);
   assert.ok(Math.abs(info.x - (root.width - 440) / 2) <= 1, `x ${info.x} on a ${root.width} wide screen`);
-  assert.ok(Math.abs(info.y - (root.height - 620) / 2) <= 1, `y ${info.y} on a ${root.height} high screen`);
+  assert.ok(Math.abs(info.y - (root.height - 680) / 2) <= 1, `y ${info.y} on a ${root.height} high screen`);
 });
 
 test("the HUD window exists, unmapped, at 1920 x 1080", async () => {

@@ -4,7 +4,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdirSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { artifacts, launch, privateDesktop, startApp, stop, stopAll } from "./harness.mjs";
 import { activate, clickTrayItem, trayItemProperty, trayMenu, trayStates } from "./tray.mjs";
@@ -15,10 +15,14 @@ const shots = join(artifacts, "tray");
 mkdirSync(shots, { recursive: true });
 
 const desktop = privateDesktop();
+const SCREEN = "screen"; // what GDK calls Xvfb's only output
 let app;
 
-/** The menu a rider sees, written out: a tick box per panel, the HUD size submenu's choices, the plain items. */
-function expectedMenu(unticked) {
+/**
+ * The menu a rider sees, written out: a tick box per panel, the HUD size and display submenus'
+ * choices, the plain items. `displays` are the display submenu's items after "Primary display".
+ */
+function expectedMenu(unticked, displays = AWAY_CHOSEN) {
   const check = (label) => ({ label, check: !unticked.includes(label), enabled: true });
   return [
     ...["Power", "Total Time", "Intervals", "Heart rate / Energy / Cadence", "Messages", "Ride Graph"].map(check),
@@ -27,10 +31,15 @@ function expectedMenu(unticked) {
     ...["Gradient", "Distance", "Segment", "Route Map", "Elevation Profile"].map(check),
     { separator: true },
     ...["100 %", "125 %", "150 %", "200 %"].map((label) => ({ label, check: label === "100 %", enabled: true, radio: true })),
+    ...displays,
     { label: "Settings", check: null, enabled: true },
     { label: "Quit Orvane", check: null, enabled: true },
   ];
 }
+
+// Xvfb's one screen is the one display; the stored choice is a display that is not connected.
+const radio = (label, check, enabled = true) => ({ label, check, enabled, radio: true });
+const AWAY_CHOSEN = [radio("Primary display", false), radio(SCREEN, false), radio("LG TV (not connected)", true, false)];
 
 const drawnMenu = () => trayMenu().map(({ id, ...item }) => item);
 
@@ -79,7 +88,7 @@ async function iconOn(name, colour) {
 before(async () => {
   mkdirSync(desktop.dataFolder, { recursive: true });
   writeFileSync(join(desktop.dataFolder, "hud-prefs.json"),
-    JSON.stringify({ visibility: { power: false, segment: false } }));
+    JSON.stringify({ visibility: { power: false, segment: false }, hudDisplay: "LG TV" }));
   launch("openbox", ["--sm-disable"], desktop.env, "openbox");
   app = startApp(desktop.env);
   await waitFor("the tray on the session bus", () => {
@@ -111,6 +120,20 @@ test("a click in the host's menu and a toggle of the action both show in the dra
   activate("power");
   await waitFor("Power ticked", () => drawnMenu()[0].check === true, 10000, 200);
   assert.deepEqual(drawnMenu(), expectedMenu(["Segment", "Messages"]));
+});
+
+test("a display chosen in the menu is stored and the absent one leaves the menu", async () => {
+  clickTrayItem(SCREEN);
+  const chosen = [radio("Primary display", false), radio(SCREEN, true)];
+  const expected = JSON.stringify(expectedMenu(["Segment", "Messages"], chosen));
+  await waitFor("the screen chosen", () => JSON.stringify(drawnMenu()) === expected, 10000, 200);
+  // Beside the panel map, which stays.
+  const prefs = () => JSON.parse(readFileSync(join(desktop.dataFolder, "hud-prefs.json"), "utf8"));
+  await waitFor("the choice stored", () => prefs().hudDisplay === SCREEN, 10000, 200).catch((error) => {
+    error.message += `: ${JSON.stringify(prefs())}`;
+    throw error;
+  });
+  assert.equal(prefs().visibility?.segment, false, "the panel map stays in the file");
 });
 
 test("the icon stands out on a dark and on a light panel", async () => {

@@ -21,8 +21,8 @@ APT_PACKAGES=(
   librsvg2-common
   # page tests and benchmarks (strace stamps the simulator's frames for the latency benchmark)
   chromium strace
-  # Wayland overlay tests
-  sway grim
+  # Wayland overlay tests (XWayland for the HUD window on a compositor's displays)
+  sway grim xwayland
   # a window manager and a top panel for the desktop-integration tests
   openbox tint2
 )

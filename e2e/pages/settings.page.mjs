@@ -1,5 +1,5 @@
 // Page test of the settings window in headless Chromium: loads the built page at /settings in a
-// 440 × 560 window with a stand-in host, walks it through its states, checks the layout against
+// 440 × 680 window with a stand-in host, walks it through its states, checks the layout against
 // the design and saves a screenshot of each state.
 //
 //   node e2e/pages/settings.page.mjs [screenshot folder]    (default: artifacts/settings)
@@ -9,7 +9,7 @@ import { join, resolve } from "node:path";
 import { root, buildPage, launchChromium, serve } from "./pageServer.mjs";
 
 const shots = resolve(process.argv[2] ?? join(root, "artifacts", "settings"));
-const WINDOW = { width: 440, height: 620 };
+const WINDOW = { width: 440, height: 680 };
 
 
 /**
@@ -43,6 +43,8 @@ function fakeHost(scene) {
       if (scene.update === "fails") throw "update endpoint did not respond with a successful status code";
       return scene.update ? { version: "0.5.0", currentVersion: "0.4.101" } : null;
     },
+    hud_display: () => ({ chosen: "", displays: ["eDP-1", "LG TV"] }),
+    choose_hud_display: (a) => ({ chosen: a.name, displays: ["eDP-1", "LG TV"] }),
     start_poll_timer: () => null,
     stop_poll_timer: () => null,
     start_oauth_loopback: () => {

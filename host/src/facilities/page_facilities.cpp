@@ -116,6 +116,26 @@ Json PageFacilities::stored_hud_size()
     }
 }
 
+Json PageFacilities::stored_hud_display()
+{
+    try {
+        return store().get("hud-prefs.json", "hudDisplay");
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+bool PageFacilities::store_hud_display(const std::string& name)
+{
+    try {
+        store().set("hud-prefs.json", "hudDisplay", name);
+        store().save("hud-prefs.json");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void PageFacilities::add_plugins(PluginRegistry& plugins)
 {
     add_store_plugins(plugins);

@@ -35,6 +35,11 @@ class PageFacilities {
     nlohmann::json stored_panel_visibility();
     // The HUD's size stored by the HUD, or null when there is none or it cannot be read.
     nlohmann::json stored_hud_size();
+    // The display chosen for the HUD, or null when there is none or it cannot be read.
+    nlohmann::json stored_hud_display();
+    // Stores the display chosen for the HUD beside the HUD's other preferences; false when the
+    // file cannot be written.
+    bool store_hud_display(const std::string& name);
 
     Store& store();
 

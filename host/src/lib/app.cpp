@@ -9,12 +9,14 @@
 #include "lib/command_table.h"
 #include "lib/core_plugins.h"
 #include "lib/host_state.h"
+#include "lib/hud_display_choice.h"
 #include "lib/hud_window.h"
 #include "lib/large_stack_thread.h"
 #include "lib/plugin_registry.h"
 #include "lib/runtime.h"
 #include "lib/settings_window.h"
 #include "lib/shell_event_emitter.h"
+#include "lib/tray_menu_model.h"
 #include "lib/window_commands.h"
 #include "platform/app_builder.h"
 #include "updater/updater_plugin.h"
@@ -86,7 +88,11 @@ int run(int argc, char** argv)
 
     // 4. The command table handles every invocation from the pages.
     CommandTable commands;
-    add_window_commands(commands, shell);
+    HudDisplayChoice hud_display(shell, emitter, [&facilities](const std::string& name) {
+        if (!facilities.store_hud_display(name))
+            std::fprintf(stderr, "Orvane: the HUD's display could not be stored\n");
+    });
+    add_window_commands(commands, shell, hud_display);
     ServiceOptions services;
     services.inhibit_idle = [&shell] { return shell.inhibit_idle("Ride in progress"); };
     add_service_commands(commands, state, runtime, emitter, std::move(services));
@@ -97,8 +103,18 @@ int run(int argc, char** argv)
     builder->setup([&] {
         builder->stay_in_background();
         prime_local_network();
-        tray = install_app_tray(facilities.stored_panel_visibility(), facilities.stored_hud_size(), emitter, [&shell] { show_settings(shell); },
-                                config.identity.app_id);
+        hud_display.restore(facilities.stored_hud_display());
+        tray = install_app_tray(facilities.stored_panel_visibility(), facilities.stored_hud_size(), hud_display,
+                                emitter, [&shell] { show_settings(shell); }, config.identity.app_id);
+        // The tray's "Display" items follow the choice and the connected displays; later, as a
+        // choice in the tray is still being handled when it changes.
+        hud_display.on_change([&shell, &tray, &hud_display] {
+            shell.post([&tray, &hud_display] {
+                if (tray)
+                    tray->replace_submenu(hud_display_menu(hud_display.chosen(), hud_display.display_names()));
+            });
+        });
+        shell.on_displays_changed([&hud_display] { hud_display.displays_changed(); });
         create_hud(shell);
         // The settings page runs the ride engine: while it is down nothing it held stays up.
         // Reloaded, it takes a ride in progress up again.

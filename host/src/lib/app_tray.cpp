@@ -9,7 +9,7 @@
 namespace orvane {
 
 std::unique_ptr<Tray> install_app_tray(const nlohmann::json& visibility, const nlohmann::json& hud_size,
-                                       EventEmitter& emitter,
+                                       HudDisplayChoice& display, EventEmitter& emitter,
                                        std::function<void()> show_settings, std::string_view app_id)
 {
     GApplication* app = g_application_get_default();
@@ -22,10 +22,11 @@ std::unique_ptr<Tray> install_app_tray(const nlohmann::json& visibility, const n
                                               g_application_quit(app);
                                           else
                                               std::exit(status);
-                                      }});
+                                      },
+                                      [&display](const std::string& name) { display.choose(name); }});
     auto icon_folder = std::filesystem::path(g_get_user_runtime_dir()) / std::string(app_id) / "icons";
     return std::make_unique<Tray>(
-        GTK_APPLICATION(app), app_id, tray_menu_entries(visibility, hud_size),
+        GTK_APPLICATION(app), app_id, tray_menu_entries(visibility, hud_size, hud_display_menu(display.chosen(), display.display_names())),
         [handler = std::move(handler)](std::string_view id, std::optional<bool> mark) { handler(id, mark); },
         icon_folder);
 }

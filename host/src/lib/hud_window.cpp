@@ -2,14 +2,22 @@
 
 namespace orvane {
 
-std::optional<Frame> hud_frame(const std::optional<Display>& primary, std::span<const Display> displays)
+std::optional<Display> hud_display(std::string_view chosen, const std::optional<Display>& primary,
+                                   std::span<const Display> displays)
 {
-    std::optional<Display> display = primary;
-    if (!display && !displays.empty())
-        display = displays.front();
-    if (!display)
-        return std::nullopt;
-    const Display& d = *display;
+    if (!chosen.empty())
+        for (const auto& display : displays)
+            if (display.name == chosen)
+                return display;
+    if (primary)
+        return primary;
+    if (!displays.empty())
+        return displays.front();
+    return std::nullopt;
+}
+
+Frame hud_frame(const Display& d)
+{
     const double scale = d.scale;
     return Frame{
         .x = static_cast<double>(d.x) / scale,
@@ -41,15 +49,25 @@ void create_hud(Shell& shell)
     float_above_fullscreen(shell, hud_label);
 }
 
-void show_hud(Shell& shell)
+void place_hud(Shell& shell, std::string_view chosen)
 {
     if (!shell.has_window(hud_label))
         return;
     auto displays = shell.displays();
-    if (auto frame = hud_frame(shell.primary_display(), displays)) {
-        shell.set_size(hud_label, frame->width, frame->height);
-        shell.set_position(hud_label, frame->x, frame->y);
-    }
+    auto display = hud_display(chosen, shell.primary_display(), displays);
+    if (!display)
+        return;
+    const Frame frame = hud_frame(*display);
+    shell.set_display(hud_label, display->name);
+    shell.set_size(hud_label, frame.width, frame.height);
+    shell.set_position(hud_label, frame.x, frame.y);
+}
+
+void show_hud(Shell& shell, std::string_view chosen)
+{
+    if (!shell.has_window(hud_label))
+        return;
+    place_hud(shell, chosen);
     shell.set_ignore_mouse(hud_label, true);
     shell.show(hud_label);
     float_above_fullscreen(shell, hud_label);

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace orvane {
 
@@ -16,15 +17,23 @@ struct Frame {
     bool operator==(const Frame&) const = default;
 };
 
-// Where the HUD goes: the whole width of the display, from the top of its work area (just
-// below the top panel) to the display's bottom edge. Uses the primary display, else the first
-// one; no display at all gives nothing (the window keeps its frame).
-std::optional<Frame> hud_frame(const std::optional<Display>& primary, std::span<const Display> displays);
+// The display the HUD goes on: the one named `chosen` while it is connected; otherwise (and
+// for an empty name, "the primary display") the primary display, else the first one listed.
+// Nothing when there is no display at all.
+std::optional<Display> hud_display(std::string_view chosen, const std::optional<Display>& primary,
+                                   std::span<const Display> displays);
+
+// Where the HUD goes on its display: the whole width, from the top of its work area (just
+// below the top panel) to the display's bottom edge.
+Frame hud_frame(const Display& display);
 
 // Creates the hidden, transparent, click-through HUD at "/hud". A failure leaves no HUD.
 void create_hud(Shell& shell);
+// Puts the HUD, shown or not, on the display `hud_display` picks for `chosen`, without hiding
+// it; with no display at all the window keeps its frame.
+void place_hud(Shell& shell, std::string_view chosen);
 // Places the HUD on its display, makes it click-through, shows it and raises it again.
-void show_hud(Shell& shell);
+void show_hud(Shell& shell, std::string_view chosen = {});
 void hide_hud(Shell& shell);
 // Keeps the window above every other one, full-screen windows included, on every workspace.
 void float_above_fullscreen(Shell& shell, std::string_view label);

@@ -18,7 +18,7 @@ void show_settings(Shell& shell, std::function<void()> on_page_crash)
         .title = "Orvane — Settings",
         .page = "/settings",
         .width = 440,
-        .height = 620,
+        .height = 680,
         .resizable = false,
         .centered = true,
         // Both pages are the application's own: one web process for the two.

@@ -77,6 +77,7 @@ void Tray::append_entries(GtkWidget* menu, const std::vector<TrayEntry>& entries
         }
         if (entry.kind == TrayEntry::Kind::submenu) {
             GtkWidget* submenu = gtk_menu_new();
+            submenus_[entry.id] = {submenu, entry.children};
             append_entries(submenu, entry.children);
             GtkWidget* widget = gtk_menu_item_new_with_label(entry.label.c_str());
             gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), submenu);
@@ -105,7 +106,9 @@ void Tray::append_entries(GtkWidget* menu, const std::vector<TrayEntry>& entries
         }
         if (radio && entry.checked)
             g_simple_action_set_state(action, g_variant_new_string(entry.id.c_str()));
-        g_simple_action_set_enabled(action, entry.enabled);
+        // A radio group's action stays enabled: its disabled items are only drawn so.
+        if (!radio)
+            g_simple_action_set_enabled(action, entry.enabled);
         auto& item = *items_.emplace_back(std::make_unique<Item>(Item{this, entry.id, {action, {}}}));
         item.group = radio ? entry.group : "";
         if (!first_of_group) {
@@ -144,6 +147,45 @@ GtkWidget* Tray::menu_item_for(Item& item, const TrayEntry& entry)
     gtk_widget_set_sensitive(widget, entry.enabled);
     gtk_widget_show(widget);
     return widget;
+}
+
+void Tray::replace_submenu(const TrayEntry& entry)
+{
+    auto found = submenus_.find(entry.id);
+    if (found == submenus_.end())
+        return;
+    auto& [submenu, children] = found->second;
+    auto same_item = [](const TrayEntry& a, const TrayEntry& b) {
+        return a.kind == b.kind && a.id == b.id && a.label == b.label && a.enabled == b.enabled && a.group == b.group;
+    };
+    const bool same_items = std::equal(children.begin(), children.end(), entry.children.begin(),
+                                       entry.children.end(), same_item);
+    children = entry.children;
+    if (same_items) {
+        // Only the choice moved: the group's state carries it to the radio items.
+        for (const auto& child : children)
+            if (child.kind == TrayEntry::Kind::radio && child.checked)
+                for (const auto& item : items_)
+                    if (item->id == child.id && item->group == child.group)
+                        g_simple_action_set_state(item->action.get(), g_variant_new_string(child.id.c_str()));
+        return;
+    }
+    for (auto it = items_.begin(); it != items_.end();) {
+        Item& item = **it;
+        if (!item.widget || gtk_widget_get_parent(item.widget) != submenu) {
+            ++it;
+            continue;
+        }
+        g_signal_handlers_disconnect_by_data(item.action.get(), &item);
+        g_signal_handlers_disconnect_by_data(item.widget, &item);
+        g_action_map_remove_action(G_ACTION_MAP(app_), g_action_get_name(G_ACTION(item.action.get())));
+        gtk_widget_destroy(item.widget);
+        it = items_.erase(it);
+    }
+    const std::size_t kept = items_.size();
+    append_entries(submenu, children);
+    for (std::size_t i = kept; i < items_.size(); ++i)
+        g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(items_[i]->action.get()));
 }
 
 Tray::~Tray()

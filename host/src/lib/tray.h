@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -24,7 +25,7 @@ struct TrayError : std::runtime_error {
 // interface; panel items are boolean stateful actions whose state is the check mark. Tray hosts
 // draw the menu from its dbusmenu export, which mirrors a GtkMenu: panel items are check items
 // kept in step with their actions both ways, the others plain items. A radio group (the HUD's
-// size) is one action whose string state is the chosen item's id, shown as radio items in a submenu. The icon is the hill
+// size, its display) is one action whose string state is the chosen item's id, shown as radio items in a submenu. The icon is the hill
 // image, written once into `icon_folder` and shown as a symbolic icon.
 class Tray {
   public:
@@ -38,6 +39,12 @@ class Tray {
     ~Tray();
     Tray(const Tray&) = delete;
     Tray& operator=(const Tray&) = delete;
+
+    // Puts `entry`'s items in place of those of the submenu with its id (built from the entries
+    // given at construction). When only the chosen radio item differs the items stay and the
+    // choice moves; otherwise the submenu's items and their actions are made anew. Never call it
+    // from within a choice's handler.
+    void replace_submenu(const TrayEntry& entry);
 
     // The check mark of a panel item, or nothing for an unknown item or one without a mark.
     std::optional<bool> check_mark(std::string_view id) const;
@@ -59,6 +66,11 @@ class Tray {
     GtkApplication* app_;
     ChoiceHandler on_choice_;
     std::vector<std::unique_ptr<Item>> items_;
+    struct Submenu {
+        GtkWidget* menu; // owned by the menu item it hangs from
+        std::vector<TrayEntry> children;
+    };
+    std::map<std::string, Submenu, std::less<>> submenus_;
     struct ObjectUnref {
         void operator()(gpointer object) const { g_object_unref(object); }
     };

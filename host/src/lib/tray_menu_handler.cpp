@@ -24,6 +24,9 @@ void TrayMenuHandler::operator()(std::string_view id, std::optional<bool> check_
             emitter_.emit_to("hud", "hud-size-change", {{"percent", *size}});
             emitter_.emit_to("settings", "hud-size-change", {{"percent", *size}});
         }
+    } else if (auto display = hud_display_of(id)) {
+        if (check_mark.value_or(false) && hooks_.choose_display)
+            hooks_.choose_display(*display);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace orvane {
@@ -11,13 +12,15 @@ namespace orvane {
 // What a choice in the tray menu does: "quit" ends the process with status 0, "settings"
 // brings the settings window forward, a panel key tells the HUD (and only the HUD) to show or
 // hide that panel, with the check mark that the click has already flipped; a chosen "HUD size"
-// item tells the HUD (which applies and stores it) and the settings page. Anything else,
+// item tells the HUD (which applies and stores it) and the settings page; a chosen "Display"
+// item chooses the HUD's display ("" for the primary one). Anything else,
 // such as the "Route rides" heading, does nothing.
 class TrayMenuHandler {
   public:
     struct Hooks {
         std::function<void()> show_settings;
         std::function<void(int status)> exit_process;
+        std::function<void(const std::string& display)> choose_display = {};
     };
 
     TrayMenuHandler(EventEmitter& emitter, Hooks hooks);

@@ -37,7 +37,37 @@ std::optional<int> hud_size_of(std::string_view id)
     return std::nullopt;
 }
 
-std::vector<TrayEntry> tray_menu_entries(const nlohmann::json& visibility, const nlohmann::json& hud_size)
+namespace {
+constexpr std::string_view primary_item = "hud_display_primary";
+constexpr std::string_view display_item_prefix = "hud_display:";
+} // namespace
+
+TrayEntry hud_display_menu(std::string_view chosen, const std::vector<std::string>& displays)
+{
+    const std::string group(hud_display_group);
+    TrayEntry menu{TrayEntry::Kind::submenu, "hud_display_menu", "Display", true, false, {}, {}};
+    menu.children.push_back(
+        {TrayEntry::Kind::radio, std::string(primary_item), "Primary display", true, chosen.empty(), group, {}});
+    for (const auto& name : displays)
+        menu.children.push_back({TrayEntry::Kind::radio, std::string(display_item_prefix) + name, name, true,
+                                 name == chosen, group, {}});
+    if (!chosen.empty() && std::find(displays.begin(), displays.end(), chosen) == displays.end())
+        menu.children.push_back({TrayEntry::Kind::radio, std::string(display_item_prefix) + std::string(chosen),
+                                 std::string(chosen) + " (not connected)", false, true, group, {}});
+    return menu;
+}
+
+std::optional<std::string> hud_display_of(std::string_view id)
+{
+    if (id == primary_item)
+        return std::string();
+    if (id.starts_with(display_item_prefix) && id.size() > display_item_prefix.size())
+        return std::string(id.substr(display_item_prefix.size()));
+    return std::nullopt;
+}
+
+std::vector<TrayEntry> tray_menu_entries(const nlohmann::json& visibility, const nlohmann::json& hud_size,
+                                         TrayEntry display_menu)
 {
     const TrayEntry separator{TrayEntry::Kind::separator, "", "", true, false, {}, {}};
     const bool stored_size_valid =
@@ -55,6 +85,7 @@ std::vector<TrayEntry> tray_menu_entries(const nlohmann::json& visibility, const
     add_panels(entries, route_panels, visibility);
     entries.push_back(separator);
     entries.push_back(std::move(sizes));
+    entries.push_back(std::move(display_menu));
     entries.push_back({TrayEntry::Kind::item, "settings", "Settings", true, false, {}, {}});
     entries.push_back({TrayEntry::Kind::item, "quit", "Quit Orvane", true, false, {}, {}});
     return entries;

@@ -54,12 +54,25 @@ struct TrayEntry {
     bool operator==(const TrayEntry&) const = default;
 };
 
+// The "Display" submenu: "Primary display", then each connected display by its name, with the
+// chosen one marked ("" chooses the primary display). A chosen display that is not connected
+// stays listed, marked but disabled, as "<name> (not connected)": the HUD is on the primary
+// display until it returns. Items are "hud_display_primary" and "hud_display:<name>".
+inline constexpr std::string_view hud_display_group = "hud_display";
+TrayEntry hud_display_menu(std::string_view chosen, const std::vector<std::string>& displays);
+
+// The display an item id stands for: "" for the primary display, a name for a display; nothing
+// for any other id.
+std::optional<std::string> hud_display_of(std::string_view id);
+
 // The tray menu, top to bottom: the ride panels, a separator, the "Route rides" heading, the
-// route panels, a separator, the "HUD size" submenu, "Settings" and "Quit Orvane".
+// route panels, a separator, the "HUD size" and "Display" submenus, "Settings" and "Quit Orvane".
 // `visibility` is the stored panel map (null when there is none): a panel is unticked only when
 // the map is an object holding exactly `false` under its key. `hud_size` is the stored size:
 // anything but one of the four sizes chooses 100 %.
+// `display_menu` is the "Display" submenu (hud_display_menu).
 std::vector<TrayEntry> tray_menu_entries(const nlohmann::json& visibility,
-                                         const nlohmann::json& hud_size = nullptr);
+                                         const nlohmann::json& hud_size = nullptr,
+                                         TrayEntry display_menu = hud_display_menu("", {}));
 
 } // namespace orvane

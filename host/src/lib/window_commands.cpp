@@ -5,10 +5,10 @@
 
 namespace orvane {
 
-void add_window_commands(CommandTable& table, Shell& shell)
+void add_window_commands(CommandTable& table, Shell& shell, HudDisplayChoice& display)
 {
-    table.add("show_hud", [&shell](const Json&) -> CommandResult {
-        show_hud(shell);
+    table.add("show_hud", [&shell, &display](const Json&) -> CommandResult {
+        show_hud(shell, display.chosen());
         return Json(nullptr);
     });
     table.add("hide_hud", [&shell](const Json&) -> CommandResult {
@@ -18,6 +18,11 @@ void add_window_commands(CommandTable& table, Shell& shell)
     table.add("show_settings", [&shell](const Json&) -> CommandResult {
         show_settings(shell);
         return Json(nullptr);
+    });
+    table.add("hud_display", [&display](const Json&) -> CommandResult { return display.state(); });
+    table.add("choose_hud_display", [&display](const Json& args) -> CommandResult {
+        display.choose(arg_string(args, "name"));
+        return display.state();
     });
 }
 

@@ -30,6 +30,10 @@ class Shell {
     virtual void focus(std::string_view label) = 0;
     virtual void set_size(std::string_view label, double width, double height) = 0;
     virtual void set_position(std::string_view label, double x, double y) = 0;
+    // Puts an overlay window on the named display (see Display::name): on layer shell the surface
+    // moves to that output, the primary one when no display has the name. Other windows go where
+    // set_position puts them and ignore this.
+    virtual void set_display(std::string_view label, std::string_view display) = 0;
     // Lets clicks and scrolling pass through the window to whatever lies below.
     virtual void set_ignore_mouse(std::string_view label, bool ignore) = 0;
     // Keeps the window above all others, full-screen windows included, on every workspace.
@@ -48,6 +52,8 @@ class Shell {
 
     virtual std::optional<Display> primary_display() const = 0;
     virtual std::vector<Display> displays() const = 0;
+    // Calls `listener` on the main thread, later, whenever a display is connected or disconnected.
+    virtual void on_displays_changed(std::function<void()> listener) = 0;
 
     // Runs `task` on the main thread, later. Safe to call from any thread.
     virtual void post(std::function<void()> task) = 0;

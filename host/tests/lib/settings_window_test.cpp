@@ -13,7 +13,7 @@
 namespace orvane {
 namespace {
 
-TEST(SettingsWindow, IsCreatedCentredFixedAt440By620)
+TEST(SettingsWindow, IsCreatedCentredFixedAt440By680)
 {
     FakeShell shell;
     show_settings(shell);
@@ -22,7 +22,7 @@ TEST(SettingsWindow, IsCreatedCentredFixedAt440By620)
     EXPECT_EQ(w->options.title, "Orvane — Settings");
     EXPECT_EQ(w->options.page, "/settings");
     EXPECT_EQ(w->options.width, 440);
-    EXPECT_EQ(w->options.height, 620);
+    EXPECT_EQ(w->options.height, 680);
     EXPECT_FALSE(w->options.resizable);
     EXPECT_TRUE(w->options.centered);
     EXPECT_TRUE(w->visible);

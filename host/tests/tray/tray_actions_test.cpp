@@ -161,13 +161,18 @@ std::vector<std::string> drawn_items(const std::string& layout_reply,
 }
 
 // The menu as written for a rider, with a stored map that hides the power panel.
-std::vector<std::string> expected_menu(bool power, bool gradient, int size = 125)
+// The "Display" items as drawn while the primary display is chosen among two.
+const std::vector<std::string> primary_of_two = {"  Primary display radio [x]", "  eDP-1 radio [ ]",
+                                                 "  LG TV radio [ ]"};
+
+std::vector<std::string> expected_menu(bool power, bool gradient, int size = 125,
+                                       const std::vector<std::string>& displays = primary_of_two)
 {
     auto mark = [](bool on) { return std::string(on ? " checkmark [x]" : " checkmark [ ]"); };
     auto radio = [&](int percent) {
         return "  " + std::to_string(percent) + " %" + (percent == size ? " radio [x]" : " radio [ ]");
     };
-    return {"Power" + mark(power),
+    std::vector<std::string> menu = {"Power" + mark(power),
             "Total Time" + mark(true),
             "Intervals" + mark(true),
             "Heart rate / Energy / Cadence" + mark(true),
@@ -186,13 +191,16 @@ std::vector<std::string> expected_menu(bool power, bool gradient, int size = 125
             radio(125),
             radio(150),
             radio(200),
-            "Settings",
-            "Quit Orvane"};
+            "Display"};
+    menu.insert(menu.end(), displays.begin(), displays.end());
+    menu.insert(menu.end(), {"Settings", "Quit Orvane"});
+    return menu;
 }
 
 struct Exported {
     std::string id;
     std::vector<std::string> at_start, after_menu_click, after_action, after_size_click, after_size_action;
+    std::vector<std::string> after_display_click, after_unplug, after_replug;
     std::vector<std::string> choices;
     std::optional<bool> gradient_action;
 };
@@ -224,7 +232,7 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
 
     auto on_activate = [&] {
         tray = std::make_unique<Tray>(
-            app, app_id, tray_menu_entries({{"power", false}}, 125),
+            app, app_id, tray_menu_entries({{"power", false}}, 125, hud_display_menu("", {"eDP-1", "LG TV"})),
             [&](std::string_view id, std::optional<bool> mark) {
                 run.choices.push_back(std::string(id) + (!mark ? "" : *mark ? "=on" : "=off"));
             },
@@ -270,6 +278,19 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
         actions_call({"org.gtk.Actions.Activate", "hud-size", "[<'hud_size_150'>]", "{}"});
         actions_call({"org.gtk.Actions.Activate", "hud-size", "[<'hud_size_175'>]", "{}"}); // not an item
         run.after_size_action = layout_when(menu_path, has("  150 % radio [x]"));
+        // A host's click on a display; the display leaves and comes back: the items follow.
+        bus_call(menu_path, {"com.canonical.dbusmenu.Event", std::to_string(ids["LG TV"]), "clicked", "<0>", "0"});
+        run.after_display_click = layout_when(menu_path, has("  LG TV radio [x]"));
+        tray->replace_submenu(hud_display_menu("LG TV", {"eDP-1"}));
+        run.after_unplug = layout_when(menu_path, has("  LG TV (not connected) radio [x] (disabled)"));
+        tray->replace_submenu(hud_display_menu("LG TV", {"eDP-1", "LG TV"}));
+        run.after_replug = layout_when(menu_path, has("  LG TV radio [x]"));
+        ids.clear();
+        layout_when(menu_path, has("  LG TV radio [x]"), &ids);
+        // The new items are live: choosing the primary display through the menu still works.
+        bus_call(menu_path,
+                 {"com.canonical.dbusmenu.Event", std::to_string(ids["Primary display"]), "clicked", "<0>", "0"});
+        layout_when(menu_path, has("  Primary display radio [x]"));
         tray.reset();
         g_application_release(G_APPLICATION(app));
     };
@@ -287,8 +308,16 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
     EXPECT_EQ(run.after_action, expected_menu(true, false));
     EXPECT_EQ(run.after_size_click, expected_menu(true, false, 200));
     EXPECT_EQ(run.after_size_action, expected_menu(true, false, 150));
-    EXPECT_EQ(run.choices,
-              (std::vector<std::string>{"gradient=off", "power=on", "hud_size_200=on", "hud_size_150=on"}));
+    EXPECT_EQ(run.after_display_click,
+              expected_menu(true, false, 150,
+                            {"  Primary display radio [ ]", "  eDP-1 radio [ ]", "  LG TV radio [x]"}));
+    EXPECT_EQ(run.after_unplug,
+              expected_menu(true, false, 150,
+                            {"  Primary display radio [ ]", "  eDP-1 radio [ ]",
+                             "  LG TV (not connected) radio [x] (disabled)"}));
+    EXPECT_EQ(run.after_replug, run.after_display_click);
+    EXPECT_EQ(run.choices, (std::vector<std::string>{"gradient=off", "power=on", "hud_size_200=on", "hud_size_150=on",
+                                                     "hud_display:LG TV=on", "hud_display_primary=on"}));
 }
 
 } // namespace

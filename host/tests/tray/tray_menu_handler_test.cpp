@@ -29,8 +29,10 @@ class TrayMenuHandlerTest : public ::testing::Test {
     RecordingEmitter emitter;
     int settings_shown = 0;
     std::vector<int> exits;
+    std::vector<std::string> displays_chosen;
     TrayMenuHandler handler{emitter,
-                            {[this] { ++settings_shown; }, [this](int status) { exits.push_back(status); }}};
+                            {[this] { ++settings_shown; }, [this](int status) { exits.push_back(status); },
+                             [this](const std::string& name) { displays_chosen.push_back(name); }}};
 };
 
 TEST_F(TrayMenuHandlerTest, PanelChoiceSendsTheFlippedMarkToTheHudOnly)
@@ -65,6 +67,17 @@ TEST_F(TrayMenuHandlerTest, ChosenSizeGoesToTheHudAndTheSettingsPage)
                                 {"hud", "hud-size-change", {{"percent", 150}}},
                                 {"settings", "hud-size-change", {{"percent", 150}}},
                             }));
+}
+
+TEST_F(TrayMenuHandlerTest, ChosenDisplayGoesToTheChoiceAndNothingIsSent)
+{
+    handler("hud_display:LG TV", true);
+    handler("hud_display_primary", false); // the item the choice left
+    handler("hud_display:eDP-1", std::nullopt);
+    handler("hud_display_primary", true);
+    handler("hud_display:", true);
+    EXPECT_EQ(displays_chosen, (std::vector<std::string>{"LG TV", ""}));
+    EXPECT_TRUE(emitter.sent.empty()) << "the choice tells the pages itself";
 }
 
 TEST_F(TrayMenuHandlerTest, SettingsShowsTheWindowAndQuitExitsWithZero)

@@ -18,7 +18,7 @@ std::vector<std::string> unticked(const json& visibility)
     return ids;
 }
 
-TEST(TrayMenuModel, SeventeenEntriesInOrderWithLabelsAndStates)
+TEST(TrayMenuModel, EighteenEntriesInOrderWithLabelsAndStates)
 {
     const std::vector<TrayEntry> expected = {
         {Kind::check, "power", "Power", true, true},
@@ -40,6 +40,8 @@ TEST(TrayMenuModel, SeventeenEntriesInOrderWithLabelsAndStates)
           {Kind::radio, "hud_size_125", "125 %", true, false, "hud_size"},
           {Kind::radio, "hud_size_150", "150 %", true, false, "hud_size"},
           {Kind::radio, "hud_size_200", "200 %", true, false, "hud_size"}}},
+        {Kind::submenu, "hud_display_menu", "Display", true, false, "",
+         {{Kind::radio, "hud_display_primary", "Primary display", true, true, "hud_display"}}},
         {Kind::item, "settings", "Settings", true, false},
         {Kind::item, "quit", "Quit Orvane", true, false},
     };
@@ -97,7 +99,7 @@ std::vector<std::string> chosen_sizes(const json& hud_size)
     std::vector<std::string> ids;
     for (const auto& entry : tray_menu_entries(nullptr, hud_size))
         for (const auto& child : entry.children)
-            if (child.checked)
+            if (child.checked && child.group == "hud_size")
                 ids.push_back(child.id);
     return ids;
 }
@@ -121,6 +123,53 @@ TEST(TrayMenuModel, SizeItemsAreKnownByTheirIdsOnly)
     EXPECT_EQ(hud_size_of("hud_size_200"), 200);
     for (const char* id : {"hud_size", "hud_size_175", "hud_size_1500", "power", "", "hud_size_menu"})
         EXPECT_EQ(hud_size_of(id), std::nullopt) << id;
+}
+
+// The display submenu's items as "label", with "*" for the chosen one and "(disabled)".
+std::vector<std::string> display_items(std::string_view chosen, const std::vector<std::string>& displays)
+{
+    std::vector<std::string> items;
+    const auto menu = hud_display_menu(chosen, displays);
+    for (const auto& child : menu.children) {
+        EXPECT_EQ(child.kind, Kind::radio);
+        EXPECT_EQ(child.group, "hud_display");
+        // An item chooses the display its label names.
+        std::string name = child.label == "Primary display" ? "" : child.label;
+        if (auto away = name.find(" (not connected)"); away != std::string::npos)
+            name.erase(away);
+        EXPECT_EQ(hud_display_of(child.id), name) << child.id;
+        items.push_back(child.label + (child.checked ? " *" : "") + (child.enabled ? "" : " (disabled)"));
+    }
+    return items;
+}
+
+TEST(TrayMenuModel, DisplayItemsFollowTheConnectedDisplaysAndKeepAnAbsentChoice)
+{
+    struct Case {
+        const char* what;
+        std::string chosen;
+        std::vector<std::string> displays;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"primary chosen", "", {"eDP-1", "LG TV"}, {"Primary display *", "eDP-1", "LG TV"}},
+        {"a display chosen", "LG TV", {"eDP-1", "LG TV"}, {"Primary display", "eDP-1", "LG TV *"}},
+        {"the chosen display unplugged",
+         "LG TV",
+         {"eDP-1"},
+         {"Primary display", "eDP-1", "LG TV (not connected) * (disabled)"}},
+        {"no display listed", "", {}, {"Primary display *"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(display_items(c.chosen, c.displays), c.expected) << c.what;
+}
+
+TEST(TrayMenuModel, DisplayItemsAreKnownByTheirIdsOnly)
+{
+    EXPECT_EQ(hud_display_of("hud_display_primary"), "");
+    EXPECT_EQ(hud_display_of("hud_display:LG TV"), "LG TV");
+    EXPECT_EQ(hud_display_of("hud_display:hud_display_primary"), "hud_display_primary");
+    for (const char* id : {"hud_display", "hud_display:", "hud_display_menu", "hud_size_100", "primary", ""})
+        EXPECT_EQ(hud_display_of(id), std::nullopt) << id;
 }
 
 } // namespace

@@ -1,12 +1,20 @@
-import { useId } from "react";
+import { useId, type ReactNode } from "react";
 import { HUD_SIZES, type HudSize } from "../hud/hudSize";
 import { Section } from "./Section";
 
-/** The HUD's size: four choices, for riders further from the screen. */
-export function HudSizeSection({ size, onPick }: { size: HudSize; onPick: (size: HudSize) => void }) {
+/** The HUD's size: four choices, for riders further from the screen; `children` are the section's other rows. */
+export function HudSizeSection({
+  size,
+  onPick,
+  children,
+}: {
+  size: HudSize;
+  onPick: (size: HudSize) => void;
+  children?: ReactNode;
+}) {
   const labelId = useId();
   return (
-    <Section caption="HUD size" className="hud-size-section">
+    <Section caption="HUD" className="hud-size-section">
       <div className="settings-row">
         <p id={labelId} className="row-text">
           Tiles and text
@@ -26,6 +34,7 @@ export function HudSizeSection({ size, onPick }: { size: HudSize; onPick: (size:
           ))}
         </div>
       </div>
+      {children}
     </Section>
   );
 }

@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { AccountSection } from "./AccountSection";
+import { HudDisplayRow } from "./HudDisplayRow";
 import { HudSizeSection } from "./HudSizeSection";
 import { LaunchOnLoginSection } from "./LaunchOnLoginSection";
 import logoUrl from "./orvane-logo.svg";
@@ -7,16 +8,18 @@ import { SettingsBackground } from "./SettingsBackground";
 import { SettingsFooter } from "./SettingsFooter";
 import { createSettingsPage } from "./settingsPage";
 import { useFlowState } from "./useFlowState";
+import { useHudDisplayChoice } from "./useHudDisplayChoice";
 import { useHudSizeChoice } from "./useHudSizeChoice";
 import "./settings.css";
 
-/** The settings window: the account and sign-in, start at login, the HUD's size, updates and the version. */
+/** The settings window: the account and sign-in, start at login, the HUD's size and display, updates and the version. */
 export function SettingsView() {
   const [page] = useState(createSettingsPage);
   const account = useFlowState(page.account);
   const signIn = useFlowState(page.signIn);
   const updates = useFlowState(page.updates);
   const [hudSize, pickHudSize] = useHudSizeChoice();
+  const [hudDisplay, pickHudDisplay] = useHudDisplayChoice();
   useEffect(() => page.mount(), [page]);
 
   return (
@@ -31,7 +34,9 @@ export function SettingsView() {
         </p>
         <AccountSection account={account} signIn={signIn} flow={page.signIn} onSignOut={() => void page.account.signOut()} />
         <LaunchOnLoginSection on={account.autostart} onToggle={() => void page.account.toggleAutostart()} />
-        <HudSizeSection size={hudSize} onPick={pickHudSize} />
+        <HudSizeSection size={hudSize} onPick={pickHudSize}>
+          <HudDisplayRow state={hudDisplay} onPick={pickHudDisplay} />
+        </HudSizeSection>
       </div>
       <SettingsFooter
         update={updates.status}

@@ -97,6 +97,14 @@ void FakeShell::set_position(std::string_view label, double x, double y)
     }
 }
 
+void FakeShell::set_display(std::string_view label, std::string_view display)
+{
+    if (auto* w = find(label)) {
+        w->display = display;
+        log.push_back("display " + std::string(label) + " " + std::string(display));
+    }
+}
+
 void FakeShell::set_ignore_mouse(std::string_view label, bool ignore)
 {
     if (auto* w = find(label)) {

@@ -3,6 +3,7 @@
 #include "platform/shell.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,6 +22,7 @@ class FakeShell : public Shell {
         bool ignores_mouse = false;
         bool floating = false;
         double width = 0, height = 0, x = 0, y = 0;
+        std::string display;
     };
 
     bool create_window(const WindowOptions& options) override;
@@ -30,6 +32,7 @@ class FakeShell : public Shell {
     void focus(std::string_view label) override;
     void set_size(std::string_view label, double width, double height) override;
     void set_position(std::string_view label, double x, double y) override;
+    void set_display(std::string_view label, std::string_view display) override; // logs "display hud NAME"
     void set_ignore_mouse(std::string_view label, bool ignore) override;
     void float_above_others(std::string_view label) override;
     void run_script(std::string_view label, std::string_view script) override;
@@ -39,6 +42,7 @@ class FakeShell : public Shell {
     std::unique_ptr<IdleInhibition> inhibit_idle(std::string_view reason) override;
     std::optional<Display> primary_display() const override { return primary; }
     std::vector<Display> displays() const override { return all_displays; }
+    void on_displays_changed(std::function<void()> listener) override { displays_listener = std::move(listener); }
     void post(std::function<void()> task) override;
 
     // Test controls.
@@ -48,6 +52,7 @@ class FakeShell : public Shell {
 
     std::optional<Display> primary;
     std::vector<Display> all_displays;
+    std::function<void()> displays_listener; // call it after changing the displays
     bool fail_creation = false;
     std::vector<std::string> log;
 

@@ -2,13 +2,14 @@
 
 #include "platform/gtk/desktop_idle_inhibition.h"
 #include "platform/gtk/main_loop_post.h"
+#include "platform/gtk/monitor_names.h"
 
 #include <cstdio>
 
 namespace orvane {
 namespace {
 
-Display display_of(GdkMonitor* monitor)
+Display display_of(GdkMonitor* monitor, std::string name)
 {
     GdkRectangle area, work;
     gdk_monitor_get_geometry(monitor, &area);
@@ -16,6 +17,7 @@ Display display_of(GdkMonitor* monitor)
     const int scale = gdk_monitor_get_scale_factor(monitor);
     // GDK reports application pixels; the display record is in physical pixels.
     return Display{
+        .name = std::move(name),
         .width = static_cast<std::uint32_t>(area.width * scale),
         .height = static_cast<std::uint32_t>(area.height * scale),
         .x = area.x * scale,
@@ -29,6 +31,16 @@ Display display_of(GdkMonitor* monitor)
 }
 
 } // namespace
+
+GtkShell::~GtkShell()
+{
+    GdkDisplay* display = displays_listener_ ? gdk_display_get_default() : nullptr;
+    if (!display)
+        return;
+    g_signal_handlers_disconnect_by_data(display, this);
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+        g_signal_handlers_disconnect_by_data(gdk_display_get_monitor(display, i), this);
+}
 
 void GtkShell::attach(GtkApplication* app, const UiSource& ui, BridgeHandler bridge, HudBackend overlay_backend)
 {
@@ -98,6 +110,12 @@ void GtkShell::set_position(std::string_view label, double x, double y)
         w->set_position(x, y);
 }
 
+void GtkShell::set_display(std::string_view label, std::string_view display)
+{
+    if (auto* w = find(label))
+        w->set_display(display);
+}
+
 void GtkShell::set_ignore_mouse(std::string_view label, bool ignore)
 {
     if (auto* w = find(label))
@@ -134,18 +152,71 @@ std::optional<Display> GtkShell::primary_display() const
     GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
     if (!monitor)
         return std::nullopt;
-    return display_of(monitor);
+    for (auto& named : named_monitors(display))
+        if (named.monitor == monitor)
+            return display_of(monitor, std::move(named.name));
+    return std::nullopt;
 }
 
 std::vector<Display> GtkShell::displays() const
 {
     std::vector<Display> all;
-    GdkDisplay* display = gdk_display_get_default();
-    const int count = display ? gdk_display_get_n_monitors(display) : 0;
-    for (int i = 0; i < count; ++i)
-        if (GdkMonitor* monitor = gdk_display_get_monitor(display, i))
-            all.push_back(display_of(monitor));
+    for (auto& named : named_monitors(gdk_display_get_default()))
+        all.push_back(display_of(named.monitor, std::move(named.name)));
     return all;
+}
+
+void GtkShell::on_displays_changed(std::function<void()> listener)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display)
+        return;
+    if (!displays_listener_) {
+        g_signal_connect(display, "monitor-added", G_CALLBACK(on_monitor_added), this);
+        g_signal_connect(display, "monitor-removed", G_CALLBACK(on_monitor_removed), this);
+        for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+            follow_monitor(gdk_display_get_monitor(display, i));
+    }
+    displays_listener_ = std::move(listener);
+}
+
+// A monitor's name, size and work area may arrive after it was added (as on Wayland), and may
+// change later: each change counts as a change of the displays.
+void GtkShell::follow_monitor(GdkMonitor* monitor)
+{
+    if (monitor)
+        g_signal_connect(monitor, "notify", G_CALLBACK(on_monitor_changed), this);
+}
+
+void GtkShell::on_monitor_added(GdkDisplay*, GdkMonitor* monitor, gpointer self)
+{
+    auto* shell = static_cast<GtkShell*>(self);
+    shell->follow_monitor(monitor);
+    shell->report_displays_changed();
+}
+
+void GtkShell::on_monitor_removed(GdkDisplay*, GdkMonitor* monitor, gpointer self)
+{
+    g_signal_handlers_disconnect_by_data(monitor, self);
+    static_cast<GtkShell*>(self)->report_displays_changed();
+}
+
+void GtkShell::on_monitor_changed(GdkMonitor*, GParamSpec*, gpointer self)
+{
+    static_cast<GtkShell*>(self)->report_displays_changed();
+}
+
+// Once for a burst of changes, later: GDK is still taking the change in.
+void GtkShell::report_displays_changed()
+{
+    if (displays_report_pending_)
+        return;
+    displays_report_pending_ = true;
+    post_to_main_loop([this] {
+        displays_report_pending_ = false;
+        if (displays_listener_)
+            displays_listener_();
+    });
 }
 
 void GtkShell::post(std::function<void()> task) { post_to_main_loop(std::move(task)); }

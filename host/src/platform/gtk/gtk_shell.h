@@ -17,6 +17,11 @@ namespace orvane {
 // through GLib's main loop.
 class GtkShell : public Shell {
 public:
+    GtkShell() = default;
+    ~GtkShell() override;
+    GtkShell(const GtkShell&) = delete;
+    GtkShell& operator=(const GtkShell&) = delete;
+
     // Connects the shell to the running application; windows can be created from then on.
     // `overlay_backend` realises the overlay windows (the HUD).
     void attach(GtkApplication* app, const UiSource& ui, BridgeHandler bridge, HudBackend overlay_backend);
@@ -28,6 +33,7 @@ public:
     void focus(std::string_view label) override;
     void set_size(std::string_view label, double width, double height) override;
     void set_position(std::string_view label, double x, double y) override;
+    void set_display(std::string_view label, std::string_view display) override;
     void set_ignore_mouse(std::string_view label, bool ignore) override;
     void float_above_others(std::string_view label) override;
     void run_script(std::string_view label, std::string_view script) override;
@@ -36,9 +42,15 @@ public:
     std::unique_ptr<IdleInhibition> inhibit_idle(std::string_view reason) override;
     std::optional<Display> primary_display() const override;
     std::vector<Display> displays() const override;
+    void on_displays_changed(std::function<void()> listener) override;
     void post(std::function<void()> task) override;
 
 private:
+    static void on_monitor_added(GdkDisplay*, GdkMonitor* monitor, gpointer self);
+    static void on_monitor_removed(GdkDisplay*, GdkMonitor*, gpointer self);
+    static void on_monitor_changed(GdkMonitor*, GParamSpec*, gpointer self);
+    void follow_monitor(GdkMonitor* monitor);
+    void report_displays_changed();
     GtkWebWindow* find(std::string_view label) const;
 
     GtkApplication* app_ = nullptr; // owned by the builder
@@ -46,6 +58,8 @@ private:
     BridgeHandler bridge_;
     HudBackend overlay_backend_ = HudBackend::x11;
     std::map<std::string, std::unique_ptr<GtkWebWindow>, std::less<>> windows_;
+    std::function<void()> displays_listener_;
+    bool displays_report_pending_ = false;
 };
 
 } // namespace orvane

@@ -189,7 +189,7 @@ bool GtkWebWindow::page_is_own() const
 void GtkWebWindow::show()
 {
     if (layer_)
-        layer_->follow_primary_output();
+        layer_->follow_output();
     gtk_widget_show(window_.get());
 }
 
@@ -211,6 +211,12 @@ void GtkWebWindow::set_position(double x, double y)
     if (layer_)
         return; // anchored to its output's edges
     gtk_window_move(GTK_WINDOW(window_.get()), static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+}
+
+void GtkWebWindow::set_display(std::string_view display)
+{
+    if (layer_)
+        layer_->follow_output(display);
 }
 
 void GtkWebWindow::set_ignore_mouse(bool ignore)

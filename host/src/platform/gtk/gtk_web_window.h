@@ -39,6 +39,7 @@ public:
     void focus();
     void set_size(double width, double height);
     void set_position(double x, double y);
+    void set_display(std::string_view display);
     void set_ignore_mouse(bool ignore);
     void float_above_others();
     void run_script(std::string_view script);

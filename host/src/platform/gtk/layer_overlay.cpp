@@ -1,5 +1,7 @@
 #include "platform/gtk/layer_overlay.h"
 
+#include "platform/gtk/monitor_names.h"
+
 #include <gtk-layer-shell.h>
 
 #include <initializer_list>
@@ -22,16 +24,18 @@ LayerOverlay::LayerOverlay(GtkWindow* window) : window_(window)
     // Zero: keep clear of other surfaces' exclusive zones (the top panel) and reserve none.
     gtk_layer_set_exclusive_zone(window_, 0);
     gtk_layer_set_keyboard_mode(window_, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
-    follow_primary_output();
+    follow_output();
 }
 
-void LayerOverlay::follow_primary_output()
+void LayerOverlay::follow_output(std::string_view display)
 {
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-    if (!monitor && gdk_display_get_n_monitors(display) > 0)
-        monitor = gdk_display_get_monitor(display, 0);
-    gtk_layer_set_monitor(window_, monitor);
+    display_ = display;
+    follow_output();
+}
+
+void LayerOverlay::follow_output()
+{
+    gtk_layer_set_monitor(window_, monitor_named_or_primary(gtk_widget_get_display(GTK_WIDGET(window_)), display_));
 }
 
 } // namespace orvane

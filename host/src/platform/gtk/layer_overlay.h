@@ -2,6 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+#include <string_view>
+
 namespace orvane {
 
 // Turns a not yet realised GTK window into an overlay-layer surface of a Wayland compositor
@@ -14,12 +17,15 @@ class LayerOverlay {
 
     explicit LayerOverlay(GtkWindow* window);
 
-    // Puts the surface on the primary output, or the first one; a mapped surface moves there
-    // at once when the output changed.
-    void follow_primary_output();
+    // Puts the surface on the output of the named display (see Display::name), else on the
+    // primary output or the first one; a mapped surface moves there at once when the output
+    // changed. The name is kept: follow_output() applies it again once the outputs changed.
+    void follow_output(std::string_view display);
+    void follow_output();
 
   private:
     GtkWindow* window_; // owned by the window wrapper that holds this
+    std::string display_;
 };
 
 } // namespace orvane

@@ -46,8 +46,10 @@ async function inHost() {
   const caller = spawn(join(root, "build/bench/activate-action"), ["app.orvane.desktop", "/app/orvane/desktop", "test-bridge-call"],
     { env: desktop.env, stdio: ["pipe", "pipe", "inherit"] });
   const answers = createInterface({ input: caller.stdout })[Symbol.asyncIterator]();
-  const call = async (cmd, args) => {
-    caller.stdin.write(JSON.stringify({ window: "settings", cmd, args }) + "\n");
+  // Written as the page's bridge writes a call: the payload on a line of its own after it.
+  const call = async (cmd, { payload, ...args }) => {
+    const header = JSON.stringify({ window: "settings", cmd, args });
+    caller.stdin.write(payload === undefined ? `${header}\0` : `${header}\n${JSON.stringify(payload)}\0`);
     await answers.next();
   };
   try {

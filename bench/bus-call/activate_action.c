@@ -1,6 +1,7 @@
-// Activates a string-parameter action of a GApplication on the session bus, one call per line
-// of standard input (lines can exceed the command line's limits, unlike `gdbus call`). Prints
-// the monotonic time in microseconds at which each call was answered.
+// Activates a string-parameter action of a GApplication on the session bus, one call per
+// NUL-terminated record of standard input (records may hold newlines and exceed the command
+// line's limits, unlike `gdbus call`). Prints the monotonic time in microseconds at which each
+// call was answered, one per line.
 //
 //   activate-action BUS_NAME OBJECT_PATH ACTION < calls
 #include <gio/gio.h>
@@ -21,8 +22,11 @@ int main(int argc, char** argv)
     }
     g_autoptr(GDataInputStream) in = g_data_input_stream_new(g_unix_input_stream_new(0, FALSE));
     for (;;) {
-        g_autofree char* line = g_data_input_stream_read_line_utf8(in, NULL, NULL, NULL);
-        if (!line)
+        gsize length = 0;
+        g_autofree char* line = g_data_input_stream_read_upto(in, "", 1, &length, NULL, NULL);
+        g_autoptr(GError) end = NULL;
+        g_data_input_stream_read_byte(in, NULL, &end); // the NUL; none at the end of the input
+        if (!line || end)
             break;
         GVariantBuilder parameter;
         g_variant_builder_init(&parameter, G_VARIANT_TYPE("av"));

@@ -18,6 +18,20 @@ struct BridgeCall {
     std::string payload_text = {};
 };
 
+// A call as a page writes it: the command and its arguments as JSON, then, after a newline, the
+// payload as JSON text (JSON text holds no raw newline). The payload is not read here.
+struct CallText {
+    std::string_view header;
+    std::string_view payload_text; // empty when the call carries none
+};
+inline CallText split_call_text(std::string_view text)
+{
+    const auto newline = text.find('\n');
+    if (newline == std::string_view::npos)
+        return {text, {}};
+    return {text.substr(0, newline), text.substr(newline + 1)};
+}
+
 // What the page receives: a JSON result, or an error string.
 struct BridgeError {
     std::string message;

@@ -303,11 +303,9 @@ void GtkWebWindow::handle_call(JSCValue* message, WebKitScriptMessageReply* repl
     if (!jsc_value_is_string(message))
         return answer(BridgeError{"malformed call"});
     char* text = jsc_value_to_string(message);
-    std::string_view whole(text);
-    // The command and its arguments; a payload, when there is one, follows after a newline unread.
-    const auto newline = whole.find('\n');
-    auto call = nlohmann::json::parse(whole.substr(0, newline), nullptr, false);
-    std::string payload_text(newline == std::string_view::npos ? std::string_view() : whole.substr(newline + 1));
+    const auto [header, payload] = split_call_text(text);
+    auto call = nlohmann::json::parse(header, nullptr, false);
+    std::string payload_text(payload);
     g_free(text);
     if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
         return answer(BridgeError{"malformed call"});

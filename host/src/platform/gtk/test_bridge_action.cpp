@@ -18,7 +18,9 @@ bool enabled()
 void on_activate(GSimpleAction*, GVariant* parameter, gpointer bridge_pointer)
 {
     const auto& bridge = *static_cast<const BridgeHandler*>(bridge_pointer);
-    auto call = nlohmann::json::parse(g_variant_get_string(parameter, nullptr), nullptr, false);
+    // Written as a page writes a call, with the calling window's label in the header.
+    const auto [header, payload] = split_call_text(g_variant_get_string(parameter, nullptr));
+    auto call = nlohmann::json::parse(header, nullptr, false);
     if (!call.is_object() || !call.value("window", nlohmann::json()).is_string() ||
         !call.value("cmd", nlohmann::json()).is_string()) {
         std::fprintf(stderr, "[test-bridge] malformed call\n");
@@ -26,7 +28,7 @@ void on_activate(GSimpleAction*, GVariant* parameter, gpointer bridge_pointer)
     }
     std::string command = call["cmd"];
     try {
-        bridge(BridgeCall{call["window"], command, call.value("args", nlohmann::json::object())},
+        bridge(BridgeCall{call["window"], command, call.value("args", nlohmann::json::object()), std::string(payload)},
                [command](BridgeAnswer answer) {
                    std::fprintf(stderr, "[test-bridge] %s: %s\n", command.c_str(),
                                 std::holds_alternative<BridgeError>(answer) ? "error" : "ok");

@@ -9,7 +9,7 @@ namespace orvane {
 // A display as the shell reports it: physical pixels, origin at the top-left of the primary
 // display, y growing downwards.
 struct Display {
-    std::string name; // readable and stable across runs, unique among the connected displays
+    std::string name{}; // readable and stable across runs, unique among the connected displays
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::int32_t x = 0;

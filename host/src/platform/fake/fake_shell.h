@@ -22,7 +22,7 @@ class FakeShell : public Shell {
         bool ignores_mouse = false;
         bool floating = false;
         double width = 0, height = 0, x = 0, y = 0;
-        std::string display;
+        std::string display{};
     };
 
     bool create_window(const WindowOptions& options) override;

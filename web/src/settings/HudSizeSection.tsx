@@ -17,7 +17,7 @@ export function HudSizeSection({
     <Section caption="HUD" className="hud-size-section">
       <div className="settings-row">
         <p id={labelId} className="row-text">
-          Tiles and text
+          Size
         </p>
         <div role="radiogroup" aria-labelledby={labelId} className="size-choices">
           {HUD_SIZES.map((s) => (

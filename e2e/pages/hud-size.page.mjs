@@ -1,5 +1,5 @@
 // Page test of the HUD's sizes in headless Chromium: loads the built page at /hud with a stand-in
-// host bridge whose store holds a size, feeds a workout ride and a route ride on a 1920 × 1080 and
+// host bridge whose store holds a size, feeds a workout, a heart-rate and a route ride on a 1920 × 1080 and
 // a 1280 × 800 screen, and checks at each size that the groups stay inside the screen, 32 px from
 // its edges, and clear of each other; then changes the size mid-ride as the tray does.
 //
@@ -17,7 +17,9 @@ const SCREENS = [
   { width: 1280, height: 800 },
 ];
 const SIZES = [100, 125, 150, 200];
-const RIDES = { workout: hud.workout, route: graphRoute.route };
+const RIDES = { workout: hud.workout, "heart-rate": hud.heartRate, route: graphRoute.route };
+/** What each ride draws besides the four corner groups. */
+const DRAWS = { workout: ["messages", "graph"], "heart-rate": ["graph"], route: ["profile"] };
 
 /** The host bridge as the HUD page sees it: a store holding `window.__storedSize`, events fed by the test. */
 function fakeHost() {
@@ -164,7 +166,7 @@ async function main() {
           // The chosen size as far as the screen holds it, never below the designed size.
           check(`${where}: drawn at most at the chosen size`, scale, (f) => f >= 1 && f <= size / 100 + 1e-9);
           if (screen.height === 1080 && size <= 150) check(`${where}: drawn at the chosen size`, scale, size / 100);
-          const expected = rideName === "workout" ? ["top-left", "top-right", "bottom-left", "bottom-right", "messages", "graph"] : ["top-left", "top-right", "bottom-left", "bottom-right", "profile"];
+          const expected = ["top-left", "top-right", "bottom-left", "bottom-right", ...DRAWS[rideName]];
           check(`${where}: the ride's groups drawn`, expected.filter((n) => !boxes[n]), (missing) => missing.length === 0);
           await page.screenshot({ path: join(shots, `${rideName}-${size}-${screenName}.png`) });
         }

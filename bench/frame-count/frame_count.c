@@ -2,6 +2,8 @@
 // window is one frame. A burst ends after 5 ms without damage: a whole-window present arrives as
 // one report, while a window drawing only what changed reports each rectangle on its own. Prints
 // "FRAMES SECONDS FULL" after SECONDS, where FULL is how many frames covered the whole window.
+// With FRAME_COUNT_RECTANGLES set, each damage rectangle goes to standard error with its time,
+// to find what draws.
 //
 //   frame-count WINDOW-ID SECONDS
 #include <X11/Xlib.h>
@@ -44,6 +46,7 @@ int main(int argc, char** argv)
     XDamageCreate(display, window, XDamageReportRawRectangles);
     XSync(display, False);
 
+    const int rectangles = getenv("FRAME_COUNT_RECTANGLES") != NULL;
     const int burst_gap_ms = 5;
     long frames = 0, full = 0;
     long area = 0; // damaged area of the burst in progress
@@ -73,6 +76,9 @@ int main(int argc, char** argv)
                 continue;
             const XDamageNotifyEvent* damage = (const XDamageNotifyEvent*)&event;
             area += (long)damage->area.width * damage->area.height;
+            if (rectangles)
+                fprintf(stderr, "%.3f %dx%d+%d+%d\n", now_seconds(), damage->area.width, damage->area.height,
+                        damage->area.x, damage->area.y);
             in_burst = 1;
         }
     }

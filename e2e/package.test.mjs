@@ -8,9 +8,9 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { artifacts, launch, removeTree, root, stopAll } from "./harness.mjs";
-import { paintedSettingsWindow } from "./settings-window.mjs";
+import { paintedSettingsWindow, updateButtonBox } from "./settings-window.mjs";
 import { trayStates } from "./tray.mjs";
-import { colourBox, screenshot, waitFor, windowInfo } from "./x11.mjs";
+import { screenshot, waitFor, windowInfo } from "./x11.mjs";
 
 const APP_ID = "app.orvane.desktop";
 const installedBefore = spawnSync("dpkg-query", ["-W", "orvane"]).status === 0;
@@ -79,10 +79,7 @@ test("installed, it is the orvane:// handler, its metainfo validates, and it sta
     await waitFor("the updater's word on the package manager", () => /updates come from the package manager/.test(app.log), 30000);
     const picture = join(artifacts, "package-settings.png");
     screenshot(picture);
-    const { x, y, width, height } = windowInfo(id);
-    // The update button spans the content; the chosen HUD size's small chip shares its colour.
-    const blue = colourBox(picture, { x, y: y + Math.round(height * 0.6), width, height: Math.round(height * 0.4) }, "#2667c8");
-    assert.ok(!blue || blue.width < width / 2, `no update button: blue across ${JSON.stringify(blue)}`);
+    assert.equal(updateButtonBox(picture, windowInfo(id)), null, "no update button");
     assert.deepEqual(requests, [], "the release feed was not asked");
   } catch (error) {
     error.message += `\n--- the application wrote:\n${app.log.slice(-4000)}`;

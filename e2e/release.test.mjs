@@ -11,12 +11,11 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { artifacts, launch, privateDesktop, root, stopAll } from "./harness.mjs";
-import { paintedSettingsWindow } from "./settings-window.mjs";
+import { paintedSettingsWindow, updateButtonBox } from "./settings-window.mjs";
 import { trayStates } from "./tray.mjs";
-import { clickAt, colourBox, screenshot, waitFor, windowInfo } from "./x11.mjs";
+import { clickAt, screenshot, waitFor, windowInfo } from "./x11.mjs";
 
 const APP_ID = "app.orvane.desktop";
-const BUTTON_BLUE = "#2667c8";
 const work = mkdtempSync(join(tmpdir(), "orvane-release-"));
 const desktop = privateDesktop();
 const requests = [];
@@ -100,11 +99,10 @@ test("an installed release updates itself to the newer signed release and restar
   try {
     const id = await paintedSettingsWindow();
     const { x, y, width, height } = windowInfo(id);
-    const lower = { x, y: y + Math.round(height * 0.6), width, height: Math.round(height * 0.4) };
     const picture = join(artifacts, "release-update-offered.png");
     const button = await waitFor('"Update and restart"', () => {
       screenshot(picture);
-      return colourBox(picture, lower, BUTTON_BLUE);
+      return updateButtonBox(picture, { x, y, width, height });
     }, 60000, 500);
     const pid = appPid();
     clickAt(button.x + button.width / 2, button.y + button.height / 2);

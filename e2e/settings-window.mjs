@@ -13,6 +13,15 @@ export async function paintedSettingsWindow() {
   return id;
 }
 
+/**
+ * The box of the "Update and restart" button in a picture of the settings window at `frame`, or
+ * null: the blue of the window's footer (the chosen HUD size's chip, higher up, shares the colour).
+ */
+export function updateButtonBox(picture, { x, y, width, height }) {
+  const top = Math.round(height * 0.78);
+  return colourBox(picture, { x, y: y + top, width, height: height - top }, SIGN_IN_BLUE);
+}
+
 /** Presses the signed-out account's "Sign in" button; `picture` is where the screen is saved. */
 export async function pressSignIn(picture) {
   const id = await paintedSettingsWindow();

@@ -1,12 +1,13 @@
 // LAN frame → HUD DOM: from the moment the simulator hands a "trainer_data" frame to the socket
-// to the moment the HUD's DOM holds its power, over a few hundred frames of a steady ride.
+// to the moment the HUD's DOM holds its ride second, over six hundred frames of a steady ride.
 // - departure: the simulator runs under strace, whose wall-clock stamp of each socket write that
-//   carries a trainer_data frame gives the time and the power it carried;
-// - arrival: a benchmark build of the UI (build/bench-web, VITE_BENCH_LATENCY=1) logs
-//   "[bench] power-shown POWER MS" once the DOM holds a new power; a host built to load its UI
-//   from the development server (build/bench-host, ORVANE_DEV_UI) shows it, and writes the page
-//   consoles to its output (ORVANE_DEBUG_PAGES=1).
-// Both stamps are CLOCK_REALTIME milliseconds on the same machine.
+//   carries a trainer_data frame gives the time and the ride second it carried;
+// - hops: a benchmark build of the UI (build/bench-web, VITE_BENCH=1) stamps each ride second on
+//   the console as the engine takes the frame in, hands the publication to the bridge and gets
+//   control back, and as the HUD takes it in and its DOM shows it ("[bench] HOP SECOND MS"); a
+//   host built to load its UI from the development server (build/bench-host, ORVANE_DEV_UI) shows
+//   it, and writes the page consoles to its output (ORVANE_DEBUG_PAGES=1).
+// All stamps are CLOCK_REALTIME milliseconds on the same machine.
 // The display has a window manager, as a desktop has: without one GTK asks the X server on every
 // frame whether a window manager has appeared (a round trip that blocks Orvane's main loop), and
 // the headless X server, busy with the screen-sized HUD, answers in tens of milliseconds.
@@ -22,9 +23,9 @@ import { sleep, startOrvaneSignedIn, until } from "./lib/subjects.mjs";
 
 const HOST = join(root, "build/bench-host/host/orvane");
 const UI = join(root, "build/bench-web");
-const TIME_FACTOR = 2; // two frames a second: a few hundred in a few minutes
-const FRAMES = 300;
-const RIDE_MS = (FRAMES / TIME_FACTOR) * 1500 + 60000; // repeated powers show no change
+const TIME_FACTOR = 4; // four frames a second: six hundred in under three minutes
+const FRAMES = 600;
+const RIDE_MS = (FRAMES / TIME_FACTOR) * 1500 + 60000;
 
 for (const built of [HOST, join(UI, "index.html")]) {
   if (!existsSync(built)) throw new Error(`latency: ${built} is not built (bench/run.sh latency builds it)`);
@@ -48,33 +49,40 @@ async function startTracedSimulator(args, env) {
   return { process: traced, ...JSON.parse(ready) };
 }
 
-/** [ms, power] of each trainer_data frame the simulator wrote, in order. */
+/** Ride second → ms of the first trainer_data frame the simulator wrote for it. */
 function departures(trace) {
-  const frames = [];
+  const frames = new Map();
   for (const line of trace.split("\n")) {
     if (!line.includes('\\"type\\":\\"trainer_data\\"')) continue;
     const at = line.match(/^(?:\d+\s+)?(\d+\.\d+) /);
-    const power = line.match(/\\"power\\":(-?\d+(?:\.\d+)?)/);
-    if (at && power) frames.push([Number(at[1]) * 1000, Math.floor(Number(power[1]) + 0.5)]);
+    const second = line.match(/\\"elapsedSeconds\\":(-?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?)/);
+    if (at && second && !frames.has(Number(second[1]))) frames.set(Number(second[1]), Number(at[1]) * 1000);
   }
   return frames;
 }
 
-/** [ms, power] of each new power the HUD's DOM held. */
-function arrivals(log) {
-  return [...log.matchAll(/\[bench\] power-shown (\d+) (\d+(?:\.\d+)?)/g)].map((m) => [Number(m[2]), Number(m[1])]);
+/** Ride second → ms of the first stamp of one hop the pages wrote. */
+function stamps(log, hop) {
+  const out = new Map();
+  for (const m of log.matchAll(new RegExp(`\\[bench\\] ${hop} (-?\\d+(?:\\.\\d+)?) (\\d+(?:\\.\\d+)?)`, "g")))
+    if (!out.has(Number(m[1]))) out.set(Number(m[1]), Number(m[2]));
+  return out;
 }
 
-/** For each arrival, the latest frame before it that carried its power (each frame counts once). */
-function latencies(frames, shown) {
+/** The road's hops in order, each from the stamp before it. */
+const HOPS = ["lan-received", "published", "sent", "received", "shown"];
+
+/** Per ride second shown on the HUD: the time of each hop and the whole road. */
+function roads(trace, log) {
+  const frames = departures(trace);
+  const hops = HOPS.map((hop) => stamps(log, hop));
+  const shown = hops.at(-1);
   const out = [];
-  let from = 0;
-  for (const [at, power] of shown) {
-    let match = -1;
-    for (let i = from; i < frames.length && frames[i][0] <= at; i++) if (frames[i][1] === power) match = i;
-    if (match < 0) continue;
-    out.push(at - frames[match][0]);
-    from = match + 1;
+  for (const [second, at] of shown) {
+    const left = frames.get(second);
+    if (left === undefined || hops.some((h) => !h.has(second))) continue;
+    const times = [left, ...hops.map((h) => h.get(second))];
+    out.push({ total: at - left, legs: times.slice(1).map((t, i) => t - times[i]) });
   }
   return out;
 }
@@ -90,12 +98,12 @@ let samples;
 try {
   await app.startRide();
   const begin = app.app.log.length;
-  await until(`${FRAMES} new powers on the HUD`, () => arrivals(app.app.log.slice(begin)).length >= FRAMES, RIDE_MS, 500)
+  await until(`${FRAMES} ride seconds on the HUD`, () => stamps(app.app.log.slice(begin), "shown").size >= FRAMES, RIDE_MS, 500)
     .catch((error) => {
       throw new Error(`${error.message}; the application wrote:\n${app.app.log.slice(-3000)}`);
     });
   await sleep(500);
-  samples = latencies(departures(readFileSync(traceFile, "utf8")), arrivals(app.app.log.slice(begin)));
+  samples = roads(readFileSync(traceFile, "utf8"), app.app.log.slice(begin));
 } finally {
   await app.stop();
   ui.close();
@@ -103,6 +111,17 @@ try {
   rmSync(traceFolder, { recursive: true, force: true });
 }
 
-const figures = { frames: samples.length, p50: median(samples), p99: percentile(samples, 99), max: Math.max(...samples) };
+const totals = samples.map((s) => s.total);
+const legs = ["simulator → engine", ...HOPS.slice(1).map((hop, i) => `${HOPS[i]} → ${hop}`)].map((name, i) => {
+  const times = samples.map((s) => s.legs[i]);
+  return { name, p50: median(times), p99: percentile(times, 99) };
+});
+// The hops of the frames in the slowest hundredth: where the p99 comes from.
+const slowest = [...samples].sort((a, b) => b.total - a.total).slice(0, Math.max(1, Math.ceil(samples.length / 100)));
+const slowLegs = legs.map((_, i) => median(slowest.map((s) => s.legs[i])));
+const figures = { frames: samples.length, p50: median(totals), p99: percentile(totals, 99), max: Math.max(...totals),
+  legs: legs.map((leg, i) => ({ ...leg, slowest: slowLegs[i] })) };
 save("latency", figures);
 console.log(`latency: LAN frame → HUD DOM over ${figures.frames} frames: p50 ${fixed(figures.p50, 1)} ms, p99 ${fixed(figures.p99, 1)} ms, max ${fixed(figures.max, 1)} ms`);
+for (const leg of figures.legs)
+  console.log(`  ${leg.name}: p50 ${fixed(leg.p50, 1)}, p99 ${fixed(leg.p99, 1)}, in the slowest 1 % ${fixed(leg.slowest, 1)} ms`);

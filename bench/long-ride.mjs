@@ -1,132 +1,80 @@
 // Long rides: what one steady-state publication costs 1 h, 4 h and 8 h into a ride with a plan of
-// the whole ride: the snapshot with the one sparkline point added since the previous publication,
-// from the engine's publish through the bridge to the HUD's render of the whole list it holds (it
-// got the list whole at the first publication, which is not measured). Measured as CPU time per
-// publication above the quiet baseline:
-// - in the real host: every thread of Orvane and its web processes (schedstat), the snapshot
-//   sent to the HUD as the settings page sends it (`plugin:event|emit_to`, over the test bridge);
-// - in headless Chromium: the main thread's task time of the built HUD page (JSON out, JSON in,
-//   React render, style, layout, paint).
-import { spawn } from "node:child_process";
-import { createInterface } from "node:readline";
+// the whole ride, end to end in Orvane's own views. A benchmark build of the UI (build/bench-web,
+// VITE_BENCH=1), loaded by a host built to take its UI from the development server
+// (build/bench-host), plays the sender: its settings page hands the HUD the whole sparkline once,
+// then a publication a second with the one point added since the previous one, through the same
+// function as the ride engine. Both pages stamp each publication on the console (wall clock, ms):
+// - send: the engine serialises it and hands it to the bridge ("published" → "sent");
+// - transit: the host passes it on, the HUD's page parses it ("sent" → "received");
+// - render: the HUD takes it in and its DOM shows it ("received" → "shown").
+// Drawing it (painting, compositing) happens after that; it is reported apart, as the CPU of
+// Orvane's whole process tree per publication above an equally long quiet stretch.
+import { existsSync } from "node:fs";
 import { join } from "node:path";
-import { chromium as playwright } from "../web/node_modules/playwright-core/index.mjs";
-import { launch, privateDesktop, root, startApp, startSimulator, stop, testBridgeBinary } from "../e2e/harness.mjs";
-import { longRidePublication } from "./lib/long-ride-snapshot.mjs";
+import { privateDesktop, root, startApp, startSimulator, stop } from "../e2e/harness.mjs";
 import { median, processTree, runNanoseconds } from "./lib/procs.mjs";
 import { fixed, ratio, save } from "./lib/results.mjs";
-import { serveUi } from "./lib/static-server.mjs";
-import { mapped, sleep, until } from "./lib/subjects.mjs";
+import { serveAsDevServer } from "./lib/static-server.mjs";
+import { mapped, until } from "./lib/subjects.mjs";
 
+const HOST = join(root, "build/bench-host/host/orvane");
+const UI = join(root, "build/bench-web");
 const HOURS = [1, 4, 8];
-const PUBLICATIONS = 7;
-const SETTLE_MS = 2000;
 
-/** The publication that hands the HUD the whole list, then one a second after it. */
-const snapshotsFor = (hours) => {
-  const start = hours * 3600;
-  return Array.from({ length: PUBLICATIONS }, (_, i) => longRidePublication(start + i, start + 1800, { whole: i === 0 }));
-};
-
-/** Median CPU ms of a publication above the median of equal quiet windows. */
-async function perPublication(snapshots, quietCost, publishCost) {
-  const quiet = [], busy = [];
-  for (const snapshot of snapshots) {
-    quiet.push(await quietCost());
-    busy.push(await publishCost(snapshot));
-  }
-  return Math.max(0, median(busy) - median(quiet));
+for (const built of [HOST, join(UI, "index.html")]) {
+  if (!existsSync(built)) throw new Error(`long-ride: ${built} is not built (bench/run.sh long-ride builds it)`);
 }
 
-async function inHost() {
-  const desktop = privateDesktop();
-  const sim = await startSimulator(["--start-after", "never"], desktop.env);
-  Object.assign(desktop.env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl, ORVANE_TEST_BRIDGE: "1" });
-  const app = startApp(desktop.env, [], testBridgeBinary);
-  const caller = spawn(join(root, "build/bench/activate-action"), ["app.orvane.desktop", "/app/orvane/desktop", "test-bridge-call"],
-    { env: desktop.env, stdio: ["pipe", "pipe", "inherit"] });
-  const answers = createInterface({ input: caller.stdout })[Symbol.asyncIterator]();
-  // Written as the page's bridge writes a call: the payload on a line of its own after it.
-  const call = async (cmd, { payload, ...args }) => {
-    const header = JSON.stringify({ window: "settings", cmd, args });
-    caller.stdin.write(payload === undefined ? `${header}\0` : `${header}\n${JSON.stringify(payload)}\0`);
-    await answers.next();
-  };
-  try {
-    await until("the settings window", () => mapped("Orvane — Settings"), 60000, 100);
-    await until("the test bridge", () => app.log.includes("[test-bridge] enabled"), 30000, 100);
-    await sleep(3000);
-    await call("show_hud", {});
-    await until("the HUD", () => mapped("Orvane HUD"), 30000, 100);
-    const ns = () => runNanoseconds(processTree(app.pid));
-    const window = async (work) => {
-      const before = ns();
-      await work();
-      await sleep(SETTLE_MS);
-      return (ns() - before) / 1e6;
-    };
-    const figures = {};
-    for (const hours of HOURS) {
-      const snapshots = snapshotsFor(hours);
-      await call("plugin:event|emit_to", { target: "hud", event: "ride-data", payload: snapshots[0] }); // first draw
-      await sleep(1000);
-      figures[`${hours}h`] = await perPublication(snapshots.slice(1),
-        () => window(async () => {}),
-        (snapshot) => window(() => call("plugin:event|emit_to", { target: "hud", event: "ride-data", payload: snapshot })));
-      console.log(`host ${hours} h: ${fixed(figures[`${hours}h`], 2)} ms per publication`);
-    }
-    return figures;
-  } finally {
-    caller.stdin.end();
-    await stop(app);
-    await stop(sim.process);
-    await desktop.remove();
-  }
+/** The stamps of one hop, as ride second → ms. */
+function stamps(log, hop) {
+  const out = new Map();
+  for (const m of log.matchAll(new RegExp(`\\[bench\\] ${hop} (\\d+(?:\\.\\d+)?) (\\d+(?:\\.\\d+)?)`, "g")))
+    if (!out.has(Number(m[1]))) out.set(Number(m[1]), Number(m[2]));
+  return out;
 }
 
-async function inChromium() {
-  const ui = await serveUi(root);
-  const browser = await playwright.launch({ executablePath: "/usr/bin/chromium", headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync"] });
-  try {
-    const page = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
-    await page.goto(`${ui.url}/hud`);
-    await page.waitForSelector('[data-view="hud"]');
-    const cdp = await page.context().newCDPSession(page);
-    await cdp.send("Performance.enable");
-    const taskMs = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value * 1000;
-    const window = async (work) => {
-      const before = await taskMs();
-      await work();
-      await sleep(SETTLE_MS);
-      return (await taskMs()) - before;
-    };
-    // As in the real road: the engine serialises the publication, the HUD parses it and draws. The
-    // snapshots are handed to the page beforehand, so that the benchmark's own transfer is not counted.
-    const publish = (i) => page.evaluate((n) => {
-      window.__ORVANE__.dispatch("ride-data", JSON.parse(JSON.stringify(window.benchSnapshots[n])));
-    }, i);
-    const figures = {};
-    for (const hours of HOURS) {
-      await page.evaluate((s) => { window.benchSnapshots = s; }, snapshotsFor(hours));
-      await publish(0);
-      await sleep(1000);
-      // The quiet window makes an empty call, so that both carry the same round trip.
-      figures[`${hours}h`] = await perPublication([...Array(PUBLICATIONS - 1).keys()].map((i) => i + 1),
-        () => window(() => page.evaluate(() => 0)),
-        (i) => window(() => publish(i)));
-      console.log(`Chromium ${hours} h: ${fixed(figures[`${hours}h`], 2)} ms per publication`);
-    }
-    return figures;
-  } finally {
-    await browser.close();
-    ui.close();
-  }
+/** Median ms of each leg for the publications of one stretch (ride seconds after `start`). */
+function legs(log, start, count) {
+  const [published, sent, received, shown] = ["published", "sent", "received", "shown"].map((hop) => stamps(log, hop));
+  const seconds = Array.from({ length: count }, (_, i) => start + 1 + i).filter((s) => shown.has(s) && published.has(s));
+  const leg = (from, to) => median(seconds.filter((s) => from.has(s) && to.has(s)).map((s) => to.get(s) - from.get(s)));
+  return { count: seconds.length, total: leg(published, shown), send: leg(published, sent), transit: leg(sent, received),
+    render: leg(received, shown) };
 }
 
-const host = await inHost();
-const chromium = await inChromium();
-const growth = (f) => ratio(f["8h"], f["1h"]);
-const figures = { host, chromium, hostGrowth: growth(host), chromiumGrowth: growth(chromium) };
+const desktop = privateDesktop();
+const sim = await startSimulator(["--start-after", "never"], desktop.env);
+Object.assign(desktop.env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl, ORVANE_DEBUG_PAGES: "1" });
+const ui = await serveAsDevServer(UI, `<script>window.__ORVANE_BENCH__ = "long-ride";</script>`);
+const app = startApp(desktop.env, [], HOST);
+const figures = {};
+try {
+  await until("the settings window", () => mapped("Orvane — Settings"), 60000, 100);
+  // CPU of the whole tree at each mark the sender writes, read as soon as the mark appears.
+  const cpuAt = new Map();
+  const markOf = (name) => new RegExp(`\\[bench\\] mark ${name} `).test(app.log);
+  const marks = ["quiet-start", "quiet-end", ...HOURS.flatMap((h) => [`start-${h}h`, `end-${h}h`]), "done"];
+  for (const name of marks) {
+    await until(`the sender's mark ${name}`, () => markOf(name), 120000, 5).catch((error) => {
+      throw new Error(`${error.message}; the application wrote:\n${app.log.slice(-3000)}`);
+    });
+    cpuAt.set(name, runNanoseconds(processTree(app.pid)) / 1e6);
+  }
+  const quietMs = cpuAt.get("quiet-end") - cpuAt.get("quiet-start");
+  for (const hours of HOURS) {
+    const leg = legs(app.log, hours * 3600, 15);
+    const cpu = (cpuAt.get(`end-${hours}h`) - cpuAt.get(`start-${hours}h`) - quietMs) / 15;
+    figures[`${hours}h`] = { ...leg, cpu: Math.max(0, cpu) };
+    console.log(`${hours} h: ${leg.count} publications, median ${fixed(leg.total, 2)} ms end to end ` +
+      `(send ${fixed(leg.send, 2)}, transit ${fixed(leg.transit, 2)}, render ${fixed(leg.render, 2)}); ` +
+      `whole tree ${fixed(cpu, 1)} ms CPU per publication with drawing`);
+  }
+} finally {
+  await stop(app);
+  ui.close();
+  await stop(sim.process);
+  await desktop.remove();
+}
+figures.growth = ratio(figures["8h"].total, figures["1h"].total);
 save("long-ride", figures);
-console.log(`long-ride: 4 h publication ${fixed(host["4h"], 2)} ms in the host (${fixed(chromium["4h"], 2)} ms in Chromium); 8 h / 1 h = ${fixed(figures.hostGrowth, 2)} (8× is linear)`);
+console.log(`long-ride: 4 h ${fixed(figures["4h"].total, 2)} ms per publication end to end; 8 h / 1 h = ${fixed(figures.growth, 2)}`);

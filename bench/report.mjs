@@ -38,20 +38,18 @@ if (startup) {
   row("start-up ÷ bare two-view", fixed(startup.vsBare, 2), "≤ 1.3", met(startup.vsBare, 1.3));
 }
 const latency = load("latency");
-row("LAN frame → HUD DOM p50 / p99", latency ? `${fixed(latency.p50, 1)} / ${fixed(latency.p99, 1)} ms` : "—", "p99 < 16.7 ms",
-  latency ? met(latency.p99, 16.7) : "not measured");
+row(`LAN frame → HUD DOM p50 / p99 (${latency?.frames ?? 0} frames)`, latency ? `${fixed(latency.p50, 1)} / ${fixed(latency.p99, 1)} ms` : "—",
+  "p99 < 16.7 ms", latency ? met(latency.p99, 16.7) : "not measured");
+for (const leg of latency?.legs ?? [])
+  row(`… ${leg.name}: p50 / p99 / in the slowest 1 %`, `${fixed(leg.p50, 1)} / ${fixed(leg.p99, 1)} / ${fixed(leg.slowest, 1)} ms`, "", "");
 const longRide = load("long-ride");
 if (longRide) {
-  const { host, chromium } = longRide;
-  // A figure at or below zero, or a shorter ride costing more than a longer one, means the
-  // publications vanished in the quiet windows' noise.
-  const resolved = Object.values(host).every((ms) => ms > 0) && host["1h"] <= host["4h"] && host["4h"] <= host["8h"];
-  row("publication + render, host 1 h / 4 h / 8 h", `${fixed(host["1h"], 1)} / ${fixed(host["4h"], 1)} / ${fixed(host["8h"], 1)} ms`,
-    "4 h < 4 ms", resolved ? met(host["4h"], 4) : "not resolved (noise)");
-  row("publication + render, Chromium 1 h / 4 h / 8 h",
-    `${fixed(chromium["1h"], 1)} / ${fixed(chromium["4h"], 1)} / ${fixed(chromium["8h"], 1)} ms`, "", "");
-  row("growth 8 h ÷ 1 h (host / Chromium)", `${fixed(longRide.hostGrowth, 2)} / ${fixed(longRide.chromiumGrowth, 2)}`,
-    "≤ 8 (linear)", resolved ? met(longRide.hostGrowth, 8) : `Chromium: ${met(longRide.chromiumGrowth, 8)}`);
+  const at = (h) => longRide[`${h}h`];
+  const across = (key, digits = 1) => [1, 4, 8].map((h) => fixed(at(h)[key], digits)).join(" / ");
+  row("publication end to end (engine → HUD DOM), median 1 h / 4 h / 8 h", `${across("total")} ms`, "4 h < 4 ms", met(at(4).total, 4));
+  row("… at 4 h: send / transit / render", `${fixed(at(4).send)} / ${fixed(at(4).transit)} / ${fixed(at(4).render)} ms`, "", "");
+  row("… growth 8 h ÷ 1 h", fixed(longRide.growth, 2), "≤ 1.5", met(longRide.growth, 1.5));
+  row("whole tree CPU per publication, drawing included, 1 h / 4 h / 8 h", `${across("cpu", 0)} ms`, "", "");
 }
 
 const load1 = readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");

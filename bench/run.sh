@@ -15,10 +15,10 @@ gcc -O2 -o "$root/build/bench/frame-count" "$root/bench/frame-count/frame_count.
 
 names=("$@")
 [[ ${#names[@]} -gt 0 ]] || names=(footprint cpu startup long-ride latency)
-if [[ " ${names[*]} " == *" latency "* ]]; then
-  # The latency benchmark's own builds: the UI with its timestamp hook, and a host that loads
-  # the UI from the development server's address, where the benchmark serves that build.
-  (cd "$root/web" && VITE_BENCH_LATENCY=1 npx vite build --outDir "$root/build/bench-web" --emptyOutDir --logLevel warn)
+if [[ " ${names[*]} " == *" latency "* || " ${names[*]} " == *" long-ride "* ]]; then
+  # The latency and long-ride benchmarks' own builds: the UI with its stamps and scenarios, and
+  # a host that loads the UI from the development server's address, where they serve that build.
+  (cd "$root/web" && VITE_BENCH=1 npx vite build --outDir "$root/build/bench-web" --emptyOutDir --logLevel warn)
   [[ -f $root/build/bench-host/CMakeCache.txt ]] || cmake -S "$root" -B "$root/build/bench-host" -DCMAKE_BUILD_TYPE=Release \
     -DORVANE_DEV_UI=ON "-DORVANE_UPDATER_PUBLIC_KEY=$(sed -n 's/^ORVANE_UPDATER_PUBLIC_KEY:STRING=//p' "$root/build/CMakeCache.txt")"
   cmake --build "$root/build/bench-host" -j2 --target orvane

@@ -31,7 +31,10 @@ export function serveUi(root) {
   return serve(dist, index, pages, 0);
 }
 
-/** A built UI where a host built to load it from its development server looks: 127.0.0.1:1420. */
-export function serveAsDevServer(folder) {
-  return serve(folder, readFileSync(join(folder, "index.html"), "utf8"), null, 1420);
+/**
+ * A built UI where a host built to load it from its development server looks: 127.0.0.1:1420;
+ * `head` is put at the start of the page's head (a benchmark's word to the page).
+ */
+export function serveAsDevServer(folder, head = "") {
+  return serve(folder, readFileSync(join(folder, "index.html"), "utf8").replace("<head>", `<head>${head}`), null, 1420);
 }

@@ -10,3 +10,12 @@ createRoot(document.getElementById("root")!, { onCaughtError: () => {} }).render
     <RootView path={window.location.pathname} />
   </StrictMode>,
 );
+
+// A benchmark build's settings page runs the scenario the benchmark's page server names.
+declare global {
+  interface Window {
+    __ORVANE_BENCH__?: string;
+  }
+}
+if (import.meta.env.VITE_BENCH === "1" && window.location.pathname !== "/hud" && window.__ORVANE_BENCH__ === "long-ride")
+  void import("./bench/longRideScenario").then(({ runLongRide }) => runLongRide());

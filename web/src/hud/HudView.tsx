@@ -1,5 +1,5 @@
 import { useMemo, useRef, type CSSProperties } from "react";
-import { useShownPowerLog } from "./bench/useShownPowerLog";
+import { useSampleStamps } from "./bench/useSampleStamps";
 import { RideGraph } from "./graph/RideGraph";
 import { HudOverlay } from "./HudOverlay";
 import { hudRegion, showsElevationProfile, showsRideGraph } from "./layout";
@@ -35,7 +35,7 @@ export function HudView() {
   const remaining = useRemainingClock(layer.running, now, td?.intervalRemainingSeconds);
   const countdown = usePreStartCountdown(td?.countdownSeconds, td?.countdownNextLabel);
   const messages = useMessageFeed(layer.events);
-  useShownPowerLog(td?.power);
+  useSampleStamps(td?.elapsedSeconds);
 
   const remembered = rememberedInterval(state);
   const graph = showsRideGraph(visibility, layer, remembered);

@@ -2,6 +2,7 @@
 // transitions and carries out their effects (commands, events to the HUD, the poll timer, LAN
 // discovery, logs).
 import { invoke, listen, type UnlistenFn } from "../bridge";
+import { stamp } from "../../bench/stamps";
 import { errorText } from "../errorText";
 import { fire, HUD_WINDOW, POLL_TICK, RECHECK_UPDATE, RESEND_SPARKLINE, RIDE_DATA, SETTINGS_WINDOW, sendQuietly } from "../events";
 import { deadline, isAbortError, untilAborted } from "../platform/http";
@@ -40,6 +41,13 @@ export interface RideEngine {
 
 const defaultDeps: EngineDeps = { now: () => Date.now(), getAccessToken: getValidAccessToken, apiGet };
 
+/** Hands a publication to the HUD (stamped on either side in a benchmark build). */
+export function sendRideData(publication: unknown): void {
+  stamp("published", publication);
+  sendQuietly(HUD_WINDOW, RIDE_DATA, publication);
+  stamp("sent", publication);
+}
+
 export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
   let state = initialEngineState(deps.now());
   let pollInFlight = false;
@@ -52,7 +60,10 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
     getAccessToken: deps.getAccessToken,
     apiGet: (path, token) => deps.apiGet(path, token),
     wantsRetry: () => state.rideActive && !state.wsConnected,
-    onMessage: (payload) => apply(handleWsMessage(state, payload, deps.now())),
+    onMessage: (payload) => {
+      stamp("lan-received", payload);
+      apply(handleWsMessage(state, payload, deps.now()));
+    },
     onLinkState: (linkState) => apply(handleWsState(state, linkState)),
   });
 
@@ -69,7 +80,7 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
       case "pollInterval":
         return setPollInterval(effect.ms);
       case "publish":
-        return sendQuietly(HUD_WINDOW, RIDE_DATA, effect.publication);
+        return sendRideData(effect.publication);
       case "recheckUpdate":
         return sendQuietly(SETTINGS_WINDOW, RECHECK_UPDATE);
       case "discoverLan":

@@ -1,0 +1,34 @@
+// The long-ride benchmark's sender, run by the settings page of a benchmark build when the page
+// that loads it asks for it: shows the HUD, then at 1, 4 and 8 hours into a long ride hands it the
+// whole sparkline once and a steady-state publication a second, the way the ride engine does.
+// "[bench] mark NAME MS" lines frame a quiet stretch and each stretch of publications, so that the
+// benchmark can weigh the CPU they took against as long without them.
+import { fire } from "../core/events";
+import { sendRideData } from "../core/ride/engine";
+import { longRidePublication } from "./longRide";
+
+export const LONG_RIDE_HOURS = [1, 4, 8];
+const PUBLICATIONS = 15;
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+const mark = (name: string) => console.log(`[bench] mark ${name} ${(performance.timeOrigin + performance.now()).toFixed(3)}`);
+
+export async function runLongRide(): Promise<void> {
+  fire("show_hud");
+  await sleep(3000);
+  mark("quiet-start");
+  await sleep(PUBLICATIONS * 1000);
+  mark("quiet-end");
+  for (const hours of LONG_RIDE_HOURS) {
+    const start = hours * 3600;
+    const planSeconds = start + 1800;
+    sendRideData(longRidePublication(start, planSeconds, true));
+    await sleep(2000);
+    mark(`start-${hours}h`);
+    for (let i = 1; i <= PUBLICATIONS; i++) {
+      sendRideData(longRidePublication(start + i, planSeconds, false));
+      await sleep(1000);
+    }
+    mark(`end-${hours}h`);
+  }
+  mark("done");
+}

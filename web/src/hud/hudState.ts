@@ -64,7 +64,8 @@ function takeInSparkline(state: HudState, place: SparklinePlace | null, points: 
   const asks = state.sparklineAsks;
   if (place?.from === 0) return { sparkline: points, sparklineEnd: place.end, sparklineId: place.id, sparklineAsks: asks };
   if (place !== null && place.from === state.sparklineEnd && place.id === state.sparklineId) {
-    const sparkline = points.length > 0 ? [...held, ...points] : held;
+    // concat copies hours of points as one block, many times faster than a spread.
+    const sparkline = points.length > 0 ? held.concat(points) : held;
     return { sparkline, sparklineEnd: place.end, sparklineId: place.id, sparklineAsks: asks };
   }
   return { sparkline: held, sparklineEnd: null, sparklineId: state.sparklineId, sparklineAsks: asks + 1 };

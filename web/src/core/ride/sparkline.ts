@@ -36,5 +36,6 @@ export function addSparklineSample(line: Sparkline, sample: TrainerSample): Spar
     powerPct = powerWindow.reduce((sum, pct) => sum + pct, 0) / powerWindow.length;
   }
   const point: SparklinePoint = { elapsed: second, powerPct, heartRate: sample.heartRate ?? null };
-  return { points: [...line.points, point], referenceFtp, lastSecond: second, powerWindow };
+  // concat copies hours of points as one block, many times faster than a spread.
+  return { points: line.points.concat([point]), referenceFtp, lastSecond: second, powerWindow };
 }

@@ -1,6 +1,7 @@
 import { render } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { RideGraph } from "./RideGraph";
+import type { SparklinePoint } from "../../core/records";
+import { RideGraph, type RideGraphProps } from "./RideGraph";
 import { plan, steady } from "./test/plans";
 
 const energyPlan = plan([steady(300, 60), steady(300, 90, { kilojouleTarget: 40 }), steady(300, 95)]);
@@ -49,5 +50,31 @@ describe("RideGraph", () => {
     const gradient = c.querySelector("linearGradient")!;
     expect(gradient.id).toMatch(/-paper$/);
     expect(c.querySelectorAll(`[id="${gradient.id}"]`)).toHaveLength(1);
+  });
+
+  it("draws the traces of a list that grew, or was started over, as it draws them afresh", () => {
+    const ride = (length: number, shift = 0): SparklinePoint[] =>
+      Array.from({ length }, (_, s) => ({ elapsed: s, powerPct: s % 7 === 3 ? null : 60 + ((s + shift) % 40), heartRate: 120 + (s % 30) }));
+    const props = (sparkline: SparklinePoint[]): RideGraphProps => ({
+      plan: energyPlan,
+      interval: { index: 1 },
+      intervalElapsed: 100,
+      rideElapsed: sparkline.length,
+      ghosts: null,
+      sparkline,
+      fthr: null,
+      now: 0,
+    });
+    const traces = (c: Element) => [...c.querySelectorAll("polyline")].map((p) => p.getAttribute("points"));
+
+    const first = ride(400);
+    const held = render(<RideGraph {...props(first)} />);
+    for (const sparkline of [[...first, ...ride(402).slice(400)], ride(402, 5)]) {
+      held.rerender(<RideGraph {...props(sparkline)} />);
+      const fresh = render(<RideGraph {...props(sparkline)} />);
+      expect(traces(held.container)).toEqual(traces(fresh.container));
+      expect(traces(held.container).length).toBeGreaterThan(2);
+      fresh.unmount();
+    }
   });
 });

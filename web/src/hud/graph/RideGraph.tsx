@@ -2,8 +2,9 @@ import { useMeasuredWidth } from "../svg/useMeasuredWidth";
 import { useSvgId } from "../svg/useSvgId";
 import { BAND_HEIGHT, BAND_MEAN, BAND_SEED, BAND_SOFTNESS, BASELINE, GRAPH_HEIGHT, LABEL_BASELINE, PLOT_TOP } from "./constants";
 import { PeakMarker } from "./PeakMarker";
-import { rideGraphModel, type RideGraphInputs } from "./rideGraphModel";
+import type { RideGraphInputs } from "./rideGraphModel";
 import { ShadowBand } from "./ShadowBand";
+import { useRideGraphModel } from "./useRideGraphModel";
 
 export interface RideGraphProps extends RideGraphInputs {
   /** Wall-clock ms of the HUD clock's latest tick: where ghosts are placed. */
@@ -21,7 +22,7 @@ const pulseClass = (rideElapsed: number) => (rideElapsed % 2 === 1 ? "kj-pulse k
 export function RideGraph(props: RideGraphProps) {
   const [ref, width] = useMeasuredWidth<HTMLDivElement>();
   const gradientId = useSvgId("paper");
-  const m = rideGraphModel(props, width, props.now);
+  const m = useRideGraphModel(props, width, props.now);
   const trace = m.heartRateMode
     ? { strokeOpacity: 0.9, strokeWidth: 1.5 }
     : { strokeOpacity: 0.45, strokeWidth: 1, strokeDasharray: "2 2" };

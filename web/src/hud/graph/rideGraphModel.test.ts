@@ -8,7 +8,6 @@ import { rideGraphModel, type RideGraphInputs } from "./rideGraphModel";
 import { graphScales, yOfPct } from "./scales";
 import { outlineSpans } from "./test/outlineSpans";
 import { plan, ramp, steady, thirtyMinutes } from "./test/plans";
-import { traceRuns } from "./traces";
 import { zoneColor } from "./zoneColor";
 
 const W = 1200;
@@ -104,25 +103,6 @@ describe("traces", () => {
     elapsed,
     powerPct,
     heartRate,
-  });
-  const id = (v: number) => v;
-
-  it("breaks at gaps and drops runs of one point", () => {
-    const points = [point(0, 50), point(1, 60), point(2, null), point(3, 70), point(4, null), point(5, 80), point(6, 90)];
-    expect(traceRuns(points, (p) => p.powerPct, id, id)).toEqual([
-      [
-        [0, 50],
-        [1, 60],
-      ],
-      [
-        [5, 80],
-        [6, 90],
-      ],
-    ]);
-  });
-
-  it("draws nothing from a single point", () => {
-    expect(traceRuns([point(0, 50)], (p) => p.powerPct, id, id)).toEqual([]);
   });
 
   it("draws heart rate on the percent scale", () => {

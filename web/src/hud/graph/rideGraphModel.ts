@@ -1,6 +1,5 @@
 // Everything the ride graph draws, worked out from its inputs and its width.
 import type { CurrentInterval, GhostInterval, SparklinePoint, WorkoutPlan } from "../../core/records";
-import { svgPoints } from "../svg/svgNumber";
 import type { OverlayKind } from "./blockTypes";
 import { buildBlockPaths, type BlockPaths, type BlockScales } from "./buildBlockPaths";
 import { graphBlocks } from "./blocks";
@@ -10,8 +9,8 @@ import { heartRateBand, type HeartRateBand } from "./heartRateBand";
 import { minuteLabels, type MinuteLabel } from "./minuteLabels";
 import { nowLine, type NowLine } from "./nowLine";
 import { peakMarkerPlace, type PeakPlace } from "./peakMarkerPlace";
-import { graphScales, heartRatePct, yOfPct } from "./scales";
-import { traceRuns } from "./traces";
+import { rideTraces, type RideTraces } from "./rideTraces";
+import { graphScales, yOfPct } from "./scales";
 import { zoneColor } from "./zoneColor";
 
 export interface RideGraphInputs {
@@ -41,6 +40,8 @@ export interface RideGraphModel {
   heartRateBand: HeartRateBand | null;
   heartRateTraces: string[];
   powerTraces: string[];
+  /** The traces as drawn, for the next drawing to take on from. */
+  traces: RideTraces;
   peak: PeakPlace | null;
   now: NowLine;
   labels: MinuteLabel[];
@@ -48,7 +49,8 @@ export interface RideGraphModel {
 
 const overlayColor = (kind: OverlayKind) => (kind === "voice" ? VOICE_COLOR : ENERGY_COLOR);
 
-export function rideGraphModel(inputs: RideGraphInputs, width: number, nowMs: number): RideGraphModel {
+/** `previousTraces` are the previous drawing's, which these extend where the scales are the same. */
+export function rideGraphModel(inputs: RideGraphInputs, width: number, nowMs: number, previousTraces: RideTraces | null = null): RideGraphModel {
   const scales = graphScales(inputs.plan, inputs.rideElapsed, width);
   const drawing: BlockScales = { x: scales.x, y: yOfPct, baseline: BASELINE, width };
   const blocks = graphBlocks({ ...inputs, scales });
@@ -56,8 +58,7 @@ export function rideGraphModel(inputs: RideGraphInputs, width: number, nowMs: nu
 
   const currentBlock = current === null ? null : plan[current];
   const voiceOverlays = overlays.filter((o) => o.kind === "voice");
-  const hr = (bpm: number) => yOfPct(heartRatePct(bpm, inputs.fthr));
-  const lines = (runs: ReturnType<typeof traceRuns>) => runs.map(svgPoints);
+  const traces = rideTraces(previousTraces, inputs.sparkline, scales, inputs.fthr);
 
   return {
     heartRateMode,
@@ -74,8 +75,9 @@ export function rideGraphModel(inputs: RideGraphInputs, width: number, nowMs: nu
     })),
     ghosts: buildBlockPaths(ghostBlocks(inputs.ghosts, inputs.rideElapsed, nowMs), drawing),
     heartRateBand: heartRateMode ? heartRateBand(inputs.interval, inputs.fthr) : null,
-    heartRateTraces: lines(traceRuns(inputs.sparkline, (p) => p.heartRate, scales.x, hr)),
-    powerTraces: lines(traceRuns(inputs.sparkline, (p) => p.powerPct, scales.x, yOfPct)),
+    heartRateTraces: traces.heartRate.lines,
+    powerTraces: traces.power.lines,
+    traces,
     peak: heartRateMode ? null : peakMarkerPlace([...plan, ...voiceOverlays], scales.x, yOfPct, width),
     now: nowLine([...plan, ...overlays], scales, heartRateMode),
     labels: minuteLabels(scales),

@@ -14,6 +14,7 @@ import { join } from "node:path";
 import { privateDesktop, root, startApp, startSimulator, stop } from "../e2e/harness.mjs";
 import { median, processTree, runNanoseconds } from "./lib/procs.mjs";
 import { fixed, ratio, save } from "./lib/results.mjs";
+import { framesPerSecond, windowId } from "./lib/frames.mjs";
 import { serveAsDevServer } from "./lib/static-server.mjs";
 import { mapped, until } from "./lib/subjects.mjs";
 
@@ -53,21 +54,24 @@ try {
   // CPU of the whole tree at each mark the sender writes, read as soon as the mark appears.
   const cpuAt = new Map();
   const markOf = (name) => new RegExp(`\\[bench\\] mark ${name} `).test(app.log);
-  const marks = ["quiet-start", "quiet-end", ...HOURS.flatMap((h) => [`start-${h}h`, `end-${h}h`]), "done"];
+  const frames = new Map();
+  const marks = [...HOURS.flatMap((h) => [`start-${h}h`, `end-${h}h`]), "quiet-start", "quiet-end", "done"];
   for (const name of marks) {
     await until(`the sender's mark ${name}`, () => markOf(name), 120000, 5).catch((error) => {
       throw new Error(`${error.message}; the application wrote:\n${app.log.slice(-3000)}`);
     });
     cpuAt.set(name, runNanoseconds(processTree(app.pid)) / 1e6);
+    if (name.startsWith("start-")) frames.set(name.slice(6), framesPerSecond(windowId("Orvane HUD"), 14));
   }
   const quietMs = cpuAt.get("quiet-end") - cpuAt.get("quiet-start");
   for (const hours of HOURS) {
     const leg = legs(app.log, hours * 3600, 15);
     const cpu = (cpuAt.get(`end-${hours}h`) - cpuAt.get(`start-${hours}h`) - quietMs) / 15;
-    figures[`${hours}h`] = { ...leg, cpu: Math.max(0, cpu) };
+    const { perSecond } = await frames.get(`${hours}h`);
+    figures[`${hours}h`] = { ...leg, cpu: Math.max(0, cpu), frames: perSecond };
     console.log(`${hours} h: ${leg.count} publications, median ${fixed(leg.total, 2)} ms end to end ` +
       `(send ${fixed(leg.send, 2)}, transit ${fixed(leg.transit, 2)}, render ${fixed(leg.render, 2)}); ` +
-      `whole tree ${fixed(cpu, 1)} ms CPU per publication with drawing`);
+      `whole tree ${fixed(cpu, 1)} ms CPU per publication with drawing, ${fixed(perSecond, 2)} frames a second`);
   }
 } finally {
   await stop(app);

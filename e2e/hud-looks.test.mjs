@@ -110,5 +110,6 @@ for (const [name, snapshot] of Object.entries(rides)) {
     assert.ok(existsSync(reference), `no reference picture ${reference} (ORVANE_UPDATE_LOOKS=1 writes it)`);
     const count = differing(picture, reference);
     assert.ok(count <= MAX_DIFFERING, `${count} pixels differ from ${reference} (see ${picture})`);
+    console.log(`[looks] ${name}: ${count} pixels differ`);
   });
 }

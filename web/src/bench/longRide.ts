@@ -44,7 +44,7 @@ export function longRidePublication(elapsedSeconds: number, planSeconds: number,
     rideState: "started",
     workoutPlan: plan(planSeconds),
     countdown: null,
-    events: [{ elapsedSeconds: Math.max(0, elapsedSeconds - 5), message: "Hold it steady" }],
+    events: [{ elapsedSeconds: 60, message: "Hold it steady" }], // long shown and gone, as in a real ride
     ghostIntervals: null,
     routePlan: null,
     sparkline,

@@ -1,8 +1,9 @@
 // The long-ride benchmark's sender, run by the settings page of a benchmark build when the page
 // that loads it asks for it: shows the HUD, then at 1, 4 and 8 hours into a long ride hands it the
 // whole sparkline once and a steady-state publication a second, the way the ride engine does.
-// "[bench] mark NAME MS" lines frame a quiet stretch and each stretch of publications, so that the
-// benchmark can weigh the CPU they took against as long without them.
+// "[bench] mark NAME MS" lines frame each stretch of publications and a quiet stretch after them
+// (the last ride still shown), so that the benchmark can weigh the CPU they took against as long
+// without them.
 import { fire } from "../core/events";
 import { sendRideData } from "../core/ride/engine";
 import { longRidePublication } from "./longRide";
@@ -15,9 +16,6 @@ const mark = (name: string) => console.log(`[bench] mark ${name} ${(performance.
 export async function runLongRide(): Promise<void> {
   fire("show_hud");
   await sleep(3000);
-  mark("quiet-start");
-  await sleep(PUBLICATIONS * 1000);
-  mark("quiet-end");
   for (const hours of LONG_RIDE_HOURS) {
     const start = hours * 3600;
     const planSeconds = start + 1800;
@@ -30,5 +28,9 @@ export async function runLongRide(): Promise<void> {
     }
     mark(`end-${hours}h`);
   }
+  // The last ride stays on the HUD, with nothing new for as long.
+  mark("quiet-start");
+  await sleep(PUBLICATIONS * 1000);
+  mark("quiet-end");
   mark("done");
 }

@@ -50,7 +50,15 @@ gboolean on_termination_request(gpointer app)
 
 } // namespace
 
-std::unique_ptr<AppBuilder> make_app_builder() { return std::make_unique<GtkAppBuilder>(); }
+std::unique_ptr<AppBuilder> make_app_builder()
+{
+    // The pages paint with the CPU; the compositor keeps the GPU. Painting the HUD is a few small
+    // regions a second, and GPU painting keeps a texture cache in the web process (about 70 MiB,
+    // measured) for it. The web processes inherit this; a value the user set stays. Set here,
+    // before any thread that could read the environment is started.
+    g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+    return std::make_unique<GtkAppBuilder>();
+}
 
 void GtkAppBuilder::stay_in_background()
 {
@@ -69,10 +77,6 @@ int GtkAppBuilder::run(const AppConfig& config, int argc, char** argv)
         throw std::runtime_error("invalid application id \"" + config.identity.app_id + "\"");
     g_set_application_name(config.identity.product_name.c_str());
     const HudBackend hud_backend = select_hud_backend();
-    // The pages paint with the CPU; the compositor keeps the GPU. Painting the HUD is a few small
-    // regions a second, and GPU painting keeps a texture cache in the web process (about 70 MiB,
-    // measured) for it. The web processes inherit this; a value the user set stays.
-    g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
     app_ = adopt(gtk_application_new(config.identity.app_id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
     g_signal_connect_after(app_.get(), "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(app_.get(), "command-line", G_CALLBACK(on_command_line), this);

@@ -11,25 +11,22 @@
 // The display has a window manager, as a desktop has: without one GTK asks the X server on every
 // frame whether a window manager has appeared (a round trip that blocks Orvane's main loop), and
 // the headless X server, busy with the screen-sized HUD, answers in tens of milliseconds.
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { launch, root, simBinary, stop } from "../e2e/harness.mjs";
+import { launch, simBinary, stop } from "../e2e/harness.mjs";
 import { rootNumbers } from "../e2e/window-manager.mjs";
+import { benchHost, benchUi, requireBenchBuilds, stamps } from "./lib/bench-build.mjs";
 import { median, percentile, processTree } from "./lib/procs.mjs";
 import { fixed, save } from "./lib/results.mjs";
 import { serveAsDevServer } from "./lib/static-server.mjs";
 import { sleep, startOrvaneSignedIn, until } from "./lib/subjects.mjs";
 
-const HOST = join(root, "build/bench-host/host/orvane");
-const UI = join(root, "build/bench-web");
 const TIME_FACTOR = 4; // four frames a second: six hundred in under three minutes
 const FRAMES = 600;
 const RIDE_MS = (FRAMES / TIME_FACTOR) * 1500 + 60000;
 
-for (const built of [HOST, join(UI, "index.html")]) {
-  if (!existsSync(built)) throw new Error(`latency: ${built} is not built (bench/run.sh latency builds it)`);
-}
+requireBenchBuilds("latency");
 
 const traceFolder = mkdtempSync(join(tmpdir(), "bench-latency-"));
 const traceFile = join(traceFolder, "ride-sim.trace");
@@ -61,14 +58,6 @@ function departures(trace) {
   return frames;
 }
 
-/** Ride second → ms of the first stamp of one hop the pages wrote. */
-function stamps(log, hop) {
-  const out = new Map();
-  for (const m of log.matchAll(new RegExp(`\\[bench\\] ${hop} (-?\\d+(?:\\.\\d+)?) (\\d+(?:\\.\\d+)?)`, "g")))
-    if (!out.has(Number(m[1]))) out.set(Number(m[1]), Number(m[2]));
-  return out;
-}
-
 /** The road's hops in order, each from the stamp before it. */
 const HOPS = ["lan-received", "published", "sent", "received", "shown"];
 
@@ -91,8 +80,8 @@ const windowManager = launch("openbox", ["--sm-disable"], process.env, "openbox"
 await until("the window manager", () => rootNumbers("_NET_SUPPORTING_WM_CHECK").length > 0, 20000, 100).catch((error) => {
   throw new Error(`${error.message}; openbox wrote:\n${windowManager.log}`);
 });
-const ui = await serveAsDevServer(UI);
-const app = await startOrvaneSignedIn({ appBinary: HOST, startSim: startTracedSimulator,
+const ui = await serveAsDevServer(benchUi);
+const app = await startOrvaneSignedIn({ appBinary: benchHost, startSim: startTracedSimulator,
   simArgs: ["--time-factor", String(TIME_FACTOR)], extraEnv: { ORVANE_DEBUG_PAGES: "1" } });
 let samples;
 try {

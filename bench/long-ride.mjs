@@ -9,30 +9,19 @@
 // - render: the HUD takes it in and its DOM shows it ("received" → "shown").
 // Drawing it (painting, compositing) happens after that; it is reported apart, as the CPU of
 // Orvane's whole process tree per publication above an equally long quiet stretch.
-import { existsSync } from "node:fs";
-import { join } from "node:path";
-import { privateDesktop, root, startApp, startSimulator, stop } from "../e2e/harness.mjs";
+import { privateDesktop, startApp, startSimulator, stop } from "../e2e/harness.mjs";
+import { benchHost, benchUi, requireBenchBuilds, stamps } from "./lib/bench-build.mjs";
 import { median, processTree, runNanoseconds } from "./lib/procs.mjs";
 import { fixed, ratio, save } from "./lib/results.mjs";
 import { framesPerSecond, windowId } from "./lib/frames.mjs";
 import { serveAsDevServer } from "./lib/static-server.mjs";
 import { mapped, until } from "./lib/subjects.mjs";
 
-const HOST = join(root, "build/bench-host/host/orvane");
-const UI = join(root, "build/bench-web");
+// As web/src/bench/longRideScenario.ts sends them.
 const HOURS = [1, 4, 8];
+const PUBLICATIONS = 15;
 
-for (const built of [HOST, join(UI, "index.html")]) {
-  if (!existsSync(built)) throw new Error(`long-ride: ${built} is not built (bench/run.sh long-ride builds it)`);
-}
-
-/** The stamps of one hop, as ride second → ms. */
-function stamps(log, hop) {
-  const out = new Map();
-  for (const m of log.matchAll(new RegExp(`\\[bench\\] ${hop} (\\d+(?:\\.\\d+)?) (\\d+(?:\\.\\d+)?)`, "g")))
-    if (!out.has(Number(m[1]))) out.set(Number(m[1]), Number(m[2]));
-  return out;
-}
+requireBenchBuilds("long-ride");
 
 /** Median ms of each leg for the publications of one stretch (ride seconds after `start`). */
 function legs(log, start, count) {
@@ -46,8 +35,8 @@ function legs(log, start, count) {
 const desktop = privateDesktop();
 const sim = await startSimulator(["--start-after", "never"], desktop.env);
 Object.assign(desktop.env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl, ORVANE_DEBUG_PAGES: "1" });
-const ui = await serveAsDevServer(UI, `<script>window.__ORVANE_BENCH__ = "long-ride";</script>`);
-const app = startApp(desktop.env, [], HOST);
+const ui = await serveAsDevServer(benchUi, `<script>window.__ORVANE_BENCH__ = "long-ride";</script>`);
+const app = startApp(desktop.env, [], benchHost);
 const figures = {};
 try {
   await until("the settings window", () => mapped("Orvane — Settings"), 60000, 100);
@@ -65,8 +54,8 @@ try {
   }
   const quietMs = cpuAt.get("quiet-end") - cpuAt.get("quiet-start");
   for (const hours of HOURS) {
-    const leg = legs(app.log, hours * 3600, 15);
-    const cpu = (cpuAt.get(`end-${hours}h`) - cpuAt.get(`start-${hours}h`) - quietMs) / 15;
+    const leg = legs(app.log, hours * 3600, PUBLICATIONS);
+    const cpu = (cpuAt.get(`end-${hours}h`) - cpuAt.get(`start-${hours}h`) - quietMs) / PUBLICATIONS;
     const { perSecond } = await frames.get(`${hours}h`);
     figures[`${hours}h`] = { ...leg, cpu: Math.max(0, cpu), frames: perSecond };
     console.log(`${hours} h: ${leg.count} publications, median ${fixed(leg.total, 2)} ms end to end ` +

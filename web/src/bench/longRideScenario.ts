@@ -3,20 +3,21 @@
 // whole sparkline once and a steady-state publication a second, the way the ride engine does.
 // "[bench] mark NAME MS" lines frame each stretch of publications and a quiet stretch after them
 // (the last ride still shown), so that the benchmark can weigh the CPU they took against as long
-// without them.
+// without them. bench/long-ride.mjs reads these hours and counts.
 import { fire } from "../core/events";
 import { sendRideData } from "../core/ride/engine";
 import { longRidePublication } from "./longRide";
+import { wallClockMs } from "./stamps";
 
-export const LONG_RIDE_HOURS = [1, 4, 8];
+const HOURS = [1, 4, 8];
 const PUBLICATIONS = 15;
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
-const mark = (name: string) => console.log(`[bench] mark ${name} ${(performance.timeOrigin + performance.now()).toFixed(3)}`);
+const mark = (name: string) => console.log(`[bench] mark ${name} ${wallClockMs().toFixed(3)}`);
 
 export async function runLongRide(): Promise<void> {
   fire("show_hud");
   await sleep(3000);
-  for (const hours of LONG_RIDE_HOURS) {
+  for (const hours of HOURS) {
     const start = hours * 3600;
     const planSeconds = start + 1800;
     sendRideData(longRidePublication(start, planSeconds, true));

@@ -7,12 +7,13 @@
  *  and gets control back; the HUD takes the publication in and its DOM shows it. */
 export type Hop = "lan-received" | "published" | "sent" | "received" | "shown";
 
-export const stampLine = (hop: Hop, second: number, atMs: number) => `[bench] ${hop} ${second} ${atMs.toFixed(3)}`;
+const stampLine = (hop: Hop, second: number, atMs: number) => `[bench] ${hop} ${second} ${atMs.toFixed(3)}`;
 
-const wallClockMs = () => performance.timeOrigin + performance.now();
+/** Wall-clock ms, sub-millisecond where the engine allows; comparable between the two pages. */
+export const wallClockMs = () => performance.timeOrigin + performance.now();
 
 /** The ride second a trainer sample or a snapshot carries, if any. */
-export function sampleSecond(value: unknown): number | null {
+function sampleSecond(value: unknown): number | null {
   if (typeof value !== "object" || value === null) return null;
   const record = value as { elapsedSeconds?: unknown; trainerData?: { elapsedSeconds?: unknown } | null };
   const second = record.trainerData?.elapsedSeconds ?? record.elapsedSeconds;

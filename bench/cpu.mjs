@@ -1,6 +1,7 @@
 // CPU seconds per minute of every process of Orvane, idle (signed in, 3 s polling) and riding
 // three rides (1 s polling, LAN at 1 Hz, clocks ticking), next to the bare two-view program and
-// Chromium app windows, each showing two pages that tick once a second. While riding, the
+// Chromium app windows, each showing two pages that tick once a second, and one clear view in a
+// screen-sized transparent window with a tile ticking in its corner (the HUD's shape). While riding, the
 // HUD's frames are counted from the X server's damage reports, and once more with every panel
 // hidden through the tray, when nothing on the HUD changes.
 import { readFileSync } from "node:fs";
@@ -10,7 +11,8 @@ import { cpuPerMinute } from "./lib/procs.mjs";
 import { fixed, ratio, save } from "./lib/results.mjs";
 import { writeRides } from "./lib/rides.mjs";
 import { serveUi } from "./lib/static-server.mjs";
-import { pageUri, sleep, startChromium, startOrvaneSignedIn, startTwoView, twoViewReady, until } from "./lib/subjects.mjs";
+import { overlayViewReady, pageUri, sleep, startChromium, startOrvaneSignedIn, startOverlayView, startTwoView, twoViewReady, until }
+  from "./lib/subjects.mjs";
 import { root } from "../e2e/harness.mjs";
 
 const SETTLE_MS = 10000;
@@ -59,6 +61,11 @@ const twoView = startTwoView(pageUri("tick.html"), pageUri("tick.html"));
 const bare = await until("the two views", twoViewReady).then(() => settledCpu(twoView)).finally(() => twoView.stop());
 const bareLoad = load();
 
+// The same engine in the HUD's shape, doing as little as a page can: the floor of any HUD drawn this way.
+const overlayView = startOverlayView(pageUri("tick-corner.html"));
+const overlay = await until("the overlay view", overlayViewReady).then(() => settledCpu(overlayView)).finally(() => overlayView.stop());
+const overlayLoad = load();
+
 const pages = await serveUi(root);
 const browser = await startChromium([`${pages.url}/bench/tick.html`, `${pages.url}/bench/tick.html?b`]);
 const chromium = await settledCpu(browser).finally(async () => {
@@ -67,13 +74,14 @@ const chromium = await settledCpu(browser).finally(async () => {
 });
 
 const rides = Object.fromEntries(
-  Object.entries({ steady, energy, route }).map(([name, r]) => [name, { ...r, vsBare: ratio(r.cpu, bare) }]),
+  Object.entries({ steady, energy, route }).map(([name, r]) => [name, { ...r, vsBare: ratio(r.cpu, bare), vsOverlay: ratio(r.cpu, overlay) }]),
 );
-const figures = { idle: steady.idle, riding: steady.cpu, bare, bareLoad, chromium, rides, ridingVsBare: ratio(steady.cpu, bare),
+const figures = { idle: steady.idle, riding: steady.cpu, bare, bareLoad, overlay, overlayLoad, overlayVsBare: ratio(overlay, bare), chromium, rides, ridingVsBare: ratio(steady.cpu, bare),
   ridingVsChromium: ratio(steady.cpu, chromium), idleVsBare: ratio(steady.idle, bare), stillFrames: steady.stillFrames };
 save("cpu", figures);
-console.log(`CPU s/min: Orvane idle ${fixed(steady.idle, 2)}; bare ticking ${fixed(bare, 2)} (load ${bareLoad}); Chromium ticking ${fixed(chromium, 2)}`);
+console.log(`CPU s/min: Orvane idle ${fixed(steady.idle, 2)}; bare ticking ${fixed(bare, 2)} (load ${bareLoad}); `
+  + `one clear screen-sized view ticking ${fixed(overlay, 2)} (load ${overlayLoad}); Chromium ticking ${fixed(chromium, 2)}`);
 for (const [name, r] of Object.entries(rides))
-  console.log(`cpu: riding ${name} ${fixed(r.cpu, 2)} s/min = ${fixed(r.vsBare, 2)} × bare, ${fixed(r.frames, 2)} frames/s `
+  console.log(`cpu: riding ${name} ${fixed(r.cpu, 2)} s/min = ${fixed(r.vsBare, 2)} × bare, ${fixed(r.vsOverlay, 2)} × the clear view, ${fixed(r.frames, 2)} frames/s `
     + `(${fixed(r.fullFrames, 2)} whole-window), load ${r.load}`);
 console.log(`frames with every panel hidden: ${fixed(steady.stillFrames, 2)}/s`);

@@ -24,9 +24,11 @@ const cpu = load("cpu");
 if (cpu) {
   row("CPU s/min: Orvane idle; bare ticking; Chromium ticking", `${fixed(cpu.idle, 2)}; ${fixed(cpu.bare, 2)} (load ${cpu.bareLoad}); ${fixed(cpu.chromium, 2)}`,
     "", "");
+  row("CPU s/min: one clear screen-sized view ticking (load), ÷ ticking bare two-view", `${fixed(cpu.overlay, 2)} (${cpu.overlayLoad}), ${fixed(cpu.overlayVsBare, 2)}`, "", "");
   for (const [name, r] of Object.entries(cpu.rides ?? {})) {
     row(`riding ${name}: CPU s/min (load), ÷ ticking bare two-view`, `${fixed(r.cpu, 2)} (${r.load}), ${fixed(r.vsBare, 2)}`, "≤ 1.5 ×",
       met(r.vsBare, 1.5));
+    row(`riding ${name}: ÷ the clear screen-sized view`, fixed(r.vsOverlay, 2), "", "");
     row(`riding ${name}: HUD frames a second`, fixed(r.frames, 2), "≤ 2", met(r.frames, 2));
   }
   row("HUD frames a second with every panel hidden (nothing changes)", fixed(cpu.stillFrames, 2), "0", met(cpu.stillFrames, 0));

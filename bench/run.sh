@@ -8,6 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$root/build/bench"
 gcc -O2 -o "$root/build/bench/two-view" "$root/bench/two-view/two_view.c" \
   $(pkg-config --cflags --libs webkit2gtk-4.1 gtk+-3.0)
+gcc -O2 -o "$root/build/bench/overlay-view" "$root/bench/overlay-view/overlay_view.c" \
+  $(pkg-config --cflags --libs webkit2gtk-4.1 gtk+-3.0)
 gcc -O2 -o "$root/build/bench/activate-action" "$root/bench/bus-call/activate_action.c" \
   $(pkg-config --cflags --libs gio-unix-2.0)
 gcc -O2 -o "$root/build/bench/frame-count" "$root/bench/frame-count/frame_count.c" \

@@ -8,6 +8,7 @@ import { binary, launch, privateDesktop, root, startSimulator, stop } from "../.
 import { simControl } from "../../e2e/sim.mjs";
 
 export const twoViewBinary = join(root, "build/bench/two-view");
+export const overlayViewBinary = join(root, "build/bench/overlay-view");
 export const pageUri = (name) => `file://${join(root, "bench/pages", name)}`;
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -49,6 +50,14 @@ export function startTwoView(uriA, uriB) {
 }
 
 export const twoViewReady = () => mapped("Two view A") && mapped("Two view B");
+
+/** One clear view in one screen-sized transparent window: the HUD's shape with nothing of its own. */
+export function startOverlayView(uri) {
+  const child = launch(overlayViewBinary, [uri], process.env, "overlay-view");
+  return { pid: child.pid, child, stop: () => stop(child) };
+}
+
+export const overlayViewReady = () => mapped("Overlay view");
 
 const CHROMIUM_FLAGS = ["--no-sandbox", "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
   "--disable-component-update", "--disable-sync", "--password-store=basic"];

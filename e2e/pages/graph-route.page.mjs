@@ -133,7 +133,9 @@ async function main() {
     check("segment name scrolls", await count(page, '[data-marquee="scrolling"]'), 1);
     const shift = () => page.evaluate(() => document.querySelector('[data-marquee="scrolling"] > span:last-child').style.transform);
     const before = await shift();
-    await page.waitForTimeout(1100); // it steps twice a second
+    // The name steps with the HUD clock's ticks, once a second; the page's time is fixed, so move it on.
+    await page.clock.setFixedTime(at + 1000);
+    await page.waitForTimeout(1100);
     check("segment name moves left", [before, await shift()], ([a, b]) => a !== b && b.startsWith("translateX(-"));
     check("gradient reads 6.2%", await page.evaluate(() => document.body.textContent.includes("6.2%")), true);
     check("distance reads 19.4/42.0", await page.evaluate(() => document.body.textContent.includes("19.4/42.0")), true);

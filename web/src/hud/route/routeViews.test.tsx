@@ -60,35 +60,35 @@ describe("MarqueeText", () => {
   const fakeTime = () => vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "performance"] });
   const strip = (c: HTMLElement) => c.querySelector<HTMLElement>('[data-marquee="scrolling"] > span:last-child')!;
 
-  it("scrolls a text wider than its box at 30 px a second in two steps a second, wrapping after its width and the gap", () => {
+  it("scrolls a text wider than its box at 30 px a second in one step a second, wrapping after its width and the gap", () => {
     fakeTime();
     measureAs(176);
     const { container } = render(<MarqueeText text="A long segment name" maxWidth={148} />);
     expect(container.querySelectorAll('[data-marquee="scrolling"] > span:last-child > span')).toHaveLength(2);
     expect(strip(container).style.transform).toBe("translateX(0px)");
-    act(() => vi.advanceTimersByTime(499));
+    act(() => vi.advanceTimersByTime(999));
     expect(strip(container).style.transform).toBe("translateX(0px)");
     act(() => vi.advanceTimersByTime(1));
-    expect(strip(container).style.transform).toBe("translateX(-15px)");
+    expect(strip(container).style.transform).toBe("translateX(-30px)");
     act(() => vi.advanceTimersByTime(7000));
-    // 225 px along a cycle of 176 + 24 px
-    expect(strip(container).style.transform).toBe("translateX(-25px)");
+    // 240 px along a cycle of 176 + 24 px
+    expect(strip(container).style.transform).toBe("translateX(-40px)");
     vi.useRealTimers();
   });
 
-  it("steps on a clock's ticks and half-way between them when given one", () => {
+  it("steps only on a clock's ticks when given one", () => {
     fakeTime();
     measureAs(176);
     const { container, rerender } = render(<MarqueeText text="A long segment name" maxWidth={148} tick={0} />);
-    act(() => vi.advanceTimersByTime(500));
-    expect(strip(container).style.transform).toBe("translateX(-15px)");
-    // no step of its own until the clock ticks again
-    act(() => vi.advanceTimersByTime(800));
-    expect(strip(container).style.transform).toBe("translateX(-15px)");
+    // no step of its own between the clock's ticks
+    act(() => vi.advanceTimersByTime(1300));
+    expect(strip(container).style.transform).toBe("translateX(0px)");
     rerender(<MarqueeText text="A long segment name" maxWidth={148} tick={1300} />);
     expect(strip(container).style.transform).toBe("translateX(-39px)");
-    act(() => vi.advanceTimersByTime(500));
-    expect(strip(container).style.transform).toBe("translateX(-54px)");
+    act(() => vi.advanceTimersByTime(900));
+    expect(strip(container).style.transform).toBe("translateX(-39px)");
+    rerender(<MarqueeText text="A long segment name" maxWidth={148} tick={2200} />);
+    expect(strip(container).style.transform).toBe("translateX(-66px)");
     vi.useRealTimers();
   });
 

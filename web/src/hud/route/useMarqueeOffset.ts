@@ -1,13 +1,14 @@
 import { useLayoutEffect, useRef, useState } from "react";
 import { marqueeOffset } from "./marqueeOffset";
 
-/** Time between two steps of the scroll: two a second. */
-export const MARQUEE_STEP_MS = 500;
+/** Time between two steps of the scroll without a clock: one a second. */
+export const MARQUEE_STEP_MS = 1000;
 
 /**
- * The scroll offset while `active` (0 otherwise), taken twice a second rather than on every
- * frame. With a clock's `tick` the steps fall on its ticks and half-way between them, so the
- * text moves in the frames the clock draws anyway and in one more; without one, on a timer.
+ * The scroll offset while `active` (0 otherwise), taken once a second rather than on every
+ * frame: each frame of the HUD composites its whole window, so a step of its own would cost a
+ * frame. With a clock's `tick` the steps fall on its ticks, in the frames the clock draws
+ * anyway; without one, on a timer.
  */
 export function useMarqueeOffset(active: boolean, cycle: number, speed: number, tick?: number): number {
   const [offset, setOffset] = useState(0);
@@ -21,12 +22,9 @@ export function useMarqueeOffset(active: boolean, cycle: number, speed: number, 
     if (!active) return;
     const step = () => setOffset(marqueeOffset(performance.now() - start.current, speed, cycle));
     step();
-    if (!clocked) {
-      const id = setInterval(step, MARQUEE_STEP_MS);
-      return () => clearInterval(id);
-    }
-    const id = setTimeout(step, MARQUEE_STEP_MS);
-    return () => clearTimeout(id);
+    if (clocked) return;
+    const id = setInterval(step, MARQUEE_STEP_MS);
+    return () => clearInterval(id);
   }, [active, cycle, speed, clocked, tick]);
   return offset;
 }

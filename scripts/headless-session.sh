@@ -30,6 +30,7 @@ cleanup() {
   rm -rf "$fifo_dir"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT
 
 status=0
 dbus-run-session -- "$@" || status=$?

@@ -1,6 +1,6 @@
 #include "config/app_config.h"
 
-#include <regex>
+#include "updater/semantic_version.h"
 
 // Packaged settings, given by the build (see host/CMakeLists.txt).
 #ifndef ORVANE_APP_ID
@@ -17,9 +17,8 @@ namespace orvane {
 
 bool is_semantic_version(std::string_view version)
 {
-    static const std::regex pattern(
-        R"((0|[1-9]\d*)\.(0|[1-9]\d*)\.(0|[1-9]\d*)(-[0-9A-Za-z.-]+)?(\+[0-9A-Za-z.-]+)?)");
-    return std::regex_match(version.begin(), version.end(), pattern);
+    // The program's own version is written bare: the "v" of a release tag is not part of it.
+    return !version.starts_with('v') && updater::SemanticVersion::parse(version).has_value();
 }
 
 AppConfig packaged_app_config()

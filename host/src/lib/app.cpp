@@ -11,7 +11,6 @@
 #include "lib/host_state.h"
 #include "lib/hud_display_choice.h"
 #include "lib/hud_window.h"
-#include "lib/large_stack_thread.h"
 #include "lib/plugin_registry.h"
 #include "lib/runtime.h"
 #include "lib/settings_window.h"
@@ -36,7 +35,6 @@
 namespace orvane {
 namespace {
 
-constexpr std::size_t config_stack_bytes = 8 * 1024 * 1024;
 constexpr int config_failure_status = 101;
 
 std::optional<std::string> environment(std::string_view name)
@@ -124,14 +122,11 @@ int run(int argc, char** argv)
         });
     });
 
-    // 6. The configuration record, on a thread with a large stack, in the first instance only:
-    //    a second launch hands its arguments over whatever its own environment holds.
+    // 6. The configuration record, in the first instance only: a second launch hands its
+    //    arguments over whatever its own environment holds.
     builder->first_instance([&config]() -> int {
         try {
-            if (!run_on_large_stack(config_stack_bytes, [&] { config = build_app_config(environment); })) {
-                std::fprintf(stderr, "unable to create thread with 8MiB stack\n");
-                return 1;
-            }
+            config = build_app_config(environment);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "Orvane: the generated configuration could not be built: %s\n", e.what());
             return config_failure_status;

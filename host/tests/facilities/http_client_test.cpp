@@ -1,5 +1,5 @@
 #include "facilities/http_client.h"
-#include "loopback_http_server.h"
+#include "support/loopback_http_server.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +33,14 @@ class HttpClientTest : public ::testing::Test {
 
     HttpRequest get(std::string path) { return HttpRequest{++next_id, "GET", server.base() + path, {}, {}}; }
 
-    test::LoopbackHttpServer server;
+    testing::LoopbackHttpServer server;
     HttpClient client{HttpScope(server.base())};
     std::uint64_t next_id = 0;
 };
 
 TEST_F(HttpClientTest, AnswersEveryStatusWithItsJsonBodyAndRawText)
 {
-    const std::string html = test::LoopbackHttpServer::html_page;
+    const std::string html = testing::LoopbackHttpServer::html_page;
     struct Case {
         const char* path;
         long status;
@@ -85,15 +85,15 @@ TEST_F(HttpClientTest, SendsMethodHeadersAndBody)
 TEST_F(HttpClientTest, ARedirectIsHandedToThePageAndNotFollowed)
 {
     // The bearer token must never reach another origin, even one the API sends it to.
-    test::LoopbackHttpServer elsewhere;
+    testing::LoopbackHttpServer elsewhere;
     HttpRequest request = get("/redirect/" + std::to_string(elsewhere.port()));
     request.headers = {{"Authorization", "Bearer secret"}};
     auto future = fetch(request);
     auto outcome = wait(future);
     ASSERT_TRUE(std::holds_alternative<HttpResponse>(outcome));
     EXPECT_EQ(std::get<HttpResponse>(outcome).status, 302);
-    EXPECT_EQ(server.requests(), 1);
-    EXPECT_EQ(elsewhere.requests(), 0);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(elsewhere.requests().size(), 0u);
 }
 
 TEST_F(HttpClientTest, APeerThatNeverAnswersOrStallsEndsTheRequestWithinItsLimit)
@@ -137,7 +137,7 @@ TEST_F(HttpClientTest, CancelFailsThePendingRequest)
 
 TEST_F(HttpClientTest, RequestsOutsideTheScopeNeverLeaveTheMachine)
 {
-    test::LoopbackHttpServer other;
+    testing::LoopbackHttpServer other;
     const std::string refused[] = {
         other.base() + "/json",                                         // another port
         "https://127.0.0.1:" + std::to_string(server.port()) + "/json", // another scheme
@@ -149,8 +149,8 @@ TEST_F(HttpClientTest, RequestsOutsideTheScopeNeverLeaveTheMachine)
         ASSERT_TRUE(std::holds_alternative<HttpFailure>(outcome)) << url;
         EXPECT_NE(std::get<HttpFailure>(outcome).message.find("refused"), std::string::npos) << url;
     }
-    EXPECT_EQ(other.requests(), 0);
-    EXPECT_EQ(server.requests(), 0);
+    EXPECT_EQ(other.requests().size(), 0u);
+    EXPECT_EQ(server.requests().size(), 0u);
 }
 
 TEST_F(HttpClientTest, MalformedMethodOrHeaderIsRefused)
@@ -164,7 +164,7 @@ TEST_F(HttpClientTest, MalformedMethodOrHeaderIsRefused)
         auto future = fetch(request);
         EXPECT_TRUE(std::holds_alternative<HttpFailure>(wait(future)));
     }
-    EXPECT_EQ(server.requests(), 0);
+    EXPECT_EQ(server.requests().size(), 0u);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "facilities/page_facilities.h"
-#include "loopback_http_server.h"
+#include "support/loopback_http_server.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ class PageFacilitiesTest : public ::testing::Test {
         return std::get<BridgeError>(*answer).message;
     }
 
-    test::LoopbackHttpServer server;
+    testing::LoopbackHttpServer server;
     AppConfig config;
     MainLoopQueue main_loop;
     PageFacilities facilities{config,
@@ -161,7 +161,7 @@ TEST_F(PageFacilitiesTest, AnErrorStatusWithAnHtmlBodyIsAnAnswerWithItsText)
     EXPECT_EQ(result(*answer), json({{"status", 401},
                                      {"ok", false},
                                      {"body", nullptr},
-                                     {"text", test::LoopbackHttpServer::html_page}}));
+                                     {"text", testing::LoopbackHttpServer::html_page}}));
 }
 
 TEST_F(PageFacilitiesTest, CancelFailsThePendingFetch)
@@ -196,7 +196,7 @@ TEST_F(PageFacilitiesTest, RefusedFetchIsAnsweredWithoutARequest)
                {{"requestId", 4u}, {"method", "GET"}, {"url", "https://elsewhere.test/"}, {"body", nullptr}});
     ASSERT_TRUE(main_loop.run_one());
     EXPECT_NE(error(*answer).find("refused"), std::string::npos);
-    EXPECT_EQ(server.requests(), 0);
+    EXPECT_EQ(server.requests().size(), 0u);
 }
 
 TEST_F(PageFacilitiesTest, LaunchLinksAndStartAtLogin)

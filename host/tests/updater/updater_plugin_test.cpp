@@ -1,7 +1,7 @@
 #include "updater/progress_throttle.h"
 #include "updater/updater_plugin.h"
 
-#include "loopback_http_server.h"
+#include "support/loopback_http_server.h"
 #include "test_archive.h"
 #include "test_signer.h"
 
@@ -17,6 +17,7 @@
 using namespace orvane;
 using namespace orvane::updater;
 using Kind = TarEntry::Kind;
+using orvane::testing::LoopbackHttpServer;
 
 namespace {
 

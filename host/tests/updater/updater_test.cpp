@@ -1,7 +1,7 @@
 #include "updater/updater.h"
 #include "updater/updater_error.h"
 
-#include "loopback_http_server.h"
+#include "support/loopback_http_server.h"
 #include "test_archive.h"
 #include "test_signer.h"
 
@@ -11,6 +11,7 @@
 
 using namespace orvane::updater;
 using Kind = TarEntry::Kind;
+using orvane::testing::LoopbackHttpServer;
 
 namespace {
 

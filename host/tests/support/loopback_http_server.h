@@ -1,18 +1,26 @@
 #pragma once
 
+#include <utility> // before Boost.Asio, whose awaitable.hpp uses std::exchange without it
+
 #include <boost/asio.hpp>
 #include <nlohmann/json.hpp>
 
-#include <atomic>
+#include <sys/socket.h>
+
+#include <cctype>
 #include <list>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
-namespace orvane::test {
+namespace orvane::testing {
 
-// A small HTTP/1.1 server on 127.0.0.1 for client tests. Paths:
+// A small HTTP/1.1 server on 127.0.0.1, one thread per connection, that records every request.
+// Answers set with serve() come first (matched on the path without its query); then these paths:
 //   /json     200 with a JSON object      /status/404  404 with a JSON object
 //   /empty    204 without a body          /text        200 with "hello" (not JSON)
 //   /html/<n> status n with an HTML page  /bytes       200 with "ok \xff" (not UTF-8)
@@ -20,8 +28,22 @@ namespace orvane::test {
 //   /redirect/<port>  302 to /json on that port of 127.0.0.1
 //   /slow     never answers; the connection ends when the client closes it
 //   /stall    headers announcing 100 bytes, 5 of them, then nothing until the client closes
+// Any other path gets 404.
 class LoopbackHttpServer {
   public:
+    struct Answer {
+        int status = 200;
+        std::string body;
+        std::string content_type = "application/json";
+    };
+    struct Request {
+        std::string target; // with its query
+        std::string accept;
+        std::string user_agent;
+    };
+
+    static constexpr const char* html_page = "<!DOCTYPE html><html><body><h1>Denied</h1></body></html>";
+
     LoopbackHttpServer() : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0})
     {
         accepting_ = std::thread([this] { accept_loop(); });
@@ -40,11 +62,25 @@ class LoopbackHttpServer {
             t.join();
     }
 
-    static constexpr const char* html_page = "<!DOCTYPE html><html><body><h1>Denied</h1></body></html>";
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+    // Answers `path` with `answer` from now on.
+    void serve(const std::string& path, Answer answer)
+    {
+        std::lock_guard lock(mutex_);
+        answers_[path] = std::move(answer);
+    }
 
     unsigned short port() const { return acceptor_.local_endpoint().port(); }
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port()); }
-    int requests() const { return requests_; }
+    std::string url(const std::string& path) const { return base() + path; }
+
+    std::vector<Request> requests() const
+    {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
 
   private:
     void accept_loop()
@@ -57,22 +93,29 @@ class LoopbackHttpServer {
                 return;
             std::lock_guard lock(mutex_);
             auto& kept = sockets_.emplace_back(std::move(socket));
-            connections_.emplace_back([this, &kept] { serve(kept); });
+            connections_.emplace_back([this, &kept] { answer(kept); });
         }
     }
 
-    void serve(boost::asio::ip::tcp::socket& socket)
+    void answer(boost::asio::ip::tcp::socket& socket)
     {
         boost::system::error_code ec;
         std::string data;
         auto end = boost::asio::read_until(socket, boost::asio::dynamic_buffer(data), "\r\n\r\n", ec);
         if (ec)
             return;
-        ++requests_;
         std::string head = data.substr(0, end);
         std::string method = head.substr(0, head.find(' '));
-        std::string path =
+        std::string target =
             head.substr(method.size() + 1, head.find(' ', method.size() + 1) - method.size() - 1);
+        std::string path = target.substr(0, target.find('?'));
+        std::optional<Answer> fixed;
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back({target, header(head, "accept"), header(head, "user-agent")});
+            if (auto it = answers_.find(path); it != answers_.end())
+                fixed = it->second;
+        }
         std::string body = data.substr(end);
         if (auto length = header(head, "content-length");
             !length.empty() && body.size() < std::stoul(length)) {
@@ -86,9 +129,9 @@ class LoopbackHttpServer {
             char byte;
             socket.read_some(boost::asio::buffer(&byte, 1), ec);
         };
-        if (path == "/slow")
+        if (!fixed && path == "/slow")
             return wait_for_hang_up();
-        if (path == "/stall") {
+        if (!fixed && path == "/stall") {
             const std::string_view start = "HTTP/1.1 200 X\r\nContent-Length: 100\r\n\r\nhello";
             boost::asio::write(socket, boost::asio::buffer(start), ec);
             return wait_for_hang_up();
@@ -96,7 +139,10 @@ class LoopbackHttpServer {
         int status = 200;
         std::string reply;
         std::string extra_headers;
-        if (path.starts_with("/html/"))
+        if (fixed)
+            status = fixed->status, reply = fixed->body,
+            extra_headers = "Content-Type: " + fixed->content_type + "\r\n";
+        else if (path.starts_with("/html/"))
             status = std::stoi(path.substr(6)), reply = html_page,
             extra_headers = "Content-Type: text/html\r\n";
         else if (path.starts_with("/redirect/"))
@@ -127,6 +173,7 @@ class LoopbackHttpServer {
         socket.shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
     }
 
+    // The value of header `name` (lower case) in `head`, or "" when it has none.
     static std::string header(const std::string& head, const std::string& name)
     {
         std::string lower = head;
@@ -142,10 +189,11 @@ class LoopbackHttpServer {
     boost::asio::io_context io_;
     boost::asio::ip::tcp::acceptor acceptor_;
     std::thread accepting_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
+    std::map<std::string, Answer> answers_;
+    std::vector<Request> requests_;
     std::list<boost::asio::ip::tcp::socket> sockets_;
     std::list<std::thread> connections_;
-    std::atomic<int> requests_{0};
 };
 
-} // namespace orvane::test
+} // namespace orvane::testing

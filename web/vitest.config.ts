@@ -2,7 +2,7 @@ import { defineConfig } from "vitest/config";
 
 // The unit tests: JSX through the compiler's automatic runtime, no React plugin needed.
 export default defineConfig({
-  esbuild: { jsx: "automatic" },
+  oxc: { jsx: { runtime: "automatic" } },
   test: {
     environment: "jsdom",
     globals: true,

@@ -6,9 +6,10 @@ import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { clickRecorder } from "./desktop.mjs";
-import { artifacts, privateDesktop, secondLaunch, startApp, startSimulator, stopAll } from "./harness.mjs";
+import { artifacts, privateDesktop, startApp, startSimulator, stopAll } from "./harness.mjs";
 import { lockKeyring, lookupSecret, privateBus, secretItems, unlockKeyring, unlockedKeyring } from "./keyring.mjs";
 import { paintedSettingsWindow, pressSignIn } from "./settings-window.mjs";
+import { signInByLink } from "./sign-in.mjs";
 import { simControl } from "./sim.mjs";
 import { activate } from "./tray.mjs";
 import { activeWindow, menuBarDesktop } from "./window-manager.mjs";
@@ -62,9 +63,7 @@ describe("under a window manager with a menu bar along the top", () => {
     app = startApp(env);
     // Signed in by a link the service's page hands to a second launch.
     await paintedSettingsWindow();
-    const link = "orvane://auth/callback?" + new URLSearchParams(await control.mintSession({ ttlSeconds: 900 }));
-    const second = await secondLaunch(env, [link]);
-    assert.equal(second.code, 0, `the second launch exits 0; it wrote:\n${second.log}`);
+    await signInByLink(await control.mintSession({ ttlSeconds: 900 }), { env, awaitStored: false });
   });
 
   after(async () => {
@@ -88,7 +87,8 @@ describe("under a window manager with a menu bar along the top", () => {
   });
 
   withLog("the HUD stays above a window the rider raises, and lets that window's clicks through", () => app, async () => {
-    await waitFor("the LAN feed", () => app.log.includes("[connect_ws] auth sent; state=open"), 30000);
+    await waitForAsync("the trainer application to accept the pairing: the LAN feed is open", async () =>
+      (await control.acceptedPairings()) > 0, 30000);
     const recorderId = findWindows("click-recorder")[0];
     execFileSync("xdotool", ["windowactivate", "--sync", recorderId]);
     assert.equal(activeWindow(), Number(recorderId), "the window manager raised the window");

@@ -10,10 +10,11 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, readlinkSync, writeFi
 import { connect } from "node:net";
 import { join } from "node:path";
 import {
-  alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stepsInOrder, stopAll,
+  alive, artifacts, childProcesses, privateDesktop, root, startApp, startSimulator, stepsInOrder, stopAll,
 } from "./harness.mjs";
 import { assertRunLeakedNothing, secretWatch, separateOutput } from "./secrets.mjs";
 import { pressSignIn } from "./settings-window.mjs";
+import { signInByLink } from "./sign-in.mjs";
 import { gapsBetween, simControl } from "./sim.mjs";
 import { trayStates, waitForTray } from "./tray.mjs";
 import { differingPixels, findWindows, screenshot, sleep, waitFor, waitForAsync, windowInfo } from "./x11.mjs";
@@ -41,8 +42,9 @@ let sim, control, app, output, stored, webProcesses;
 const readText = (file) => readFileSync(file, "utf8");
 const hudMapped = () => windowInfo(findWindows("Orvane HUD")[0]).mapState === "IsViewable";
 const connectLines = () => app.log.split("\n").filter((line) => line.startsWith("[connect_ws] "));
+// Whether the application's LAN link is open now, by what it last said of the link: the simulator
+// records the pairings that open links, not their closing.
 const lanOpen = () => connectLines().at(-1) === "[connect_ws] auth sent; state=open";
-const acceptedPairings = async () => (await control.pairings()).filter((p) => p.accepted).length;
 const rssKiB = () => Number(readText(`/proc/${app.pid}/status`).match(/VmRSS:\s+(\d+)/)[1]);
 
 
@@ -58,18 +60,11 @@ async function mintedSession(ttlSeconds) {
   return session;
 }
 
-/**
- * Signs in by a second launch with an orvane:// link, the road a copied sign-in link takes.
- * `thenRefreshed`: the session may be replaced (or cleared) before it is seen in auth.json.
- */
-async function signInByLink(session, { thenRefreshed = false } = {}) {
-  const second = await secondLaunch(desktop.env, ["orvane://auth/callback?" + new URLSearchParams(session)]);
-  logs[`second launch ${Object.keys(logs).length}`] = { stdout: second.log, stderr: "" };
-  assert.equal(second.code, 0, `the second launch exits 0; it wrote:\n${second.log}`);
-  if (thenRefreshed) return;
-  await waitFor("auth.json to hold the link's session", () =>
-    existsSync(authFile) && JSON.parse(readText(authFile)).refreshToken === session.refreshToken);
-}
+/** Signs in by a second launch with an orvane:// link, the road a copied sign-in link takes; its output is kept. */
+const signInWithLink = (session) => signInByLink(session, {
+  env: desktop.env, dataFolder: desktop.dataFolder,
+  onLaunch: (second) => (logs[`second launch ${Object.keys(logs).length}`] = { stdout: second.log, stderr: "" }),
+});
 
 /** The tray's menu model answers on the session bus within two seconds of being asked. */
 function assertAnswers() {
@@ -119,10 +114,10 @@ async function hold(faults, ms) {
 
 /** Clears the faults of a step that broke the LAN link: a new pairing follows, the link opens, the HUD moves. */
 async function clearAndSeeLanComeBack(name) {
-  const pairings = await acceptedPairings();
+  const pairings = await control.acceptedPairings();
   await control.clearFaults();
-  await waitForAsync("a new accepted pairing", async () => (await acceptedPairings()) > pairings, 30000);
-  await waitFor("the LAN link to open", lanOpen, 20000);
+  await waitForAsync("a new accepted pairing: the LAN link is open", async () => (await control.acceptedPairings()) > pairings,
+    30000);
   await hudShowsNewSamples(name);
 }
 
@@ -201,14 +196,14 @@ step("a connection to the sign-in receiver that never speaks is closed by its re
   assert.ok(alive(app.pid) && !app.log.split("\n").some((line) => CRASH.test(line)), "the application runs");
 
   await signInMode("page");
-  await signInByLink(await mintedSession(3600));
+  await signInWithLink(await mintedSession(3600));
   stored = { auth: readText(authFile), prefs: readText(prefsFile) };
 });
 
 step("the ride is taken up with the LAN feed live", async () => {
   await control.startRide();
   await waitFor("the HUD to be mapped", hudMapped, 60000, 250);
-  await waitFor("the LAN link to open", lanOpen, 60000);
+  await waitForAsync("an accepted pairing: the LAN link is open", async () => (await control.acceptedPairings()) > 0, 60000);
   await hudShowsNewSamples("start");
   await control.clearRequests();
   await sleep(5000);
@@ -287,14 +282,14 @@ step("500s on every path: the LAN feed carries the ride, a failed refresh keeps 
   // the engine keeps the ride, and its next token request refreshes, into a 500.
   await control.clearRequests();
   const short = await mintedSession(50);
-  await signInByLink(short);
+  await signInWithLink(short);
   await waitForAsync("a refresh to be tried", async () =>
     (await control.requests()).some((r) => r.path === "/api/v1/auth/refresh" && r.status === 500), 30000);
   await hold({ errorStatus: 500 }, 3000);
   assertUnharmed({ auth: readText(authFile), hudUp: false });
   assert.equal(JSON.parse(stored.auth).refreshToken, short.refreshToken, "the session is kept");
 
-  const pairings = await acceptedPairings();
+  const pairings = await control.acceptedPairings();
   await control.clearFaults();
   const refreshed = await waitFor("the refreshed session", () => {
     const session = JSON.parse(readText(authFile));
@@ -304,7 +299,7 @@ step("500s on every path: the LAN feed carries the ride, a failed refresh keeps 
   await waitFor("the HUD to be up", hudMapped, 20000);
   await waitFor("the LAN link to be open", lanOpen, 20000);
   await hudShowsNewSamples("refresh");
-  assert.equal(await acceptedPairings(), pairings, "the same LAN link throughout: the engine was not restarted");
+  assert.equal(await control.acceptedPairings(), pairings, "the same LAN link throughout: the engine was not restarted");
   assertUnharmed({ auth: readText(authFile) });
 });
 
@@ -319,7 +314,7 @@ step("a refresh the service rejects signs the rider out, the HUD stays; a new si
 
   // Signing in again starts the engine afresh: the ride is taken up again with its LAN feed.
   await control.clearFaults();
-  await signInByLink(await mintedSession(3600));
+  await signInWithLink(await mintedSession(3600));
   await waitFor("the ride to be taken up again", hudMapped, 20000);
   await waitFor("the LAN link to be open", lanOpen, 30000);
   await hudShowsNewSamples("sign-in");

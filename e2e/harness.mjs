@@ -144,9 +144,9 @@ export function startApp(env, args = [], program = binary) {
   return launch(program, args, env, "orvane");
 }
 
-/** Runs a second launch of the application and returns its exit status and output. */
-export async function secondLaunch(env, args) {
-  const child = launch(binary, args, env, "orvane (second launch)");
+/** Runs a second launch of the application (or of `program`) and returns its exit status and output. */
+export async function secondLaunch(env, args, program = binary) {
+  const child = launch(program, args, env, "orvane (second launch)");
   const timer = setTimeout(() => child.kill("SIGKILL"), 20000);
   const { code, signal } = await child.exited;
   clearTimeout(timer);

@@ -4,11 +4,12 @@
 // reloaded too, draws it again.
 import { before, after } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, readFileSync } from "node:fs";
+import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import {
-  alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stepsInOrder, stopAll,
+  alive, artifacts, childProcesses, privateDesktop, root, startApp, startSimulator, stepsInOrder, stopAll,
 } from "./harness.mjs";
+import { signInByLink } from "./sign-in.mjs";
 import { simControl } from "./sim.mjs";
 import { waitForTray } from "./tray.mjs";
 import { colourShare, differingPixels, findWindows, screenshot, sleep, waitFor, waitForAsync, windowInfo } from "./x11.mjs";
@@ -21,7 +22,6 @@ const PAPER = "#f2f1f5"; // the tiles' colour
 const shots = join(artifacts, "page-crash");
 mkdirSync(shots, { recursive: true });
 const desktop = privateDesktop();
-const authFile = join(desktop.dataFolder, "auth.json");
 let sim, control, app;
 
 const step = stepsInOrder((error) => {
@@ -61,11 +61,7 @@ before(async () => {
   await waitForTray(desktop.env);
   // The settings page takes links once its engine runs (it has called the host by then).
   await waitFor("the settings page's engine", () => app.log.includes("[bridge] settings: "), 60000);
-  const session = await control.mintSession({ ttlSeconds: 3600 });
-  const second = await secondLaunch(desktop.env, ["orvane://auth/callback?" + new URLSearchParams(session)]);
-  assert.equal(second.code, 0, second.log);
-  await waitFor("the session in auth.json", () =>
-    existsSync(authFile) && JSON.parse(readFileSync(authFile, "utf8")).refreshToken);
+  await signInByLink(await control.mintSession({ ttlSeconds: 3600 }), { env: desktop.env, dataFolder: desktop.dataFolder });
 });
 
 after(async () => {

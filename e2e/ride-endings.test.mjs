@@ -7,14 +7,15 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync } from "node:fs";
+import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { plainDesktop } from "./desktop.mjs";
 import {
-  alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stepsInOrder, stopAll,
+  alive, artifacts, childProcesses, privateDesktop, root, startApp, startSimulator, stepsInOrder, stopAll,
 } from "./harness.mjs";
 import { pageClock } from "./page-clock.mjs";
 import { settingsWindow } from "./settings-window.mjs";
+import { signInByLink } from "./sign-in.mjs";
 import { gapsBetween, median, simControl } from "./sim.mjs";
 import {
   colourBox, colourCount, colourShare, findWindows, screenshot, sleep, unmap, waitFor, waitForAsync, windowInfo,
@@ -88,13 +89,11 @@ function watchHud() {
 
 /** Waits for a ride's take-up and its live LAN link; resolves with the ride's wake process. */
 async function takeUp(what) {
-  const opened = count("[connect_ws] auth sent; state=open");
   const pairings = (await control.pairings()).length;
   await waitFor(`the HUD to be mapped for ${what}`, hudMapped, 30000, 100);
   const wake = await waitFor("the wake process", wakeProcess, 10000);
-  await waitForAsync("the trainer application to accept a new pairing", async () =>
+  await waitForAsync("the trainer application to accept a new pairing: the LAN link is open", async () =>
     (await control.pairings()).slice(pairings).some((p) => p.accepted));
-  await waitFor("the LAN link to open", () => count("[connect_ws] auth sent; state=open") > opened);
   return wake;
 }
 
@@ -169,13 +168,7 @@ step("signs in with an orvane:// link", async () => {
   // The link is handed to the settings page, which takes it once it has drawn its view.
   await waitFor("the settings page to paint", () =>
     windowInfo(settings).mapState === "IsViewable" && colourCount(settings) > 16, 60000, 500);
-  const minted = await control.mintSession({ ttlSeconds: 86400 });
-  const link = "orvane://auth/callback?" + new URLSearchParams(minted).toString();
-  const second = await secondLaunch(desktop.env, [link]);
-  assert.equal(second.code, 0, `the second launch exits 0; it wrote:\n${second.log}`);
-  const authFile = join(desktop.dataFolder, "auth.json");
-  await waitFor("auth.json to hold the link's session", () =>
-    existsSync(authFile) && JSON.parse(readFileSync(authFile, "utf8")).refreshToken === minted.refreshToken);
+  await signInByLink(await control.mintSession({ ttlSeconds: 86400 }), { env: desktop.env, dataFolder: desktop.dataFolder });
   unmap(settings);
 });
 

@@ -7,10 +7,11 @@ import { existsSync, mkdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { clickRecorder, PATTERN, patternedDesktop } from "./desktop.mjs";
 import {
-  alive, artifacts, childProcesses, privateDesktop, root, secondLaunch, startApp, startSimulator, stepsInOrder, stopAll,
+  alive, artifacts, childProcesses, privateDesktop, root, startApp, startSimulator, stepsInOrder, stopAll,
 } from "./harness.mjs";
 import { assertRunLeakedNothing, secretWatch, separateOutput } from "./secrets.mjs";
 import { pressSignIn } from "./settings-window.mjs";
+import { signInByLink } from "./sign-in.mjs";
 import { gapsBetween, median, simControl } from "./sim.mjs";
 import { activate, trayStates } from "./tray.mjs";
 import {
@@ -153,9 +154,8 @@ step("takes the ride up: the HUD covers the screen, the machine is kept awake, t
     childProcesses(app.pid).find((c) => c.args === "sleep infinity"));
   wakePid = wake.pid;
 
-  await waitForAsync("the trainer application to accept the pairing", async () =>
+  await waitForAsync("the trainer application to accept the pairing: the LAN link is open", async () =>
     (await control.pairings()).some((p) => p.accepted));
-  await waitFor("the LAN link to open", () => app.log.includes("[connect_ws] auth sent; state=open"));
 
   // Polling every second while riding (every 3 s when no ride runs); a busy machine stretches
   // the gaps a little, never to the idle pace.
@@ -233,13 +233,10 @@ step("a second launch with an orvane:// link signs in again, and the LAN feed co
   const pairingsBefore = (await control.pairings()).length;
   const minted = await control.mintSession({ ttlSeconds: 900 });
   secrets.add(minted.accessToken, minted.refreshToken);
-  const link = "orvane://auth/callback?" + new URLSearchParams(minted).toString();
-
-  const second = await secondLaunch(desktop.env, [link]);
-  keepLog("orvane (second launch)", second);
-  assert.equal(second.code, 0, `the second launch exits 0; it wrote:\n${second.log}`);
+  const second = await signInByLink(minted, {
+    env: desktop.env, dataFolder: desktop.dataFolder, onLaunch: (launched) => keepLog("orvane (second launch)", launched),
+  });
   assert.ok(!second.log.includes(minted.accessToken), "the second launch does not log the token");
-  await waitFor("auth.json to hold the link's session", () => readJson(authFile).refreshToken === minted.refreshToken);
   assert.equal(readJson(authFile).accessToken, minted.accessToken);
 
   await waitForAsync("a new pairing with the trainer application", async () => {

@@ -19,6 +19,8 @@ export function simControl(baseUrl) {
     clearFaults: () => call("DELETE", "/sim/faults"),
     mintSession: (body) => call("POST", "/sim/session", body),
     pairings: async () => (await call("GET", "/sim/pairings")).pairings,
+    /** How many pairings the trainer application accepted: each is a LAN link the application authenticated. */
+    acceptedPairings: async () => (await call("GET", "/sim/pairings")).pairings.filter((p) => p.accepted).length,
     requests: async () => (await call("GET", "/sim/requests")).requests,
     clearRequests: () => call("DELETE", "/sim/requests"),
   };

@@ -7,9 +7,10 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import {
-  alive, childProcesses, launch, privateDesktop, root, secondLaunch, startApp, startSimulator, stepsInOrder, stopAll, testBridgeBinary,
+  alive, childProcesses, launch, privateDesktop, root, startApp, startSimulator, stepsInOrder, stopAll, testBridgeBinary,
 } from "./harness.mjs";
 import { privateBus } from "./keyring.mjs";
+import { signInByLink } from "./sign-in.mjs";
 import { simControl } from "./sim.mjs";
 import { activate, waitForTray } from "./tray.mjs";
 import { sleep, waitFor } from "./x11.mjs";
@@ -67,10 +68,8 @@ before(async () => {
   await waitForTray(env);
   // The settings page takes links once its engine runs (it has called the host by then).
   await waitFor("the settings page's engine", () => app.log.includes("[bridge] settings: "), 60000);
-  const session = await control.mintSession({ ttlSeconds: 3600 });
-  const second = await secondLaunch(env, ["orvane://auth/callback?" + new URLSearchParams(session)]);
   // Where the session lands (a keyring may answer on this bus) does not matter here.
-  assert.equal(second.code, 0, second.log);
+  await signInByLink(await control.mintSession({ ttlSeconds: 3600 }), { env, awaitStored: false });
 });
 
 after(async () => {

@@ -1,32 +1,13 @@
 // One reading of every process in the application's tree: what it is, PSS, RSS, threads, open
 // descriptors and CPU seconds, straight from /proc.
-import { readFileSync, readdirSync } from "node:fs";
 import { basename } from "node:path";
-import { cpuSeconds, processTree } from "../bench/lib/procs.mjs";
+import { cpuSeconds, fdCount, processTree, procField, readProcFile } from "../bench/lib/procs.mjs";
 
 const ROLES = { orvane: "host", WebKitWebProcess: "web", WebKitNetworkProcess: "network", sleep: "wake" };
 
-const read = (path) => {
-  try {
-    return readFileSync(path, "utf8");
-  } catch {
-    return null; // the process ended meanwhile
-  }
-};
-
-const kb = (text, name) => Number(text?.match(new RegExp(`^${name}:\\s+(\\d+)`, "m"))?.[1] ?? NaN);
-
-function fdCount(pid) {
-  try {
-    return readdirSync(`/proc/${pid}/fd`).length;
-  } catch {
-    return NaN;
-  }
-}
-
 /** The role of a process from its program name: host, web, network, wake, or the name itself. */
 function role(pid) {
-  const program = basename(read(`/proc/${pid}/cmdline`)?.split("\0")[0] ?? "?");
+  const program = basename(readProcFile(`/proc/${pid}/cmdline`)?.split("\0")[0] ?? "?");
   return ROLES[program] ?? program;
 }
 
@@ -41,13 +22,13 @@ export function readTree(rootPid) {
     .map((pid) => {
       const r = role(pid);
       seen[r] = (seen[r] ?? 0) + 1;
-      const status = read(`/proc/${pid}/status`);
+      const status = readProcFile(`/proc/${pid}/status`);
       return {
         name: r === "host" || r === "network" || r === "wake" ? r : `${r}-${seen[r]}`,
         pid,
-        pssKib: kb(read(`/proc/${pid}/smaps_rollup`), "Pss"),
-        rssKib: kb(status, "VmRSS"),
-        threads: kb(status, "Threads"),
+        pssKib: procField(readProcFile(`/proc/${pid}/smaps_rollup`), "Pss"),
+        rssKib: procField(status, "VmRSS"),
+        threads: procField(status, "Threads"),
         fds: fdCount(pid),
         cpuSeconds: cpuSeconds([pid]),
       };

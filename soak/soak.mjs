@@ -4,11 +4,12 @@
 // artifacts/soak/processes.csv and the summary, printed last, sets the first quarter of the ride
 // against the last. Exits 1 when a bound is broken, the LAN feed does not come back after a drop,
 // or the HUD does not follow the ride to its end.
-import { appendFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { appendFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { mapped, sleep, until } from "../bench/lib/subjects.mjs";
 import { median } from "../bench/lib/procs.mjs";
-import { artifacts, binary, launch, privateDesktop, root, startApp, startSimulator, stopAll } from "../e2e/harness.mjs";
+import { artifacts, privateDesktop, root, startApp, startSimulator, stopAll } from "../e2e/harness.mjs";
+import { signInByLink } from "../e2e/sign-in.mjs";
 import { simControl } from "../e2e/sim.mjs";
 import { colourShare, screenshot } from "../e2e/x11.mjs";
 import { readTree } from "./processes.mjs";
@@ -45,15 +46,10 @@ const wallSeconds = (begin) => ((Date.now() - begin) / 1000).toFixed(1);
 /** Signs the application in through an orvane:// link, as a second launch hands it over. */
 async function signIn(desktop) {
   await until("the settings window", () => mapped("Orvane — Settings"), 90000, 200);
-  const minted = await control.mintSession({ ttlSeconds: 3600 });
-  const link = "orvane://auth/callback?" + new URLSearchParams(minted).toString();
-  const authFile = join(desktop.dataFolder, "auth.json");
-  const signedIn = () => existsSync(authFile) && readFileSync(authFile, "utf8").includes(minted.refreshToken);
-  // The page may not listen for links yet right after the window maps: hand the link again.
-  await until("the session from the link", async () => {
-    await launch(binary, [link], desktop.env, "orvane (link)").exited;
-    return until("auth.json", signedIn, 5000, 200).catch(() => false);
-  }, 90000, 0);
+  // The page may not listen for links yet right after the window maps: the link is handed again.
+  await signInByLink(await control.mintSession({ ttlSeconds: 3600 }), {
+    env: desktop.env, dataFolder: desktop.dataFolder, ms: 90000, relaunchAfterMs: 5000, every: 200,
+  });
 }
 
 /** Drops the LAN link every DROP_EVERY_SECONDS until `lastDropBefore` seconds of ride time. */
@@ -66,9 +62,9 @@ async function dropLanRepeatedly(lastDropBefore) {
     await sleep(DROP_SECONDS * 1000);
     await control.setFaults({ lanDrop: false });
     const cleared = Date.now();
-    const acceptedBefore = (await control.pairings()).filter((p) => p.accepted).length;
+    const acceptedBefore = await control.acceptedPairings();
     const back = await until("a pairing after the drop", async () =>
-      (await control.pairings()).filter((p) => p.accepted).length > acceptedBefore, RECONNECT_MS, 250)
+      (await control.acceptedPairings()) > acceptedBefore, RECONNECT_MS, 250)
       .then(() => Date.now() - cleared, () => null);
     drops.push(back);
     if (back === null) problems.push(`the LAN feed did not come back within ${RECONNECT_MS} ms after drop ${drops.length}`);
@@ -157,9 +153,10 @@ try {
   Object.assign(desktop.env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl });
   app = startApp(desktop.env);
   await signIn(desktop);
+  const accepted = await control.acceptedPairings();
   await control.startRide();
   await until("the HUD", () => mapped("Orvane HUD"), 60000, 200);
-  await until("the LAN link", () => app.log.includes("state=open"), 60000, 200);
+  await until("the LAN link", async () => (await control.acceptedPairings()) > accepted, 60000, 200);
   await sleep(5000); // the wake process and the first LAN samples
   const begin = Date.now();
   const { lengthSeconds: length, elapsedSeconds: rideBegin } = await rideNow();

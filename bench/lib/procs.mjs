@@ -4,7 +4,8 @@ import { readFileSync, readdirSync } from "node:fs";
 
 const TICKS_PER_SECOND = 100;
 
-const read = (path) => {
+/** A /proc file's text, or null when its process ended meanwhile. */
+export const readProcFile = (path) => {
   try {
     return readFileSync(path, "utf8");
   } catch {
@@ -14,7 +15,7 @@ const read = (path) => {
 
 /** Fields of /proc/PID/stat after the command name (index 0 is the state). */
 function statFields(pid) {
-  const text = read(`/proc/${pid}/stat`);
+  const text = readProcFile(`/proc/${pid}/stat`);
   return text ? text.slice(text.lastIndexOf(")") + 2).split(" ") : null;
 }
 
@@ -33,19 +34,26 @@ export function processTree(rootPid) {
   return tree.filter((pid) => parentOf.has(pid));
 }
 
-const kbField = (text, name) => Number(text?.match(new RegExp(`^${name}:\\s+(\\d+)`, "m"))?.[1] ?? 0);
+/** The number in a "Name:  123 kB" line of a /proc status or smaps text; NaN where there is none. */
+export const procField = (text, name) => Number(text?.match(new RegExp(`^${name}:\\s+(\\d+)`, "m"))?.[1] ?? NaN);
+
+/** The open descriptors of a process; NaN once it has ended. */
+export function fdCount(pid) {
+  try {
+    return readdirSync(`/proc/${pid}/fd`).length;
+  } catch {
+    return NaN;
+  }
+}
 
 /** Memory (PSS, MiB), threads and open descriptors of the processes together. */
 export function footprint(pids) {
   let pssKb = 0, threads = 0, fds = 0;
   for (const pid of pids) {
-    pssKb += kbField(read(`/proc/${pid}/smaps_rollup`), "Pss");
-    threads += kbField(read(`/proc/${pid}/status`), "Threads");
-    try {
-      fds += readdirSync(`/proc/${pid}/fd`).length;
-    } catch {
-      // ended meanwhile
-    }
+    // A process that ended meanwhile adds nothing.
+    pssKb += procField(readProcFile(`/proc/${pid}/smaps_rollup`), "Pss") || 0;
+    threads += procField(readProcFile(`/proc/${pid}/status`), "Threads") || 0;
+    fds += fdCount(pid) || 0;
   }
   return { pssMiB: pssKb / 1024, threads, fds, processes: pids.length };
 }
@@ -70,7 +78,7 @@ export function runNanoseconds(pids) {
     } catch {
       continue;
     }
-    for (const tid of tasks) ns += Number(read(`/proc/${pid}/task/${tid}/schedstat`)?.split(" ")[0] ?? 0);
+    for (const tid of tasks) ns += Number(readProcFile(`/proc/${pid}/task/${tid}/schedstat`)?.split(" ")[0] ?? 0);
   }
   return ns;
 }

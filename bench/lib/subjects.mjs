@@ -1,10 +1,11 @@
 // The three programs the benchmarks compare: Orvane itself, the bare two-view program and
 // Debian's Chromium with two app windows. Each start resolves with `{ pid, stop }`.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { binary, launch, privateDesktop, root, startSimulator, stop } from "../../e2e/harness.mjs";
+import { signInByLink } from "../../e2e/sign-in.mjs";
 import { simControl } from "../../e2e/sim.mjs";
 
 export const twoViewBinary = join(root, "build/bench/two-view");
@@ -96,8 +97,9 @@ function windowCount(pid) {
 
 /**
  * Orvane in a private home against the simulator (one long steady ride, started on demand),
- * signed in through an orvane:// link. `startRide` begins the ride and resolves once the LAN
- * link is open. `appBinary` and `startSim` put other builds in place of Orvane and the simulator.
+ * signed in through an orvane:// link. `startRide` begins the ride and resolves once the trainer
+ * application has accepted the LAN link's pairing. `appBinary` and `startSim` put other builds in
+ * place of Orvane and the simulator.
  */
 export async function startOrvaneSignedIn({ scenario = "steady-power", extraEnv = {}, simArgs = [], appBinary = binary,
   startSim = startSimulator } = {}) {
@@ -107,15 +109,10 @@ export async function startOrvaneSignedIn({ scenario = "steady-power", extraEnv 
   Object.assign(desktop.env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl, ...extraEnv });
   const app = launch(appBinary, [], desktop.env, "orvane");
   await until("the settings window", () => mapped("Orvane — Settings"), 60000, 100);
-  const minted = await control.mintSession({ ttlSeconds: 3600 });
-  const link = "orvane://auth/callback?" + new URLSearchParams(minted).toString();
-  const authFile = join(desktop.dataFolder, "auth.json");
-  const signedIn = () => existsSync(authFile) && readFileSync(authFile, "utf8").includes(minted.refreshToken);
-  // The page may not listen for links yet right after the window maps: hand the link again.
-  await until("the session from the link", async () => {
-    await launch(appBinary, [link], desktop.env, "orvane (link)").exited;
-    return until("auth.json", signedIn, 5000, 200).catch(() => false);
-  }, 60000, 0);
+  // The page may not listen for links yet right after the window maps: the link is handed again.
+  await signInByLink(await control.mintSession({ ttlSeconds: 3600 }), {
+    env: desktop.env, dataFolder: desktop.dataFolder, program: appBinary, ms: 60000, relaunchAfterMs: 5000, every: 200,
+  });
   return {
     pid: app.pid,
     app,
@@ -123,8 +120,9 @@ export async function startOrvaneSignedIn({ scenario = "steady-power", extraEnv 
     control,
     env: desktop.env,
     startRide: async () => {
+      const accepted = await control.acceptedPairings();
       await control.startRide();
-      await until("the LAN link", () => app.log.includes("state=open"), 60000, 100);
+      await until("the LAN link", async () => (await control.acceptedPairings()) > accepted, 60000, 100);
     },
     stop: async () => {
       await stop(app);

@@ -2,6 +2,7 @@ import { useMeasuredWidth } from "../svg/useMeasuredWidth";
 import { useSvgId } from "../svg/useSvgId";
 import { BAND_HEIGHT, BAND_MEAN, BAND_SEED, BAND_SOFTNESS, BASELINE, GRAPH_HEIGHT, LABEL_BASELINE, PLOT_TOP } from "./constants";
 import { PeakMarker } from "./PeakMarker";
+import { lineChunks } from "./lineChunks";
 import type { RideGraphInputs } from "./rideGraphModel";
 import { ShadowBand } from "./ShadowBand";
 import { useRideGraphModel } from "./useRideGraphModel";
@@ -88,17 +89,17 @@ export function RideGraph(props: RideGraphProps) {
             <path d={m.ghosts.topEdge} fill="none" style={{ stroke: PAPER }} strokeWidth={1} strokeDasharray="2 2" />
           </g>
         )}
-        {m.heartRateTraces.map((line, i) => (
+        {m.heartRateTraces.map((points, i) => (
           <g key={`hr${i}`} data-part="heart-rate-trace" fill="none" style={{ stroke: PAPER }} strokeLinejoin="round" {...trace}>
-            {line.map((piece, k) => (
-              <polyline key={k} points={piece.points} strokeDashoffset={dashed ? piece.lengthBefore : undefined} />
+            {lineChunks(points, dashed).map((c, k) => (
+              <polyline key={k} points={c.points} strokeDashoffset={dashed ? c.lengthBefore : undefined} />
             ))}
           </g>
         ))}
-        {m.powerTraces.map((line, i) => (
+        {m.powerTraces.map((points, i) => (
           <g key={`p${i}`} data-part="power-trace" fill="none" style={{ stroke: PAPER }} strokeOpacity={0.6} strokeWidth={1} strokeLinejoin="round">
-            {line.map((piece, k) => (
-              <polyline key={k} points={piece.points} />
+            {lineChunks(points).map((c, k) => (
+              <polyline key={k} points={c.points} />
             ))}
           </g>
         ))}

@@ -10,7 +10,6 @@ import { minuteLabels, type MinuteLabel } from "./minuteLabels";
 import { nowLine, type NowLine } from "./nowLine";
 import { peakMarkerPlace, type PeakPlace } from "./peakMarkerPlace";
 import { rideTraces, type RideTraces } from "./rideTraces";
-import type { TraceLine } from "./traces";
 import { graphScales, yOfPct } from "./scales";
 import { zoneColor } from "./zoneColor";
 
@@ -39,8 +38,8 @@ export interface RideGraphModel {
   overlays: OverlayDrawing[];
   ghosts: BlockPaths;
   heartRateBand: HeartRateBand | null;
-  heartRateTraces: TraceLine[];
-  powerTraces: TraceLine[];
+  heartRateTraces: string[];
+  powerTraces: string[];
   /** The traces as drawn, for the next drawing to take on from. */
   traces: RideTraces;
   peak: PeakPlace | null;

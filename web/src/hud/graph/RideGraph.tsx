@@ -2,7 +2,6 @@ import { useMeasuredWidth } from "../svg/useMeasuredWidth";
 import { useSvgId } from "../svg/useSvgId";
 import { BAND_HEIGHT, BAND_MEAN, BAND_SEED, BAND_SOFTNESS, BASELINE, GRAPH_HEIGHT, LABEL_BASELINE, PLOT_TOP } from "./constants";
 import { PeakMarker } from "./PeakMarker";
-import { lineChunks } from "./lineChunks";
 import type { RideGraphInputs } from "./rideGraphModel";
 import { ShadowBand } from "./ShadowBand";
 import { useRideGraphModel } from "./useRideGraphModel";
@@ -27,7 +26,6 @@ export function RideGraph(props: RideGraphProps) {
   const trace = m.heartRateMode
     ? { strokeOpacity: 0.9, strokeWidth: 1.5 }
     : { strokeOpacity: 0.45, strokeWidth: 1, strokeDasharray: "2 2" };
-  const dashed = "strokeDasharray" in trace;
 
   return (
     <div ref={ref} data-testid="ride-graph-band" className="absolute inset-0 pointer-events-none" style={{ height: BAND_HEIGHT }}>
@@ -90,18 +88,10 @@ export function RideGraph(props: RideGraphProps) {
           </g>
         )}
         {m.heartRateTraces.map((points, i) => (
-          <g key={`hr${i}`} data-part="heart-rate-trace" fill="none" style={{ stroke: PAPER }} strokeLinejoin="round" {...trace}>
-            {lineChunks(points, dashed).map((c, k) => (
-              <polyline key={k} points={c.points} strokeDashoffset={dashed ? c.lengthBefore : undefined} />
-            ))}
-          </g>
+          <polyline key={`hr${i}`} data-part="heart-rate-trace" points={points} fill="none" style={{ stroke: PAPER }} strokeLinejoin="round" {...trace} />
         ))}
         {m.powerTraces.map((points, i) => (
-          <g key={`p${i}`} data-part="power-trace" fill="none" style={{ stroke: PAPER }} strokeOpacity={0.6} strokeWidth={1} strokeLinejoin="round">
-            {lineChunks(points).map((c, k) => (
-              <polyline key={k} points={c.points} />
-            ))}
-          </g>
+          <polyline key={`p${i}`} data-part="power-trace" points={points} fill="none" style={{ stroke: PAPER }} strokeOpacity={0.6} strokeWidth={1} strokeLinejoin="round" />
         ))}
         {m.peak && <PeakMarker x={m.peak.x} baseY={m.peak.baseY} height={6} />}
         <line data-part="now-line" x1={m.now.x} x2={m.now.x} y1={m.now.top} y2={BASELINE} style={{ stroke: PAPER }} strokeWidth={1} />

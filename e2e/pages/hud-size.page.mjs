@@ -114,16 +114,20 @@ async function settled(page, size) {
             ...[...document.querySelectorAll("svg")].map((s) => s.getAttribute("width")),
             ...[...document.querySelectorAll("[data-hud-group]")].map((g) => JSON.stringify(g.getBoundingClientRect())),
           ].join();
+        // The fitted scale can settle in steps a tenth of a second apart (each step measures the
+        // groups at the scale before): settled is five unchanged frames over at least 400 ms.
         const start = performance.now();
         const seen = [];
         let last = look();
         let still = 0;
+        let changedAt = start;
         const frame = () => {
           const now = look();
           if (now !== last && seen.length < 4) seen.push(now);
+          if (now !== last) changedAt = performance.now();
           still = now === last ? still + 1 : 0;
           last = now;
-          if (still >= 5) done(null);
+          if (still >= 5 && performance.now() - changedAt >= 400) done(null);
           else if (performance.now() - start > 10000) done(seen);
           else requestAnimationFrame(frame);
         };

@@ -52,6 +52,17 @@ function backdrop() {
     + "background:repeating-linear-gradient(45deg,#d8dee9 0 18px,#4c566a 18px 36px),#888";
 }
 
+/** Redraws each trace as one polyline of all its pieces' points. */
+function joinTracePieces() {
+  for (const trace of document.querySelectorAll('[data-part$="-trace"]')) {
+    const pieces = [...trace.querySelectorAll("polyline")];
+    const points = pieces.flatMap((p, k) => p.getAttribute("points").split(" ").slice(k === 0 ? 0 : 1));
+    pieces.slice(1).forEach((p) => p.remove());
+    pieces[0].setAttribute("points", points.join(" "));
+    pieces[0].removeAttribute("stroke-dashoffset");
+  }
+}
+
 /** Holds every CSS animation at `point` of its cycle. */
 function holdAnimations(point) {
   for (const a of document.getAnimations()) {
@@ -116,6 +127,18 @@ async function main() {
         const differing = await differingPixels(page, shot, readFileSync(join(references, name)), CHANNEL_TOLERANCE);
         if (differing > MAX_DIFFERING) failures.push(`${name}: ${differing} pixels differ from the reference`);
         else console.log(`[ride-looks page] ${name}: ${differing} pixels differ (at most ${MAX_DIFFERING})`);
+      }
+      // The traces are drawn in pieces so that a new point redraws only the last one; drawn as
+      // one line each, they must look the same.
+      const pieces = await page.evaluate(() => document.querySelectorAll('[data-part$="-trace"] > polyline').length);
+      const lines = await page.evaluate(() => document.querySelectorAll('[data-part$="-trace"]').length);
+      if (pieces > lines && !update) {
+        const inPieces = await page.screenshot();
+        await page.evaluate(joinTracePieces);
+        const whole = await page.screenshot();
+        const differing = await differingPixels(page, inPieces, whole, CHANNEL_TOLERANCE);
+        if (differing > 0) failures.push(`${ride.name}: traces in ${pieces} pieces differ from whole lines in ${differing} pixels`);
+        else console.log(`[ride-looks page] ${ride.name}: ${lines} traces in ${pieces} pieces look as whole lines`);
       }
       await page.close();
     }

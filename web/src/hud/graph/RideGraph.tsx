@@ -26,6 +26,7 @@ export function RideGraph(props: RideGraphProps) {
   const trace = m.heartRateMode
     ? { strokeOpacity: 0.9, strokeWidth: 1.5 }
     : { strokeOpacity: 0.45, strokeWidth: 1, strokeDasharray: "2 2" };
+  const dashed = "strokeDasharray" in trace;
 
   return (
     <div ref={ref} data-testid="ride-graph-band" className="absolute inset-0 pointer-events-none" style={{ height: BAND_HEIGHT }}>
@@ -87,11 +88,19 @@ export function RideGraph(props: RideGraphProps) {
             <path d={m.ghosts.topEdge} fill="none" style={{ stroke: PAPER }} strokeWidth={1} strokeDasharray="2 2" />
           </g>
         )}
-        {m.heartRateTraces.map((points, i) => (
-          <polyline key={`hr${i}`} data-part="heart-rate-trace" points={points} fill="none" style={{ stroke: PAPER }} strokeLinejoin="round" {...trace} />
+        {m.heartRateTraces.map((line, i) => (
+          <g key={`hr${i}`} data-part="heart-rate-trace" fill="none" style={{ stroke: PAPER }} strokeLinejoin="round" {...trace}>
+            {line.map((piece, k) => (
+              <polyline key={k} points={piece.points} strokeDashoffset={dashed ? piece.lengthBefore : undefined} />
+            ))}
+          </g>
         ))}
-        {m.powerTraces.map((points, i) => (
-          <polyline key={`p${i}`} data-part="power-trace" points={points} fill="none" style={{ stroke: PAPER }} strokeOpacity={0.6} strokeWidth={1} strokeLinejoin="round" />
+        {m.powerTraces.map((line, i) => (
+          <g key={`p${i}`} data-part="power-trace" fill="none" style={{ stroke: PAPER }} strokeOpacity={0.6} strokeWidth={1} strokeLinejoin="round">
+            {line.map((piece, k) => (
+              <polyline key={k} points={piece.points} />
+            ))}
+          </g>
         ))}
         {m.peak && <PeakMarker x={m.peak.x} baseY={m.peak.baseY} height={6} />}
         <line data-part="now-line" x1={m.now.x} x2={m.now.x} y1={m.now.top} y2={BASELINE} style={{ stroke: PAPER }} strokeWidth={1} />

@@ -8,6 +8,7 @@ import { rideGraphModel, type RideGraphInputs } from "./rideGraphModel";
 import { graphScales, yOfPct } from "./scales";
 import { outlineSpans } from "./test/outlineSpans";
 import { plan, ramp, steady, thirtyMinutes } from "./test/plans";
+import { linePoints } from "./traces";
 import { zoneColor } from "./zoneColor";
 
 const W = 1200;
@@ -107,7 +108,7 @@ describe("traces", () => {
 
   it("draws heart rate on the percent scale", () => {
     const m = model({ sparkline: [point(0, null, 60), point(720, null, 200)] });
-    expect(m.heartRateTraces).toEqual(["0,104 480,5.6"]);
+    expect(m.heartRateTraces.map(linePoints)).toEqual(["0,104 480,5.6"]);
     expect(m.powerTraces).toEqual([]);
   });
 });

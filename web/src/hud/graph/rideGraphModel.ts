@@ -10,6 +10,7 @@ import { minuteLabels, type MinuteLabel } from "./minuteLabels";
 import { nowLine, type NowLine } from "./nowLine";
 import { peakMarkerPlace, type PeakPlace } from "./peakMarkerPlace";
 import { rideTraces, type RideTraces } from "./rideTraces";
+import type { TraceLine } from "./traces";
 import { graphScales, yOfPct } from "./scales";
 import { zoneColor } from "./zoneColor";
 
@@ -38,8 +39,8 @@ export interface RideGraphModel {
   overlays: OverlayDrawing[];
   ghosts: BlockPaths;
   heartRateBand: HeartRateBand | null;
-  heartRateTraces: string[];
-  powerTraces: string[];
+  heartRateTraces: TraceLine[];
+  powerTraces: TraceLine[];
   /** The traces as drawn, for the next drawing to take on from. */
   traces: RideTraces;
   peak: PeakPlace | null;

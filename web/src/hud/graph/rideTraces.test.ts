@@ -6,7 +6,7 @@ import { rideTraces, type RideTraces } from "./rideTraces";
 import { graphScales, heartRatePct, yOfPct, type GraphScales } from "./scales";
 import { plan, steady } from "./test/plans";
 import { thinToPixels } from "./thinToPixels";
-import { emptyTrace, extendTrace, type TracePoint } from "./traces";
+import { emptyTrace, extendTrace, linePoints, PIECE_POINTS, type TracePoint } from "./traces";
 
 type Lines = { power: string[]; heartRate: string[] };
 
@@ -33,7 +33,7 @@ function wholeTraces(points: SparklinePoint[], scales: GraphScales, fthr: number
   };
 }
 
-const linesOf = (t: RideTraces): Lines => ({ power: t.power.lines, heartRate: t.heartRate.lines });
+const linesOf = (t: RideTraces): Lines => ({ power: t.power.lines.map(linePoints), heartRate: t.heartRate.lines.map(linePoints) });
 
 /**
  * What of each line shows on a graph `width` wide (with a pixel to spare either side): its points
@@ -119,7 +119,7 @@ describe("ride traces", () => {
   ])("draws %s", (_, values, lines) => {
     const points = values.map(([elapsed, powerPct]) => ({ elapsed, powerPct, heartRate: null }));
     const mapping = { value: (p: SparklinePoint) => p.powerPct, x: (t: number) => t / 5, y: (v: number) => v };
-    expect(extendTrace(emptyTrace(0), points, points.length, mapping).lines).toEqual(lines);
+    expect(extendTrace(emptyTrace(0), points, points.length, mapping).lines.map(linePoints)).toEqual(lines);
   });
 
   it("taken on render by render, draws what the whole list draws, where it shows on the graph", () => {
@@ -136,7 +136,9 @@ describe("ride traces", () => {
           const scales = graphScales(plans[shape.plan], (points.at(-1)?.elapsed ?? 0) - r.clockLag, shape.width);
 
           const traces = rideTraces(previous, points, scales, shape.fthr);
-          expect(linesOf(traces)).toEqual(linesOf(rideTraces(null, points, scales, shape.fthr)));
+          const fresh = rideTraces(null, points, scales, shape.fthr);
+          // Piece by piece, so that the pieces the DOM keeps are the ones a fresh drawing makes.
+          expect([traces.power.lines, traces.heartRate.lines]).toEqual([fresh.power.lines, fresh.heartRate.lines]);
           const whole = wholeTraces(points, scales, shape.fthr);
           const onGraph = points.every((p) => scales.x(p.elapsed) >= 0 && scales.x(p.elapsed) <= shape.width);
           if (onGraph) expect(linesOf(traces)).toEqual(whole);
@@ -159,6 +161,21 @@ describe("ride traces", () => {
     expect(firstX(traces.power[0])).toBeGreaterThanOrEqual(-3);
     expect(firstX(traces.power[0])).toBeLessThan(-2);
     expect(shownPart(traces, 1200)).toEqual(shownPart(whole, 1200));
+  });
+
+  it("keeps a long run in pieces that join, and a new point changes its last piece only", () => {
+    const mapping = { value: (p: SparklinePoint) => p.powerPct, x: (t: number) => t, y: (v: number) => v };
+    // One point a column, three units up and four along: each step is five long.
+    const points = Array.from({ length: PIECE_POINTS * 2 + 10 }, (_, i) => ({ elapsed: i * 4, powerPct: (i % 2) * 3, heartRate: null }));
+    const before = extendTrace(emptyTrace(0), points, points.length - 1, mapping);
+    const after = extendTrace(before, points, points.length, mapping);
+    const [line] = after.lines;
+    expect(line.length).toBe(3);
+    expect(line.map((p) => p.lengthBefore)).toEqual([0, PIECE_POINTS * 5 - 5, 2 * (PIECE_POINTS * 5 - 5)]);
+    line.slice(1).forEach((piece, k) => expect(piece.points.split(" ")[0]).toBe(line[k].points.split(" ").at(-1)));
+    expect(line.slice(0, -1)).toEqual(before.lines[0].slice(0, -1));
+    expect(line.slice(0, -1).every((piece, k) => piece === before.lines[0][k])).toBe(true);
+    expect(linePoints(line)).toBe(svgPoints(points.map((p) => [p.elapsed, p.powerPct])));
   });
 
   it("takes a new point without drawing again the runs that have ended", () => {

@@ -53,3 +53,17 @@ export function fitHudScale(chosen: number, screen: Screen, groups: GroupSizes |
   }
   return { scale, mapScale: mapScale >= SMALLEST_MAP ? mapScale : 0 };
 }
+
+/** Growth smaller than this share of the scale is not taken. */
+const SMALLEST_GROWTH = 0.01;
+
+/**
+ * The fit to draw, given the one drawn before: the groups are measured at the scale they are drawn
+ * at, and text laid out at another scale can round their sizes a pixel either way, so a fit can
+ * ask to grow by a hair and then to shrink back, without end. A fit that shrinks is always taken;
+ * one that grows by less than 1 % is not.
+ */
+export function steadyFit(drawn: Fit | null, next: Fit): Fit {
+  if (drawn === null || next.scale <= drawn.scale) return next;
+  return next.scale - drawn.scale < drawn.scale * SMALLEST_GROWTH ? drawn : next;
+}

@@ -1,5 +1,5 @@
-import { useLayoutEffect, useState, type RefObject } from "react";
-import { fitHudScale, type Fit, type GroupSizes, type Screen } from "./fitScale";
+import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
+import { fitHudScale, steadyFit, type Fit, type GroupSizes, type Screen } from "./fitScale";
 
 function screenSize(): Screen {
   return { width: window.innerWidth, height: window.innerHeight };
@@ -41,5 +41,10 @@ export function useFittedScale(root: RefObject<HTMLElement | null>, chosen: numb
     };
   }, [root]);
 
-  return fitHudScale(chosen, screen, groups);
+  const drawn = useRef<Fit | null>(null);
+  const fit = steadyFit(drawn.current, fitHudScale(chosen, screen, groups));
+  useEffect(() => {
+    drawn.current = fit;
+  });
+  return fit;
 }

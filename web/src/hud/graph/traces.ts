@@ -39,11 +39,13 @@ export interface Trace {
   pieces: TracePiece[];
   /** Points of the open run's settled columns after its closed pieces (from the last one's end). */
   settled: string;
-  /** How many thinned points `settled` holds, and the length of the run where it starts. */
+  /** How many thinned points `settled` holds. */
   settledPoints: number;
+  /** The open run's length where `settled` starts. */
   settledFrom: number;
-  /** How many points of the open run lie in settled columns, its last one and the run's length to it. */
+  /** How many points of the open run (before thinning) lie in settled columns. */
   settledCount: number;
+  /** The open run's last settled point, and its length up to that point. */
   lastSettled: TracePoint | null;
   length: number;
   /** Where to go on from: the first point of the open run's last column, else the end. */

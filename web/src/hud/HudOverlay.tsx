@@ -1,19 +1,19 @@
-import { ElapsedTimeTile } from "./ElapsedTimeTile";
-import { IntervalTiles } from "./IntervalTiles";
-import { hudRegion, showsRouteMap } from "./layout";
-import { MainTiles } from "./MainTiles";
-import { MessageFeed } from "./MessageFeed";
-import type { FeedMessage } from "./messageFeedState";
-import { PreStartCountdown } from "./PreStartCountdown";
+import { ElapsedTimeTile } from "./tiles/ElapsedTimeTile";
+import { IntervalTiles } from "./tiles/IntervalTiles";
+import { hudRegion, showsRouteMap } from "./layout/regions";
+import { MainTiles } from "./tiles/MainTiles";
+import { MessageFeed } from "./feed/MessageFeed";
+import type { FeedMessage } from "./feed/messageFeedState";
+import { PreStartCountdown } from "./clocks/PreStartCountdown";
 import { RegionBoundary } from "./RegionBoundary";
-import { RideMetricsColumn } from "./RideMetricsColumn";
+import { RideMetricsColumn } from "./tiles/RideMetricsColumn";
 import { DistanceTile } from "./route/DistanceTile";
 import { GradientTile } from "./route/GradientTile";
 import { RouteMap } from "./route/RouteMap";
 import { CurrentSegmentPanel } from "./route/CurrentSegmentPanel";
-import type { TileLayer } from "./tileLayer";
-import type { Countdown } from "./usePreStartCountdown";
-import type { Visibility } from "./visibility";
+import type { TileLayer } from "./tiles/tileLayer";
+import type { Countdown } from "./clocks/usePreStartCountdown";
+import type { Visibility } from "./state/visibility";
 
 export interface HudClocks {
   /** Wall-clock ms of the HUD clock's latest tick. */

@@ -4,7 +4,7 @@ import type { RideSnapshot, TrainerSample } from "../core/records";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
 import { HudView } from "./HudView";
 import { rideSnapshot } from "./test/rideFixtures";
-import { PANEL_KEYS } from "./visibility";
+import { PANEL_KEYS } from "./state/visibility";
 
 let bridge: FakeBridge;
 

@@ -2,21 +2,21 @@ import { useMemo, useRef, type CSSProperties } from "react";
 import { useSampleStamps } from "./bench/useSampleStamps";
 import { RideGraph } from "./graph/RideGraph";
 import { HudOverlay } from "./HudOverlay";
-import { hudRegion, showsElevationProfile, showsRideGraph } from "./layout";
+import { hudRegion, showsElevationProfile, showsRideGraph } from "./layout/regions";
 import { RegionBoundary } from "./RegionBoundary";
 import { ElevationProfile } from "./route/ElevationProfile";
 import { SignedOutNotice } from "./SignedOutNotice";
-import { rememberedInterval, tileLayer } from "./tileLayer";
-import { useElapsedClock } from "./useElapsedClock";
-import { useHudClock } from "./useHudClock";
-import { hudScale } from "./hudSize";
-import { useHudSize } from "./useHudSize";
-import { useFittedScale } from "./useFittedScale";
-import { useHudState } from "./useHudState";
-import { useMessageFeed } from "./useMessageFeed";
-import { usePanelVisibility } from "./usePanelVisibility";
-import { usePreStartCountdown } from "./usePreStartCountdown";
-import { useRemainingClock } from "./useRemainingClock";
+import { rememberedInterval, tileLayer } from "./tiles/tileLayer";
+import { useElapsedClock } from "./clocks/useElapsedClock";
+import { useHudClock } from "./clocks/useHudClock";
+import { hudScale } from "./layout/hudSize";
+import { useHudSize } from "./layout/useHudSize";
+import { useFittedScale } from "./layout/useFittedScale";
+import { useHudState } from "./state/useHudState";
+import { useMessageFeed } from "./feed/useMessageFeed";
+import { usePanelVisibility } from "./state/usePanelVisibility";
+import { usePreStartCountdown } from "./clocks/usePreStartCountdown";
+import { useRemainingClock } from "./clocks/useRemainingClock";
 
 /** The heads-up display of the live ride: a transparent layer with the ride drawn near its edges. */
 export function HudView() {

@@ -6,8 +6,8 @@ import { rideSnapshot } from "./test/rideFixtures";
 
 // The power tiles fail to draw for one poisoned value, standing in for a fault in any one tile.
 const POISONED_POWER = 666;
-vi.mock("./MainTiles", async (importOriginal) => {
-  const original = await importOriginal<typeof import("./MainTiles")>();
+vi.mock("./tiles/MainTiles", async (importOriginal) => {
+  const original = await importOriginal<typeof import("./tiles/MainTiles")>();
   return {
     MainTiles: (props: Parameters<typeof original.MainTiles>[0]) => {
       if (props.layer.trainerData?.power === POISONED_POWER) throw new Error("poisoned tile");

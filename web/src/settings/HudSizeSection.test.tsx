@@ -1,8 +1,8 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
-import { HUD_SIZE_CHANGE } from "../hud/hudSize";
-import { PREFS_FILE } from "../hud/visibility";
+import { HUD_SIZE_CHANGE } from "../hud/layout/hudSize";
+import { PREFS_FILE } from "../hud/state/visibility";
 import { HudSizeSection } from "./HudSizeSection";
 import { useHudSizeChoice } from "./useHudSizeChoice";
 

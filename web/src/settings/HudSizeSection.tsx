@@ -1,5 +1,5 @@
 import { useId, type ReactNode } from "react";
-import { HUD_SIZES, type HudSize } from "../hud/hudSize";
+import { HUD_SIZES, type HudSize } from "../hud/layout/hudSize";
 import { Section } from "./Section";
 
 /** The HUD's size: four choices, for riders further from the screen; `children` are the section's other rows. */

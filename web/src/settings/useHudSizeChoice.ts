@@ -1,8 +1,8 @@
 import { useEffect, useState } from "react";
 import { emitTo, listen } from "../core/bridge";
 import { HUD_WINDOW } from "../core/events";
-import { DEFAULT_HUD_SIZE, HUD_SIZE_CHANGE, isHudSize, type HudSize } from "../hud/hudSize";
-import { loadHudSize, saveHudSize } from "../hud/panelPrefs";
+import { DEFAULT_HUD_SIZE, HUD_SIZE_CHANGE, isHudSize, type HudSize } from "../hud/layout/hudSize";
+import { loadHudSize, saveHudSize } from "../hud/state/panelPrefs";
 
 /**
  * The HUD's size as the settings window shows it: the stored size, then each size picked here or

@@ -3,7 +3,7 @@
 // is busy for a while (the host then hands it only the newest publication).
 import fc from "fast-check";
 import { describe, expect, it, vi } from "vitest";
-import { hudReducer, initialHudState, type HudState } from "../../hud/hudState";
+import { hudReducer, initialHudState, type HudState } from "../../hud/state/hudState";
 import type { SparklinePoint } from "../records";
 import { rideHarness, useQuietFakeClock, type RideHarness } from "../../test/rideHarness";
 import { END_SUPPRESS_MS } from "./constants";

@@ -1,7 +1,7 @@
 import type { RoutePlan, TrainerSample } from "../../core/records";
-import { MetricValue } from "../MetricValue";
-import { Tile } from "../Tile";
-import { TileLabel } from "../TileLabel";
+import { MetricValue } from "../tiles/MetricValue";
+import { Tile } from "../tiles/Tile";
+import { TileLabel } from "../tiles/TileLabel";
 import { distanceText, routeTotal } from "./routeColumn";
 
 export interface DistanceTileProps {

@@ -1,6 +1,6 @@
 import type { TrainerSample } from "../../core/records";
-import { Tile } from "../Tile";
-import { TileLabel } from "../TileLabel";
+import { Tile } from "../tiles/Tile";
+import { TileLabel } from "../tiles/TileLabel";
 import { gradientText } from "./routeColumn";
 
 export interface GradientTileProps {

@@ -1,6 +1,6 @@
 // What the route column of the HUD reads: the gradient and distance texts and the segment near the rider.
 import type { RoutePlan, TrainerSample } from "../../core/records";
-import { MISSING } from "../format";
+import { MISSING } from "../tiles/format";
 
 /** One fixed decimal, never "-0.0". */
 function oneDecimal(value: number): string {

@@ -1,6 +1,6 @@
-import { SpeakerGlyph } from "./glyphs/SpeakerGlyph";
+import { SpeakerGlyph } from "../glyphs/SpeakerGlyph";
 import type { FeedMessage } from "./messageFeedState";
-import { Tile } from "./Tile";
+import { Tile } from "../tiles/Tile";
 
 /** The ride's messages, newest last; each fades out when its time is up. */
 export function MessageFeed({ messages }: { messages: FeedMessage[] }) {

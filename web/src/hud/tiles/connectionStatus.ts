@@ -1,5 +1,5 @@
 // What the connection indicator says about the feed.
-import type { Transport } from "../core/records";
+import type { Transport } from "../../core/records";
 
 export interface ConnectionStatus {
   title: string;

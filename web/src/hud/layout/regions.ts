@@ -8,9 +8,9 @@
 // band they clear. Its distances to the other edges are divided by the scale (`hud-left`, ...),
 // so they stay 32 px on screen. The route map has a scale of its own (`--map-scale`, see
 // fitScale.ts) and keeps its place above the band at the HUD's scale.
-import type { TileLayer } from "./tileLayer";
-import type { Visibility } from "./visibility";
-import type { CurrentInterval } from "../core/records";
+import type { TileLayer } from "../tiles/tileLayer";
+import type { Visibility } from "../state/visibility";
+import type { CurrentInterval } from "../../core/records";
 
 const column = "flex flex-col items-start gap-0.5";
 

@@ -1,6 +1,6 @@
 // Loading and saving the HUD's preferences in "hud-prefs.json": the panel-visibility map and the size.
-import { openStore } from "../core/platform/store";
-import { DEFAULT_HUD_SIZE, HUD_SIZE_KEY, readHudSize, type HudSize } from "./hudSize";
+import { openStore } from "../../core/platform/store";
+import { DEFAULT_HUD_SIZE, HUD_SIZE_KEY, readHudSize, type HudSize } from "../layout/hudSize";
 import { PREFS_FILE, VISIBILITY_KEY, defaultVisibility, overlayStoredVisibility, type Visibility } from "./visibility";
 
 /** The stored map over the defaults; the defaults when the store cannot be read. */

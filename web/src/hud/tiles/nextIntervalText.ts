@@ -1,5 +1,5 @@
 // The one-line description of the interval that follows, for the "Next" tile.
-import type { PlanInterval, WorkoutPlan } from "../core/records";
+import type { PlanInterval, WorkoutPlan } from "../../core/records";
 import { roundHalfUp } from "./format";
 
 /** 8:30 from a minute on (minutes not split into hours), otherwise 45s. */

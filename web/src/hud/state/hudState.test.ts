@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { emptyRideSnapshot } from "../core/records";
-import { readSnapshot } from "../core/records";
+import { emptyRideSnapshot } from "../../core/records";
+import { readSnapshot } from "../../core/records";
 import { hudReducer, initialHudState, type HudAction, type HudState } from "./hudState";
-import { rideSnapshot } from "./test/rideFixtures";
+import { rideSnapshot } from "../test/rideFixtures";
 
 const run = (actions: HudAction[], from: HudState = initialHudState()) => actions.reduce(hudReducer, from);
 const data = (payload: unknown): HudAction => ({ type: "ride-data", payload });

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { PlanInterval, WorkoutPlan } from "../core/records";
+import type { PlanInterval, WorkoutPlan } from "../../core/records";
 import { formatIntervalDuration, hidesNextDuration, nextIntervalText } from "./nextIntervalText";
 
 const build: PlanInterval = { label: "Build", durationSeconds: 510, powerStartPct: 50, powerEndPct: 75, intervalType: "ramp" };

@@ -1,5 +1,5 @@
 // Which of the interval and heart-rate tiles show, and what they count.
-import type { CurrentInterval, PlanInterval, WorkoutPlan } from "../core/records";
+import type { CurrentInterval, PlanInterval, WorkoutPlan } from "../../core/records";
 import { roundHalfUp } from "./format";
 
 /** HR mode: the current interval is ridden to a heart-rate target. */

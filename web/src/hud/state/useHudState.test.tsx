@@ -1,7 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
-import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
-import { rideSnapshot } from "./test/rideFixtures";
+import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
+import { rideSnapshot } from "../test/rideFixtures";
 import { useHudState } from "./useHudState";
 
 let bridge: FakeBridge;

@@ -1,11 +1,11 @@
 import { act, renderHook } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
-import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
+import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { fitHudScale, type GroupSizes } from "./fitScale";
 import { HUD_SIZE_CHANGE, HUD_SIZE_KEY, readHudSize } from "./hudSize";
-import { loadHudSize } from "./panelPrefs";
+import { loadHudSize } from "../state/panelPrefs";
 import { useHudSize } from "./useHudSize";
-import { PREFS_FILE, VISIBILITY_KEY } from "./visibility";
+import { PREFS_FILE, VISIBILITY_KEY } from "../state/visibility";
 
 let bridge: FakeBridge;
 const flush = () =>

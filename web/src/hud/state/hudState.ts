@@ -8,8 +8,8 @@ import {
   type RideSnapshot,
   type SparklinePlace,
   type SparklinePoint,
-} from "../core/records";
-import { ftpOf } from "../core/ride/ftp";
+} from "../../core/records";
+import { ftpOf } from "../../core/ride/ftp";
 
 export interface HudState {
   /** The latest snapshot; its `sparkline` is the whole list, put together from the publications. */

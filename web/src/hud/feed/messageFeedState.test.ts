@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { RideEvent } from "../core/records";
+import type { RideEvent } from "../../core/records";
 import { emptyFeed, eventIdentity, fadeMessage, receiveEvents, removeMessage } from "./messageFeedState";
 
 const hello: RideEvent = { elapsedSeconds: 30, message: "Settle in" };

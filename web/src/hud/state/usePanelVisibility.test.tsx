@@ -1,6 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
-import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
+import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { HUD_VISIBILITY_TOGGLE, usePanelVisibility } from "./usePanelVisibility";
 import { defaultVisibility, PREFS_FILE } from "./visibility";
 

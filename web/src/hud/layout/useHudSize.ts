@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from "react";
-import { listen } from "../core/bridge";
+import { listen } from "../../core/bridge";
 import { DEFAULT_HUD_SIZE, HUD_SIZE_CHANGE, isHudSize, type HudSize } from "./hudSize";
-import { loadHudSize, saveHudSize } from "./panelPrefs";
+import { loadHudSize, saveHudSize } from "../state/panelPrefs";
 
 /**
  * The HUD's size: 100 % at once, then the stored size; each size the rider picks (in the tray or

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
-import type { CurrentInterval, WorkoutPlan } from "../core/records";
-import { initialHudState } from "./hudState";
+import type { CurrentInterval, WorkoutPlan } from "../../core/records";
+import { initialHudState } from "../state/hudState";
 import { rememberedInterval, tileLayer } from "./tileLayer";
-import { rideSnapshot } from "./test/rideFixtures";
+import { rideSnapshot } from "../test/rideFixtures";
 import { countsUp, heartRateTargetText, hidesIntervalTiles, nextPlanInterval } from "./tileRules";
 
 const plan: WorkoutPlan = {

@@ -1,7 +1,7 @@
-import type { Transport } from "../core/records";
+import type { Transport } from "../../core/records";
 import { connectionStatus } from "./connectionStatus";
-import { CloudGlyph } from "./glyphs/CloudGlyph";
-import { WifiGlyph } from "./glyphs/WifiGlyph";
+import { CloudGlyph } from "../glyphs/CloudGlyph";
+import { WifiGlyph } from "../glyphs/WifiGlyph";
 
 /** A small badge: Wi-Fi when samples come over the local network, a cloud when relayed; dimmed while quiet. */
 export function ConnectionIndicator({ transport, feedStale }: { transport: Transport; feedStale: boolean }) {

@@ -1,7 +1,7 @@
 import { driftColorClass, heartRateDrift, powerDrift } from "./driftClass";
 import { formatMetric } from "./format";
-import { BoltGlyph } from "./glyphs/BoltGlyph";
-import { HeartGlyph } from "./glyphs/HeartGlyph";
+import { BoltGlyph } from "../glyphs/BoltGlyph";
+import { HeartGlyph } from "../glyphs/HeartGlyph";
 import { MainMetricTile } from "./MainMetricTile";
 import { MetricValue } from "./MetricValue";
 import { Tile } from "./Tile";

@@ -1,5 +1,5 @@
 // The ride's message feed: which events are new, and how long each message stays.
-import type { RideEvent } from "../core/records";
+import type { RideEvent } from "../../core/records";
 
 export const MESSAGE_SHOW_MS = 30_000;
 export const MESSAGE_FADE_MS = 1_000;

@@ -2,7 +2,7 @@ import { DurationValue } from "./DurationValue";
 import { formatClock, formatMetric } from "./format";
 import { MetricValue } from "./MetricValue";
 import { Tile } from "./Tile";
-import type { CurrentInterval } from "../core/records";
+import type { CurrentInterval } from "../../core/records";
 
 interface Props {
   interval: CurrentInterval;

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from "react";
-import { listen } from "../core/bridge";
+import { listen } from "../../core/bridge";
 import { loadVisibility, saveVisibility } from "./panelPrefs";
 import { defaultVisibility, isPanelKey, type Visibility } from "./visibility";
 

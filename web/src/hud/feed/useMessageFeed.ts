@@ -1,5 +1,5 @@
 import { useEffect, useLayoutEffect, useState } from "react";
-import type { RideEvent } from "../core/records";
+import type { RideEvent } from "../../core/records";
 import {
   MESSAGE_FADE_MS,
   MESSAGE_SHOW_MS,

@@ -9,8 +9,8 @@ import type {
   TrainerSample,
   Transport,
   WorkoutPlan,
-} from "../core/records";
-import type { HudState } from "./hudState";
+} from "../../core/records";
+import type { HudState } from "../state/hudState";
 
 export function isRunning(rideState: RideState | null): boolean {
   return rideState === "started" || rideState === "resumed";

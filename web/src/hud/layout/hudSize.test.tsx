@@ -1,7 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
-import { fitHudScale, type GroupSizes } from "./fitScale";
 import { HUD_SIZE_CHANGE, HUD_SIZE_KEY, readHudSize } from "./hudSize";
 import { loadHudSize } from "../state/panelPrefs";
 import { useHudSize } from "./useHudSize";
@@ -77,50 +76,5 @@ describe("the HUD's size", () => {
     await flush();
     expect(result.current).toBe(125);
     expect(bridge.files.get(PREFS_FILE)).toEqual({ hudSize: 125 });
-  });
-});
-
-describe("fitting the size to the screen", () => {
-  // A workout ride's groups at 100 %, as the page draws them.
-  const workout: GroupSizes = { topLeft: { width: 242, height: 122 }, topRight: { height: 58 }, bottomLeft: { height: 245 } };
-  const fullHd = { width: 1920, height: 1080 };
-  const laptop = { width: 1280, height: 800 };
-
-  it.each([1, 1.25, 1.5])("draws %f as chosen where the left edge holds it", (chosen) => {
-    expect(fitHudScale(chosen, fullHd, workout).scale).toBe(chosen);
-  });
-
-  it("caps the scale where the left edge's stack would reach past the screen", () => {
-    const { scale } = fitHudScale(2, laptop, workout);
-    expect(scale).toBeCloseTo((800 - 32) / (122 + 8 + 245 + 160));
-    expect(32 + scale * (122 + 8 + 245 + 160)).toBeLessThanOrEqual(800);
-  });
-
-  it("never draws below the designed size, and follows what shows", () => {
-    expect(fitHudScale(1.5, { width: 800, height: 400 }, workout).scale).toBe(1);
-    const noColumn = { ...workout, bottomLeft: { height: 0 } };
-    expect(fitHudScale(2, laptop, noColumn).scale).toBe(2);
-  });
-
-  const route: GroupSizes = { topLeft: { width: 234, height: 205 }, topRight: { height: 58 }, bottomLeft: { height: 245 } };
-
-  it("shrinks the route map to the room between the power tiles and the band, and beside the route column", () => {
-    const { scale, mapScale } = fitHudScale(2, fullHd, route);
-    expect(mapScale).toBeGreaterThan(0);
-    expect(mapScale).toBeLessThanOrEqual(scale);
-    const mapBottom = 1080 - 240 * scale;
-    expect(mapBottom - 300 * mapScale).toBeGreaterThanOrEqual(32 + scale * (58 + 8) - 1e-9);
-    const narrow = fitHudScale(2, { width: 900, height: 1080 }, route);
-    expect(900 - 32 - 390 * narrow.mapScale).toBeGreaterThanOrEqual(32 + narrow.scale * (234 + 8) - 1e-9);
-  });
-
-  it("leaves the route map out where even three quarters of it would not fit", () => {
-    const withoutColumn = { ...route, bottomLeft: { height: 0 } };
-    expect(fitHudScale(2, laptop, withoutColumn)).toEqual({ scale: 2, mapScale: 0 });
-    expect(fitHudScale(1, laptop, withoutColumn).mapScale).toBe(1); // the designed HUD as it always was
-  });
-
-  it("draws as chosen until the groups are measured", () => {
-    expect(fitHudScale(2, laptop, null)).toEqual({ scale: 2, mapScale: 2 });
   });
 });

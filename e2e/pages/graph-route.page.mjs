@@ -6,35 +6,13 @@
 //
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { root, buildPage, launchChromium, serve } from "./pageServer.mjs";
+import { pageChecks } from "./checks.mjs";
+import { fakeHost, sendEvent } from "./fakeHost.mjs";
+import { root, withServedPage } from "./pageServer.mjs";
 import { at, snapshots } from "./graph-route-snapshots.mjs";
 
 const shots = resolve(process.argv[2] ?? join(root, "artifacts", "graph-route"));
 const VIEWPORT = { width: 1280, height: 800 };
-
-
-/** The host bridge as the HUD page sees it: an in-memory store and events fed by the test. */
-function fakeHost() {
-  // As the host: a command without a handler is refused, and said on the console for the test.
-  const unknownCommand = (cmd) => {
-    console.error(`[fake host] unknown command ${cmd}`);
-    return `unknown command \`${cmd}\``;
-  };
-  const listeners = {};
-  window.__ORVANE__ = {
-    label: "hud",
-    async invoke(cmd) {
-      if (cmd === "plugin:store|load" || cmd === "plugin:store|get") return null; // nothing stored
-      if (cmd === "plugin:event|emit_to") return null; // the HUD asking for the whole sparkline
-      throw unknownCommand(cmd);
-    },
-    listen(event, handler) {
-      (listeners[event] ??= new Set()).add(handler);
-      return () => listeners[event].delete(handler);
-    },
-  };
-  window.__feed = (event, payload) => listeners[event]?.forEach((h) => h({ event, payload }));
-}
 
 /** A busy desktop behind the transparent page, so the dark band's job shows. */
 function backdrop() {
@@ -43,11 +21,7 @@ function backdrop() {
     "position:fixed;inset:0;z-index:-1;background:linear-gradient(160deg,#8fb3d9 0,#dfe8f1 45%,#6d8f5b 46%,#2f4a2a 100%)";
 }
 
-const failures = [];
-function check(name, actual, expected) {
-  const ok = typeof expected === "function" ? expected(actual) : actual === expected;
-  if (!ok) failures.push(`${name}: got ${JSON.stringify(actual)}, expected ${typeof expected === "function" ? "a match" : JSON.stringify(expected)}`);
-}
+const { check, watch, finish } = pageChecks("graph-route");
 
 /** Where an element sits, measured from the window's edges. */
 function box(page, selector) {
@@ -67,21 +41,17 @@ async function scene(page, name) {
   await page.waitForSelector('[data-view="hud"]');
   await page.evaluate(() => document.fonts.ready);
   await page.evaluate(backdrop);
-  await page.evaluate(([s]) => window.__feed("ride-data", s), [snapshots[name]]);
+  await sendEvent(page, "ride-data", snapshots[name]);
 }
 
 async function main() {
-  const { dist, cleanup } = buildPage("graph");
-  const server = await serve(dist);
-  const browser = await launchChromium();
-  try {
-    mkdirSync(shots, { recursive: true });
+  mkdirSync(shots, { recursive: true });
+  await withServedPage("graph", async (browser, origin) => {
     const page = await browser.newPage({ viewport: VIEWPORT });
-    page.on("pageerror", (e) => failures.push(`page error: ${e.message}`));
-    page.on("console", (m) => m.text().startsWith("[fake host]") && failures.push(m.text()));
+    watch(page);
     await page.clock.setFixedTime(at);
-    await page.addInitScript(fakeHost);
-    await page.goto(`http://127.0.0.1:${server.address().port}/hud`);
+    await page.addInitScript(fakeHost, { label: "hud" });
+    await page.goto(`${origin}/hud`);
 
     // A structured workout: zone-coloured current block, ghosts, traces broken at a gap.
     await scene(page, "workout");
@@ -140,16 +110,8 @@ async function main() {
     check("gradient reads 6.2%", await page.evaluate(() => document.body.textContent.includes("6.2%")), true);
     check("distance reads 19.4/42.0", await page.evaluate(() => document.body.textContent.includes("19.4/42.0")), true);
     await page.screenshot({ path: join(shots, "route-ride.png") });
-  } finally {
-    await browser.close();
-    server.close();
-    cleanup();
-  }
-  if (failures.length) {
-    console.error(`[graph-route page] ${failures.length} check(s) failed:\n  ${failures.join("\n  ")}`);
-    process.exit(1);
-  }
-  console.log(`[graph-route page] all checks passed; screenshots in ${shots}`);
+  });
+  finish(`all checks passed; screenshots in ${shots}`);
 }
 
 await main();

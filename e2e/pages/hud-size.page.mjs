@@ -7,7 +7,9 @@
 //
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { root, buildPage, launchChromium, serve } from "./pageServer.mjs";
+import { pageChecks } from "./checks.mjs";
+import { fakeHost, sendEvent } from "./fakeHost.mjs";
+import { root, withServedPage } from "./pageServer.mjs";
 import { at, snapshots as graphRoute } from "./graph-route-snapshots.mjs";
 import { snapshots as hud } from "./hudSnapshots.mjs";
 
@@ -20,33 +22,13 @@ const SIZES = [100, 125, 150, 200];
 const RIDES = { workout: hud.workout, "heart-rate": hud.heartRate, route: graphRoute.route };
 /** What each ride draws besides the four corner groups. */
 const DRAWS = { workout: ["messages", "graph"], "heart-rate": ["graph"], route: ["profile"] };
+const PREFS_FILE = "hud-prefs.json";
 
-/** The host bridge as the HUD page sees it: a store holding `window.__storedSize`, events fed by the test. */
-function fakeHost() {
-  const listeners = {};
-  window.__saved = [];
-  window.__ORVANE__ = {
-    label: "hud",
-    async invoke(cmd, args) {
-      if (cmd === "plugin:store|load" || cmd === "plugin:store|save" || cmd === "plugin:event|emit_to") return null;
-      if (cmd === "plugin:store|get") return args.key === "hudSize" ? (window.__storedSize ?? null) : null;
-      if (cmd === "plugin:store|set") return void window.__saved.push([args.key, args.value]);
-      console.error(`[fake host] unknown command ${cmd}`);
-      throw `unknown command \`${cmd}\``;
-    },
-    listen(event, handler) {
-      (listeners[event] ??= new Set()).add(handler);
-      return () => listeners[event].delete(handler);
-    },
-  };
-  window.__feed = (event, payload) => listeners[event]?.forEach((h) => h({ event, payload }));
-}
+const { check, watch, finish, failures } = pageChecks("hud-size");
 
-const failures = [];
-function check(name, actual, expected) {
-  const ok = typeof expected === "function" ? expected(actual) : actual === expected;
-  if (!ok) failures.push(`${name}: got ${JSON.stringify(actual)}, expected ${typeof expected === "function" ? "a match" : JSON.stringify(expected)}`);
-}
+/** The size the page finds stored from its next load on; null for none. */
+const storeSize = (page, size) =>
+  page.addInitScript(([file, s]) => (window.__ORVANE__.files[file] = { hudSize: s }), [PREFS_FILE, size]);
 
 /**
  * The boxes the HUD draws, by name: each group of the overlay that holds anything, the route map
@@ -94,7 +76,7 @@ function checkBoxes(where, boxes, screen) {
 }
 
 async function ride(page, snapshot) {
-  await page.evaluate(([s]) => window.__feed("ride-data", s), [snapshot]);
+  await sendEvent(page, "ride-data", snapshot);
   await page.waitForFunction(() => document.querySelector('[data-testid="hud-overlay"]')?.textContent.length > 0);
 }
 
@@ -141,24 +123,20 @@ async function settled(page, size) {
 const drawnScale = (page) => page.evaluate(() => Number(getComputedStyle(document.querySelector("[data-view=hud]")).getPropertyValue("--hud-scale")));
 
 async function main() {
-  const { dist, cleanup } = buildPage("hud-size");
-  const server = await serve(dist);
-  const browser = await launchChromium();
-  const url = `http://127.0.0.1:${server.address().port}/hud`;
-  try {
-    mkdirSync(shots, { recursive: true });
+  mkdirSync(shots, { recursive: true });
+  await withServedPage("hud-size", async (browser, origin) => {
+    const url = `${origin}/hud`;
     for (const screen of SCREENS) {
       const page = await browser.newPage({ viewport: screen });
-      page.on("pageerror", (e) => failures.push(`page error: ${e.message}`));
-      page.on("console", (m) => (m.text().startsWith("[fake host]") || m.text().startsWith("[unsettled]")) && failures.push(m.text()));
+      watch(page);
       await page.clock.setFixedTime(at);
-      await page.addInitScript(fakeHost);
+      await page.addInitScript(fakeHost, { label: "hud" });
       const screenName = `${screen.width}x${screen.height}`;
 
       // Each size as stored, with each ride.
       for (const size of SIZES) {
         for (const [rideName, snapshot] of Object.entries(RIDES)) {
-          await page.addInitScript((s) => (window.__storedSize = s), size);
+          await storeSize(page, size);
           await page.goto(url);
           await ride(page, snapshot);
           await settled(page, size);
@@ -177,13 +155,13 @@ async function main() {
       }
 
       // Mid-ride, as the tray sends it: the size applies at once, the ride stays, no reload.
-      await page.addInitScript(() => (window.__storedSize = null));
+      await storeSize(page, null);
       await page.goto(url);
       await page.evaluate(() => (window.__sameDocument = true));
       await ride(page, RIDES.workout);
       await settled(page, 100);
       const before = await page.evaluate(groupBoxes);
-      await page.evaluate(() => window.__feed("hud-size-change", { percent: 150 }));
+      await sendEvent(page, "hud-size-change", { percent: 150 });
       await settled(page, 150);
       const after = await page.evaluate(groupBoxes);
       check(`${screenName}: no reload`, await page.evaluate(() => window.__sameDocument), true);
@@ -194,22 +172,14 @@ async function main() {
       check(`${screenName}: tiles grow with the size`, width(after["top-right"]) / width(before["top-right"]), (r) => grown > 1.4 && Math.abs(r - grown) < 0.02);
       check(`${screenName}: the graph band grows with the size`, (after.graph.bottom - after.graph.top) / (before.graph.bottom - before.graph.top), (r) => Math.abs(r - grown) < 0.02);
       check(`${screenName}: the graph still spans the screen`, width(after.graph), (w) => near(w, screen.width));
-      check(`${screenName}: the size is stored`, await page.evaluate(() => window.__saved), (s) => JSON.stringify(s) === '[["hudSize",150]]');
-      await page.evaluate(() => window.__feed("hud-size-change", { percent: 175 }));
+      check(`${screenName}: the size is stored`, await page.evaluate(() => window.__ORVANE__.calls("plugin:store|set").map((a) => [a.key, a.value])), (s) => JSON.stringify(s) === '[["hudSize",150]]');
+      await sendEvent(page, "hud-size-change", { percent: 175 });
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(r)));
       check(`${screenName}: an unknown size is ignored`, await page.evaluate(() => document.querySelector("[data-view=hud]").dataset.hudSize), "150");
       await page.close();
     }
-  } finally {
-    await browser.close();
-    server.close();
-    cleanup();
-  }
-  if (failures.length) {
-    console.error(`[hud-size page] ${failures.length} check(s) failed:\n  ${failures.join("\n  ")}`);
-    process.exit(1);
-  }
-  console.log(`[hud-size page] all checks passed; screenshots in ${shots}`);
+  });
+  finish(`all checks passed; screenshots in ${shots}`);
 }
 
 await main();

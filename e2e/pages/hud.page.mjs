@@ -6,39 +6,14 @@
 //
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { root, buildPage, launchChromium, serve } from "./pageServer.mjs";
+import { pageChecks } from "./checks.mjs";
+import { fakeHost, sendEvent } from "./fakeHost.mjs";
+import { root, withServedPage } from "./pageServer.mjs";
+import { alphaAt } from "./screenshots.mjs";
 import { snapshots } from "./hudSnapshots.mjs";
 
 const shots = resolve(process.argv[2] ?? join(root, "artifacts", "hud"));
 const VIEWPORT = { width: 1280, height: 800 };
-
-
-/** The host bridge as the page sees it: an in-memory store and events fed by the test. */
-function fakeHost() {
-  // As the host: a command without a handler is refused, and said on the console for the test.
-  const unknownCommand = (cmd) => {
-    console.error(`[fake host] unknown command ${cmd}`);
-    return `unknown command \`${cmd}\``;
-  };
-  const files = {};
-  const listeners = {};
-  window.__ORVANE__ = {
-    label: "hud",
-    async invoke(cmd, args) {
-      const file = (files[args?.name] ??= {});
-      if (cmd === "plugin:store|load") return null;
-      if (cmd === "plugin:store|get") return file[args.key] ?? null;
-      if (cmd === "plugin:store|set") return void (file[args.key] = args.value);
-      if (cmd === "plugin:event|emit_to") return null; // the HUD asking for the whole sparkline
-      throw unknownCommand(cmd);
-    },
-    listen(event, handler) {
-      (listeners[event] ??= new Set()).add(handler);
-      return () => listeners[event].delete(handler);
-    },
-  };
-  window.__feed = (event, payload) => listeners[event]?.forEach((h) => h({ event, payload }));
-}
 
 /** A desktop behind the transparent page: a dark video-like frame, or a light document. */
 function backdrop(kind) {
@@ -51,11 +26,7 @@ function backdrop(kind) {
       : "radial-gradient(circle at 30% 40%,#4a6b52 0,#1f3326 45%,#0b120e 100%)";
 }
 
-const failures = [];
-function check(name, actual, expected) {
-  const ok = typeof expected === "function" ? expected(actual) : actual === expected;
-  if (!ok) failures.push(`${name}: got ${JSON.stringify(actual)}, expected ${typeof expected === "function" ? "a match" : JSON.stringify(expected)}`);
-}
+const { check, watch, finish } = pageChecks("hud");
 
 /** Geometry and style of the element holding `text`, climbing `up` parents. */
 async function probe(page, text, up = 0) {
@@ -85,20 +56,16 @@ async function scene(page, name, kind = "dark") {
   await page.waitForSelector('[data-view="hud"]');
   await page.evaluate(() => document.fonts.ready);
   await page.evaluate(backdrop, kind);
-  await page.evaluate(([s]) => window.__feed("ride-data", s), [snapshots[name]]);
+  await sendEvent(page, "ride-data", snapshots[name]);
 }
 
 async function main() {
-  const { dist, cleanup } = buildPage("hud");
-  const server = await serve(dist);
-  const browser = await launchChromium();
-  try {
-    mkdirSync(shots, { recursive: true });
+  mkdirSync(shots, { recursive: true });
+  await withServedPage("hud", async (browser, origin) => {
     const page = await browser.newPage({ viewport: VIEWPORT });
-    page.on("pageerror", (e) => failures.push(`page error: ${e.message}`));
-    page.on("console", (m) => m.text().startsWith("[fake host]") && failures.push(m.text()));
-    await page.addInitScript(fakeHost);
-    await page.goto(`http://127.0.0.1:${server.address().port}/hud`);
+    watch(page);
+    await page.addInitScript(fakeHost, { label: "hud" });
+    await page.goto(`${origin}/hud`);
     await page.waitForSelector('[data-view="hud"]');
     await page.evaluate(() => document.fonts.ready);
 
@@ -171,20 +138,12 @@ async function main() {
     await page.screenshot({ path: join(shots, "countdown.png") });
 
     // The signed-out notice.
-    await page.evaluate(() => window.__feed("auth-signed-out", {}));
+    await sendEvent(page, "auth-signed-out");
     const notice = await probe(page, "Signed out", 2);
     check("notice centred", Math.abs((notice?.left ?? 0) - (notice?.right ?? 1)) <= 1, true);
     await page.screenshot({ path: join(shots, "signed-out.png") });
-  } finally {
-    await browser.close();
-    server.close();
-    cleanup();
-  }
-  if (failures.length) {
-    console.error(`[hud page] ${failures.length} check(s) failed:\n  ${failures.join("\n  ")}`);
-    process.exit(1);
-  }
-  console.log(`[hud page] all checks passed; screenshots in ${shots}`);
+  });
+  finish(`all checks passed; screenshots in ${shots}`);
 }
 
 /** A glyph's colour once its colour transition has run to its end. */
@@ -195,22 +154,6 @@ function glyphColor(page, glyph) {
     await Promise.all(el.getAnimations().map((a) => a.finished.catch(() => {})));
     return getComputedStyle(el).color;
   }, glyph);
-}
-
-/** Alpha of one pixel of a PNG screenshot, decoded by the browser itself. */
-function alphaAt(page, png, x, y) {
-  return page.evaluate(
-    async ([b64, x, y]) => {
-      const img = new Image();
-      img.src = `data:image/png;base64,${b64}`;
-      await img.decode();
-      const canvas = new OffscreenCanvas(img.width, img.height);
-      const ctx = canvas.getContext("2d");
-      ctx.drawImage(img, 0, 0);
-      return ctx.getImageData(x, y, 1, 1).data[3];
-    },
-    [png.toString("base64"), x, y],
-  );
 }
 
 await main();

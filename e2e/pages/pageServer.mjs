@@ -51,3 +51,23 @@ export function serve(dist) {
   });
   return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
 }
+
+/**
+ * Builds (or takes) the page, serves it and launches Chromium for `run(browser, origin)`; closes
+ * all three once it ends, however it ends.
+ */
+export async function withServedPage(prefix, run) {
+  const { dist, cleanup } = buildPage(prefix);
+  const server = await serve(dist);
+  try {
+    const browser = await launchChromium();
+    try {
+      await run(browser, `http://127.0.0.1:${server.address().port}`);
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    server.close();
+    cleanup();
+  }
+}

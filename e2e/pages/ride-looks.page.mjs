@@ -7,11 +7,14 @@
 //   node e2e/pages/ride-looks.page.mjs [screenshot folder]   compare (default: artifacts/ride-looks)
 //   node e2e/pages/ride-looks.page.mjs --update              write the references from this build
 //
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { snapshots as graphRides, at } from "./graph-route-snapshots.mjs";
 import { snapshots as hudRides } from "./hudSnapshots.mjs";
-import { buildPage, launchChromium, root, serve } from "./pageServer.mjs";
+import { pageChecks } from "./checks.mjs";
+import { fakeHost, sendEvent } from "./fakeHost.mjs";
+import { root, withServedPage } from "./pageServer.mjs";
+import { differingPixels } from "./screenshots.mjs";
 
 const update = process.argv[2] === "--update";
 const references = join(root, "e2e", "pages", "ride-looks");
@@ -29,21 +32,6 @@ const rides = [
   { name: "energy", snapshot: graphRides.voice, moments: [[0, 0], [1000, 0.5], [2000, 0]] },
   { name: "route", snapshot: graphRides.route, moments: [[0, 0], [1000, 0], [2000, 0]] },
 ];
-
-function fakeHost() {
-  const listeners = {};
-  window.__ORVANE__ = {
-    label: "hud",
-    async invoke() {
-      return null;
-    },
-    listen(event, handler) {
-      (listeners[event] ??= new Set()).add(handler);
-      return () => listeners[event].delete(handler);
-    },
-  };
-  window.__feed = (event, payload) => listeners[event]?.forEach((h) => h({ event, payload }));
-}
 
 /** A patterned desktop behind the transparent page. */
 function backdrop() {
@@ -71,50 +59,21 @@ function holdAnimations(point) {
   }
 }
 
-/** How many pixels of two PNGs differ by more than `tolerance` in a channel, decoded by the browser. */
-function differingPixels(page, a, b, tolerance) {
-  return page.evaluate(
-    async ([a, b, tolerance]) => {
-      const pixels = async (b64) => {
-        const img = new Image();
-        img.src = `data:image/png;base64,${b64}`;
-        await img.decode();
-        const canvas = new OffscreenCanvas(img.width, img.height);
-        const ctx = canvas.getContext("2d");
-        ctx.drawImage(img, 0, 0);
-        return ctx.getImageData(0, 0, img.width, img.height).data;
-      };
-      const [pa, pb] = await Promise.all([pixels(a), pixels(b)]);
-      if (pa.length !== pb.length) return Infinity;
-      let differing = 0;
-      for (let i = 0; i < pa.length; i += 4) {
-        const far = Math.max(Math.abs(pa[i] - pb[i]), Math.abs(pa[i + 1] - pb[i + 1]), Math.abs(pa[i + 2] - pb[i + 2]));
-        if (far > tolerance) differing++;
-      }
-      return differing;
-    },
-    [a.toString("base64"), b.toString("base64"), tolerance],
-  );
-}
-
 async function main() {
-  const { dist, cleanup } = buildPage("ride-looks");
-  const server = await serve(dist);
-  const browser = await launchChromium();
-  const failures = [];
-  try {
-    mkdirSync(shots, { recursive: true });
+  const { failures, watch, log, finish } = pageChecks("ride-looks");
+  mkdirSync(shots, { recursive: true });
+  await withServedPage("ride-looks", async (browser, origin) => {
     for (const ride of rides) {
       const page = await browser.newPage({ viewport: VIEWPORT });
-      page.on("pageerror", (e) => failures.push(`${ride.name}: page error: ${e.message}`));
+      watch(page, `${ride.name}: `);
       await page.clock.install({ time: at });
       await page.clock.pauseAt(at + 1000);
-      await page.addInitScript(fakeHost);
-      await page.goto(`http://127.0.0.1:${server.address().port}/hud`);
+      await page.addInitScript(fakeHost, { label: "hud" });
+      await page.goto(`${origin}/hud`);
       await page.waitForSelector('[data-view="hud"]');
       await page.evaluate(() => document.fonts.ready);
       await page.evaluate(backdrop);
-      await page.evaluate(([s]) => window.__feed("ride-data", s), [ride.snapshot]);
+      await sendEvent(page, "ride-data", ride.snapshot);
       await page.evaluate(() => document.fonts.ready);
       let clock = 0;
       for (const [ms, point] of ride.moments) {
@@ -126,7 +85,7 @@ async function main() {
         if (update) continue;
         const differing = await differingPixels(page, shot, readFileSync(join(references, name)), CHANNEL_TOLERANCE);
         if (differing > MAX_DIFFERING) failures.push(`${name}: ${differing} pixels differ from the reference`);
-        else console.log(`[ride-looks page] ${name}: ${differing} pixels differ (at most ${MAX_DIFFERING})`);
+        else log(`${name}: ${differing} pixels differ (at most ${MAX_DIFFERING})`);
       }
       // The traces are drawn in pieces so that a new point redraws only the last one; drawn as
       // one line each, they must look the same.
@@ -138,20 +97,12 @@ async function main() {
         const whole = await page.screenshot();
         const differing = await differingPixels(page, inPieces, whole, CHANNEL_TOLERANCE);
         if (differing > 0) failures.push(`${ride.name}: traces in ${pieces} pieces differ from whole lines in ${differing} pixels`);
-        else console.log(`[ride-looks page] ${ride.name}: ${lines} traces in ${pieces} pieces look as whole lines`);
+        else log(`${ride.name}: ${lines} traces in ${pieces} pieces look as whole lines`);
       }
       await page.close();
     }
-  } finally {
-    await browser.close();
-    server.close();
-    cleanup();
-  }
-  if (failures.length) {
-    console.error(`[ride-looks page] ${failures.length} check(s) failed:\n  ${failures.join("\n  ")}`);
-    process.exit(1);
-  }
-  console.log(update ? `[ride-looks page] references written to ${references}` : `[ride-looks page] all pictures match; screenshots in ${shots}`);
+  });
+  finish(update ? `references written to ${references}` : `all pictures match; screenshots in ${shots}`);
 }
 
 await main();

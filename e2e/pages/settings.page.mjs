@@ -6,74 +6,46 @@
 //
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { root, buildPage, launchChromium, serve } from "./pageServer.mjs";
+import { pageChecks } from "./checks.mjs";
+import { fakeHost } from "./fakeHost.mjs";
+import { root, withServedPage } from "./pageServer.mjs";
 
 const shots = resolve(process.argv[2] ?? join(root, "artifacts", "settings"));
 const WINDOW = { width: 440, height: 680 };
-
+const DISPLAYS = ["eDP-1", "LG TV"];
 
 /**
- * The host bridge as the settings page sees it, set up for one scene: a stored session or none,
- * a loopback port or none, an update or none, and the service's few answers.
+ * The host as the settings page finds it in one scene: a stored session or none, start at login
+ * on or off, a loopback port or none, an update, none or a failed check, and the service's few
+ * answers.
  */
-function fakeHost(scene) {
-  // As the host: a command without a handler is refused, and said on the console for the test.
-  const unknownCommand = (cmd) => {
-    console.error(`[fake host] unknown command ${cmd}`);
-    return `unknown command \`${cmd}\``;
-  };
-  const files = { "auth.json": scene.email ? { accessToken: "a.e30.s", refreshToken: "r", email: scene.email } : {} };
-  const listeners = {};
-  const service = {
-    "/api/v1/auth/google": { url: "https://accounts.example/auth" },
-    "/api/v1/ride-stream": { active: false },
-    "/api/v1/me": { email: scene.email ?? "rider@example.com" },
-  };
-  const commands = {
-    "plugin:store|load": () => null,
-    "plugin:store|save": () => null,
-    "plugin:store|get": (a) => files[a.name]?.[a.key] ?? null,
-    "plugin:store|set": (a) => void ((files[a.name] ??= {})[a.key] = a.value),
-    "plugin:store|delete": (a) => delete files[a.name]?.[a.key],
-    "plugin:opener|open_url": () => null,
-    "plugin:app|version": () => "0.4.101",
-    "plugin:app|service_urls": () => ({ apiBaseUrl: "https://api.orvane.test", webBaseUrl: "https://orvane.test" }),
-    "plugin:autostart|is_enabled": () => scene.autostart ?? false,
-    "plugin:updater|check": () => {
-      if (scene.update === "fails") throw "update endpoint did not respond with a successful status code";
-      return scene.update ? { version: "0.5.0", currentVersion: "0.4.101" } : null;
-    },
-    hud_display: () => ({ chosen: "", displays: ["eDP-1", "LG TV"] }),
-    choose_hud_display: (a) => ({ chosen: a.name, displays: ["eDP-1", "LG TV"] }),
-    start_poll_timer: () => null,
-    stop_poll_timer: () => null,
-    start_oauth_loopback: () => {
-      if (!scene.port) throw "address in use";
-      return scene.port;
-    },
-    "plugin:http|fetch": (a) => {
-      const body = service[new URL(a.url).pathname] ?? null;
-      return { status: 200, ok: true, body, text: body === null ? "" : JSON.stringify(body) };
-    },
-  };
-  window.__ORVANE__ = {
+function hostSetup(scene) {
+  return {
     label: "settings",
-    async invoke(cmd, args) {
-      if (!commands[cmd]) throw unknownCommand(cmd);
-      return commands[cmd](args ?? {});
+    files: { "auth.json": scene.email ? { accessToken: "a.e30.s", refreshToken: "r", email: scene.email } : {} },
+    service: {
+      "/api/v1/auth/google": { url: "https://accounts.example/auth" },
+      "/api/v1/ride-stream": { active: false },
+      "/api/v1/me": { email: scene.email ?? "rider@example.com" },
     },
-    listen(event, handler) {
-      (listeners[event] ??= new Set()).add(handler);
-      return () => listeners[event].delete(handler);
+    answers: {
+      "plugin:opener|open_url": null,
+      "plugin:app|version": "0.4.101",
+      "plugin:autostart|is_enabled": scene.autostart ?? false,
+      "plugin:updater|check": scene.update ? { version: "0.5.0", currentVersion: "0.4.101" } : null,
+      hud_display: { chosen: "", displays: DISPLAYS },
+      start_poll_timer: null,
+      stop_poll_timer: null,
+      ...(scene.port && { start_oauth_loopback: scene.port }),
+    },
+    refusals: {
+      ...(scene.update === "fails" && { "plugin:updater|check": "update endpoint did not respond with a successful status code" }),
+      ...(!scene.port && { start_oauth_loopback: "address in use" }),
     },
   };
 }
 
-const failures = [];
-function check(name, actual, expected) {
-  const ok = typeof expected === "function" ? expected(actual) : actual === expected;
-  if (!ok) failures.push(`${name}: got ${JSON.stringify(actual)}, expected ${typeof expected === "function" ? "a match" : JSON.stringify(expected)}`);
-}
+const { check, watch, finish } = pageChecks("settings");
 
 /** Box and style of the element holding exactly `text`. */
 function probe(page, text) {
@@ -96,9 +68,9 @@ function probe(page, text) {
 
 async function open(browser, url, scene) {
   const page = await browser.newPage({ viewport: WINDOW });
-  page.on("pageerror", (e) => failures.push(`page error: ${e.message}`));
-  page.on("console", (m) => m.text().startsWith("[fake host]") && failures.push(m.text()));
-  await page.addInitScript(fakeHost, scene);
+  watch(page);
+  await page.addInitScript(fakeHost, hostSetup(scene));
+  await page.addInitScript((displays) => window.__ORVANE__.on("choose_hud_display", (a) => ({ chosen: a.name, displays })), DISPLAYS);
   await page.goto(url);
   await page.waitForSelector('[data-view="settings"]');
   await page.evaluate(() => document.fonts.ready);
@@ -107,12 +79,9 @@ async function open(browser, url, scene) {
 }
 
 async function main() {
-  const { dist, cleanup } = buildPage("settings");
-  const server = await serve(dist);
-  const url = `http://127.0.0.1:${server.address().port}/settings`;
-  const browser = await launchChromium();
-  try {
-    mkdirSync(shots, { recursive: true });
+  mkdirSync(shots, { recursive: true });
+  await withServedPage("settings", async (browser, origin) => {
+    const url = `${origin}/settings`;
 
     // Signed out.
     let page = await open(browser, url, {});
@@ -169,16 +138,8 @@ async function main() {
     check("update button above the version", update && update.bottom <= (await probe(page, "v0.4.101")).top - 24 + 0.5, true);
     await page.screenshot({ path: join(shots, "signed-in-with-update.png") });
     await page.close();
-  } finally {
-    await browser.close();
-    server.close();
-    cleanup();
-  }
-  if (failures.length) {
-    console.error(`[settings page] ${failures.length} check(s) failed:\n  ${failures.join("\n  ")}`);
-    process.exit(1);
-  }
-  console.log(`[settings page] all checks passed; screenshots in ${shots}`);
+  });
+  finish(`all checks passed; screenshots in ${shots}`);
 }
 
 await main();

@@ -1,0 +1,84 @@
+// The page tests' stand-in for the host bridge, as web/src/test/fakeBridge.ts is for the unit
+// tests: `window.__ORVANE__` with an in-memory store, events the test sends, the answers the test
+// gives, and a command it does not know refused as the host refuses it.
+
+/**
+ * Installs the fake host in the page: `page.addInitScript(fakeHost, setup)`. It runs in the page,
+ * so it uses nothing from this module. `setup`:
+ * - `label`: the window's label ("hud" or "settings");
+ * - `files`: the store's files by name, key → value, as the page finds them;
+ * - `answers`: a fixed answer by command; `refusals`: an error by command, which fails it (the
+ *   store, `plugin:event|emit_to` and the service's URLs are answered already);
+ * - `service`: the service's answers to `plugin:http|fetch` by path (200 and that body; a path
+ *   without one answers 200 and no body).
+ * An answer that needs the call's arguments is added by a later init script, with
+ * `window.__ORVANE__.on(cmd, handler)`.
+ */
+export function fakeHost({ label, files = {}, answers = {}, refusals = {}, service = {} }) {
+  const handlers = {};
+  const listeners = {};
+  const file = (a) => (host.files[a.name] ??= {});
+  const host = {
+    label,
+    /** The store's files by name: key → value, as set. */
+    files: structuredClone(files),
+    invocations: [],
+    /** Events sent to windows through `plugin:event|emit_to`. */
+    emitted: [],
+    on(cmd, handler) {
+      handlers[cmd] = handler;
+      return host;
+    },
+    fail(cmd, error) {
+      return host.on(cmd, () => {
+        throw error;
+      });
+    },
+    async invoke(cmd, args = {}) {
+      host.invocations.push({ cmd, args });
+      if (handlers[cmd]) return handlers[cmd](args);
+      // Said on the console too, so that the test fails on it (see pageChecks' watch).
+      console.error(`[fake host] unknown command ${cmd}`);
+      throw `unknown command \`${cmd}\``;
+    },
+    listen(event, handler) {
+      (listeners[event] ??= new Set()).add(handler);
+      return () => listeners[event].delete(handler);
+    },
+    /** Delivers an event to this window's listeners, as the host would. */
+    emit(event, payload) {
+      listeners[event]?.forEach((h) => h({ event, payload }));
+    },
+    calls(cmd) {
+      return host.invocations.filter((i) => i.cmd === cmd).map((i) => i.args);
+    },
+  };
+  host
+    .on("plugin:store|load", (a) => (file(a), null))
+    .on("plugin:store|save", () => null)
+    .on("plugin:store|get", (a) => file(a)[a.key] ?? null)
+    .on("plugin:store|set", (a) => void (file(a)[a.key] = a.value))
+    .on("plugin:store|delete", (a) => {
+      const had = a.key in file(a);
+      delete file(a)[a.key];
+      return had;
+    })
+    .on("plugin:event|emit_to", ({ target, event, payload }) => {
+      host.emitted.push({ target, event, payload });
+      if (target === label) host.emit(event, payload);
+      return null;
+    })
+    .on("plugin:app|service_urls", () => ({ apiBaseUrl: "https://api.orvane.test", webBaseUrl: "https://orvane.test" }))
+    .on("plugin:http|fetch", (a) => {
+      const body = service[new URL(a.url).pathname] ?? null;
+      return { status: 200, ok: true, body, text: body === null ? "" : JSON.stringify(body) };
+    });
+  for (const [cmd, value] of Object.entries(answers)) host.on(cmd, () => structuredClone(value));
+  for (const [cmd, error] of Object.entries(refusals)) host.fail(cmd, error);
+  window.__ORVANE__ = host;
+}
+
+/** Sends a host event to the page, as the host sends one to its window. */
+export function sendEvent(page, event, payload = {}) {
+  return page.evaluate(([e, p]) => window.__ORVANE__.emit(e, p), [event, payload]);
+}

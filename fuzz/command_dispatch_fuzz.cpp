@@ -5,7 +5,7 @@
 // stand-in facility that echoes its arguments; the page facilities' own argument reading (store
 // names, HTTP headers and bodies) is not reached here: those touch files, D-Bus and the network.
 #include "fuzz_check.h"
-#include "lib/bridge_router.h"
+#include "bridge/bridge_router.h"
 
 #include <cstdint>
 #include <limits>

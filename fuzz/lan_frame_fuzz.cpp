@@ -2,7 +2,7 @@
 // a real link on the runtime, a stand-in server on loopback that writes the input as raw frame
 // bytes and hangs up. The link must end with "closed", forward only JSON, and never crash.
 #include "fuzz_check.h"
-#include "lib/runtime.h"
+#include "app/runtime.h"
 #include "websocket/trainer_link.h"
 
 #include <boost/asio/io_context.hpp>

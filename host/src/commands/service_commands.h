@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lib/command_table.h"
-#include "lib/event_emitter.h"
-#include "lib/host_state.h"
-#include "lib/runtime.h"
+#include "bridge/command_table.h"
+#include "bridge/event_emitter.h"
+#include "app/host_state.h"
+#include "app/runtime.h"
 #include "oauth/loopback_receiver.h"
 #include "platform/idle_inhibition.h"
 #include "websocket/trainer_link.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/host_state.h"
+#include "app/host_state.h"
 
 #include <sys/types.h>
 

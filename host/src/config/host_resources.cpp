@@ -26,11 +26,11 @@ std::string_view text(std::string_view path)
 
 std::string_view bridge_script()
 {
-    return text("/src/lib/scripts/bridge.js");
+    return text("/src/bridge/scripts/bridge.js");
 }
 std::string_view shell_open_script()
 {
-    return text("/src/lib/scripts/shell_open.js");
+    return text("/src/bridge/scripts/shell_open.js");
 }
 std::span<const unsigned char> default_window_icon_rgba()
 {

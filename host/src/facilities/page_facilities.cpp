@@ -1,7 +1,7 @@
 #include "facilities/page_facilities.h"
 
 #include "facilities/url_opener.h"
-#include "lib/command_table.h"
+#include "bridge/command_table.h"
 
 #include <glib.h>
 

@@ -5,7 +5,7 @@
 #include "facilities/http_client.h"
 #include "facilities/keyring_vault.h"
 #include "facilities/store.h"
-#include "lib/plugin_registry.h"
+#include "bridge/plugin_registry.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lib/emit_gate.h"
-#include "lib/event_emitter.h"
-#include "lib/host_state.h"
+#include "bridge/emit_gate.h"
+#include "bridge/event_emitter.h"
+#include "app/host_state.h"
 
 #include <boost/asio/any_io_executor.hpp>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "config/app_config.h"
-#include "lib/event_emitter.h"
-#include "lib/plugin_registry.h"
+#include "bridge/event_emitter.h"
+#include "bridge/plugin_registry.h"
 #include "updater/background_worker.h"
 #include "updater/platform_target.h"
 #include "updater/relaunch.h"

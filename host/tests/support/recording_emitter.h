@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/event_emitter.h"
+#include "bridge/event_emitter.h"
 
 #include <chrono>
 #include <condition_variable>

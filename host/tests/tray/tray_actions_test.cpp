@@ -2,7 +2,7 @@
 // (with_session.sh), the application's actions are driven through org.gtk.Actions and the menu
 // that tray hosts draw is read from its com.canonical.dbusmenu export, both by `gdbus`, as
 // another program would.
-#include "lib/tray.h"
+#include "tray/tray.h"
 
 #include <gtest/gtest.h>
 

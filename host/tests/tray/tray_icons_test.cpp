@@ -1,6 +1,6 @@
 // The tray's icons as a panel draws them: decoded from the compiled-in files, the symbolic one
 // recoloured the way GTK-based tray hosts do, the full-colour one laid over a dark and a light panel.
-#include "lib/tray_icon_files.h"
+#include "tray/tray_icon_files.h"
 
 #include <gtest/gtest.h>
 

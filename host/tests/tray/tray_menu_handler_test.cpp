@@ -1,4 +1,4 @@
-#include "lib/tray_menu_handler.h"
+#include "tray/tray_menu_handler.h"
 
 #include <gtest/gtest.h>
 

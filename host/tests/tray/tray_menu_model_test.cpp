@@ -1,4 +1,4 @@
-#include "lib/tray_menu_model.h"
+#include "tray/tray_menu_model.h"
 
 #include <gtest/gtest.h>
 

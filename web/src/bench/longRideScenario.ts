@@ -8,6 +8,7 @@ import { fire } from "../core/events";
 import { sendRideData } from "../core/ride/engine";
 import { longRidePublication } from "./longRide";
 import { wallClockMs } from "./stamps";
+import { COMMANDS } from "../core/contract";
 
 const HOURS = [1, 4, 8];
 const PUBLICATIONS = 15;
@@ -15,7 +16,7 @@ const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 const mark = (name: string) => console.log(`[bench] mark ${name} ${wallClockMs().toFixed(3)}`);
 
 export async function runLongRide(): Promise<void> {
-  fire("show_hud");
+  fire(COMMANDS.showHud);
   await sleep(3000);
   for (const hours of HOURS) {
     const start = hours * 3600;

@@ -1,5 +1,6 @@
 // The one way the UI talks to the host: commands, events and events between windows.
 // The host injects `window.__ORVANE__` (see docs/bridge.md); tests install a fake one.
+import { COMMANDS } from "./contract";
 
 export type UnlistenFn = () => void;
 
@@ -38,7 +39,7 @@ export function listen<T = unknown>(event: string, handler: (event: HostEvent<T>
 
 /** Sends an event to the window with the given label, through the host. */
 export async function emitTo(target: string, event: string, payload: unknown = {}): Promise<void> {
-  await invoke("plugin:event|emit_to", { target, event, payload });
+  await invoke(COMMANDS.eventEmitTo, { target, event, payload });
 }
 
 /** The label of the window this page runs in. */

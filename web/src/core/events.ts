@@ -1,25 +1,30 @@
-// The names that cross the bridge between the two pages and the host, and the fire-and-forget
-// helpers for commands and events whose failure is a side matter.
+// The UI's names for what crosses the bridge between the two pages and the host (all from the
+// shared contract), and the fire-and-forget helpers for commands and events whose failure is a side matter.
 import { emitTo, invoke } from "./bridge";
+import { EVENTS, WINDOWS } from "./contract";
 
-export const HUD_WINDOW = "hud";
-export const SETTINGS_WINDOW = "settings";
+export const HUD_WINDOW = WINDOWS.hud;
+export const SETTINGS_WINDOW = WINDOWS.settings;
 
 /** Events from the host to the settings page. */
-export const POLL_TICK = "poll-tick";
-export const WS_MESSAGE = "ws-message";
-export const WS_STATE = "ws-state";
-export const OAUTH_TOKENS = "oauth-tokens";
+export const POLL_TICK = EVENTS.pollTick;
+export const WS_MESSAGE = EVENTS.wsMessage;
+export const WS_STATE = EVENTS.wsState;
+export const OAUTH_TOKENS = EVENTS.oauthTokens;
 /** Events between the two pages. */
-export const RIDE_DATA = "ride-data";
-export const AUTH_SIGNED_OUT = "auth-signed-out";
-export const AUTH_RESTORED = "auth-restored";
-export const RECHECK_UPDATE = "recheck-update";
+export const RIDE_DATA = EVENTS.rideData;
+export const AUTH_SIGNED_OUT = EVENTS.authSignedOut;
+export const AUTH_RESTORED = EVENTS.authRestored;
+export const RECHECK_UPDATE = EVENTS.recheckUpdate;
 /** The HUD asks the engine to send the whole sparkline with its next "ride-data". */
-export const RESEND_SPARKLINE = "resend-sparkline";
+export const RESEND_SPARKLINE = EVENTS.resendSparkline;
+/** From the tray (and the settings page) to the HUD. */
+export const HUD_VISIBILITY_TOGGLE = EVENTS.hudVisibilityToggle;
+export const HUD_SIZE_CHANGE = EVENTS.hudSizeChange;
+export const HUD_DISPLAY_CHANGE = EVENTS.hudDisplayChange;
 
-/** Host commands whose failure is ignored. */
-export type QuietCommand = "show_hud" | "hide_hud" | "prevent_sleep" | "allow_sleep" | "stop_poll_timer" | "disconnect_ws";
+/** A host command (one of COMMANDS) whose failure is ignored. */
+export type QuietCommand = string;
 
 /** Invokes a command without waiting for it; a failure is ignored. */
 export function fire(cmd: QuietCommand): void {

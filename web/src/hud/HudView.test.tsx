@@ -270,10 +270,13 @@ describe("HudView message feed", () => {
 });
 
 describe("HudView panels and sign-in", () => {
-  it("hides the bottom-left column when the stored misc flag is null", async () => {
-    bridge.files.set("hud-prefs.json", { visibility: { misc: null } });
+  it.each([
+    { misc: false, shown: false },
+    { misc: null, shown: true },
+  ])("reads a stored misc flag of $misc as the tray does (column shown: $shown)", async ({ misc, shown }) => {
+    bridge.files.set("hud-prefs.json", { visibility: { misc } });
     await mount();
-    expect(screen.queryByRole("img", { name: "Relayed connection" })).toBeNull();
+    expect(screen.queryByRole("img", { name: "Relayed connection" }) !== null).toBe(shown);
     expect(tileText("Time Elapsed")).toBe("0s");
   });
 

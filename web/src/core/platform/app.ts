@@ -1,5 +1,6 @@
 // Facts about the running application and what it can do with the desktop.
 import { invoke } from "../bridge";
+import { COMMANDS } from "../contract";
 
 export interface ServiceUrls {
   /** Origin of the service's API, no trailing slash. */
@@ -9,7 +10,7 @@ export interface ServiceUrls {
 }
 
 export function appVersion(): Promise<string> {
-  return invoke<string>("plugin:app|version");
+  return invoke<string>(COMMANDS.appVersion);
 }
 
 let serviceUrlsOnce: Promise<ServiceUrls> | null = null;
@@ -17,7 +18,7 @@ let serviceUrlsOnce: Promise<ServiceUrls> | null = null;
 /** The service's base URLs, asked of the host once per page (a failed answer is asked again). */
 export function serviceUrls(): Promise<ServiceUrls> {
   if (!serviceUrlsOnce) {
-    serviceUrlsOnce = invoke<ServiceUrls>("plugin:app|service_urls");
+    serviceUrlsOnce = invoke<ServiceUrls>(COMMANDS.appServiceUrls);
     serviceUrlsOnce.catch(() => (serviceUrlsOnce = null));
   }
   return serviceUrlsOnce;
@@ -30,10 +31,10 @@ export function resetServiceUrls(): void {
 
 /** Opens an HTTPS address in the user's default browser. */
 export async function openUrl(url: string): Promise<void> {
-  await invoke("plugin:opener|open_url", { url });
+  await invoke(COMMANDS.openerOpenUrl, { url });
 }
 
 /** Restarts the application; does not come back when it works. */
 export async function relaunch(): Promise<void> {
-  await invoke("plugin:process|relaunch");
+  await invoke(COMMANDS.processRelaunch);
 }

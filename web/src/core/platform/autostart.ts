@@ -1,14 +1,15 @@
 // Start at login.
 import { invoke } from "../bridge";
+import { COMMANDS } from "../contract";
 
 export async function isAutostartEnabled(): Promise<boolean> {
-  return (await invoke<boolean>("plugin:autostart|is_enabled")) === true;
+  return (await invoke<boolean>(COMMANDS.autostartIsEnabled)) === true;
 }
 
 export async function enableAutostart(): Promise<void> {
-  await invoke("plugin:autostart|enable");
+  await invoke(COMMANDS.autostartEnable);
 }
 
 export async function disableAutostart(): Promise<void> {
-  await invoke("plugin:autostart|disable");
+  await invoke(COMMANDS.autostartDisable);
 }

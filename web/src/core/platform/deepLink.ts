@@ -1,6 +1,7 @@
 // Links of the application's URL scheme: those it was opened with, those opened while it runs,
 // and the global entry point through which the host hands over a second launch's link.
 import { invoke, listen, type UnlistenFn } from "../bridge";
+import { COMMANDS } from "../contract";
 
 declare global {
   interface Window {
@@ -10,7 +11,7 @@ declare global {
 
 /** The links the application was opened with, if any. */
 export async function currentDeepLinks(): Promise<string[]> {
-  const urls = await invoke<unknown>("plugin:deep-link|get_current");
+  const urls = await invoke<unknown>(COMMANDS.deepLinkGetCurrent);
   return Array.isArray(urls) ? urls.filter((u): u is string => typeof u === "string") : [];
 }
 

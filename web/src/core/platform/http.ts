@@ -1,5 +1,6 @@
 // HTTP requests made by the host's client on the page's behalf, with cancellation.
 import { invoke } from "../bridge";
+import { COMMANDS } from "../contract";
 
 export interface HttpRequest {
   method: "GET" | "POST";
@@ -50,7 +51,7 @@ export function httpFetch<T = unknown>(req: HttpRequest): Promise<HttpResponse<T
   return new Promise((resolve, reject) => {
     const onAbort = () => {
       reject(abortError());
-      invoke("plugin:http|cancel", { requestId }).catch(() => {});
+      invoke(COMMANDS.httpCancel, { requestId }).catch(() => {});
     };
     signal.addEventListener("abort", onAbort, { once: true });
     pending.then(resolve, reject).finally(() => signal.removeEventListener("abort", onAbort));

@@ -1,5 +1,6 @@
 // The host's persisted key-value store: one JSON file per name in the application's data folder.
 import { invoke } from "../bridge";
+import { COMMANDS } from "../contract";
 
 export interface StoreFile {
   /** The value under `key`, or null when absent. */
@@ -13,11 +14,11 @@ export interface StoreFile {
 
 /** Opens a store file by name, loading it if it exists. */
 export async function openStore(name: string): Promise<StoreFile> {
-  await invoke("plugin:store|load", { name });
+  await invoke(COMMANDS.storeLoad, { name });
   return {
-    get: async <T>(key: string) => (await invoke<T | null>("plugin:store|get", { name, key })) ?? null,
-    set: async (key, value) => void (await invoke("plugin:store|set", { name, key, value })),
-    delete: (key) => invoke<boolean>("plugin:store|delete", { name, key }),
-    save: async () => void (await invoke("plugin:store|save", { name })),
+    get: async <T>(key: string) => (await invoke<T | null>(COMMANDS.storeGet, { name, key })) ?? null,
+    set: async (key, value) => void (await invoke(COMMANDS.storeSet, { name, key, value })),
+    delete: (key) => invoke<boolean>(COMMANDS.storeDelete, { name, key }),
+    save: async () => void (await invoke(COMMANDS.storeSave, { name })),
   };
 }

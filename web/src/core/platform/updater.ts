@@ -1,5 +1,6 @@
 // The host's updater: a signed release feed, checked and installed by the host.
 import { invoke } from "../bridge";
+import { COMMANDS } from "../contract";
 
 export interface AvailableUpdate {
   version: string;
@@ -10,10 +11,10 @@ export interface AvailableUpdate {
 
 /** The newer release, or null when the running version is current. */
 export async function checkUpdate(): Promise<AvailableUpdate | null> {
-  return (await invoke<AvailableUpdate | null>("plugin:updater|check")) ?? null;
+  return (await invoke<AvailableUpdate | null>(COMMANDS.updaterCheck)) ?? null;
 }
 
 /** Downloads, verifies and installs the release found by the last check. */
 export async function downloadAndInstallUpdate(): Promise<void> {
-  await invoke("plugin:updater|download_and_install");
+  await invoke(COMMANDS.updaterDownloadAndInstall);
 }

@@ -23,6 +23,7 @@ import {
   type EngineState,
   type Step,
 } from "./state";
+import { COMMANDS } from "../contract";
 
 export interface EngineDeps {
   now(): number;
@@ -68,7 +69,7 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
   });
 
   function setPollInterval(intervalMs: number): void {
-    invoke("start_poll_timer", { intervalMs }).catch((error: unknown) =>
+    invoke(COMMANDS.startPollTimer, { intervalMs }).catch((error: unknown) =>
       console.error("[ride] failed to start poll timer:", errorText(error)),
     );
   }
@@ -136,7 +137,7 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
     if (state.rideActive) {
       const step = begin(state);
       teardownLan(step);
-      step.effects.push({ kind: "command", cmd: "hide_hud" }, { kind: "command", cmd: "allow_sleep" });
+      step.effects.push({ kind: "command", cmd: COMMANDS.hideHud }, { kind: "command", cmd: COMMANDS.allowSleep });
       apply(step);
     }
     state = restartedState(state);
@@ -150,8 +151,8 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
   function stopEngine(): void {
     generation++;
     pollInFlight = false;
-    fire("stop_poll_timer");
-    fire("allow_sleep");
+    fire(COMMANDS.stopPollTimer);
+    fire(COMMANDS.allowSleep);
     const step = begin(state);
     teardownLan(step);
     apply(step);

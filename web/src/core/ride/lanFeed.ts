@@ -6,6 +6,7 @@ import { WS_MESSAGE, WS_STATE } from "../events";
 import type { ActiveRideResponse } from "../records";
 import { ACTIVE_RIDE_PATH, jsonBody, type ApiResponse } from "../session/api";
 import { LAN_RECONNECT_DELAY_MS } from "./constants";
+import { COMMANDS } from "../contract";
 
 export interface LanFeedDeps {
   getAccessToken(): Promise<string | null>;
@@ -61,7 +62,7 @@ export function createLanFeed(deps: LanFeedDeps): LanFeed {
   ): Promise<void> {
     log("[tryConnectWs] invoking connect_ws");
     try {
-      await invoke("connect_ws", { ip: ride.wsHost, port: ride.wsPort, code: ride.pairingCode });
+      await invoke(COMMANDS.connectWs, { ip: ride.wsHost, port: ride.wsPort, code: ride.pairingCode });
       log("[tryConnectWs] connect_ws invoke resolved");
     } catch (error) {
       log("[tryConnectWs] connect_ws invoke threw:", errorText(error));

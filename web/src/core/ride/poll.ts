@@ -18,6 +18,7 @@ import {
   type EngineState,
   type Step,
 } from "./state";
+import { COMMANDS } from "../contract";
 
 /** Whether a reported ride may be taken up: never before `suppressUntil`, and only with data. */
 export function shouldActivate({ now, suppressUntil, hasTrainerData }: { now: number; suppressUntil: number; hasTrainerData: boolean }): boolean {
@@ -68,8 +69,8 @@ function applyReportedRide(state: EngineState, body: RideStreamResponse, now: nu
     update(step, { rideActive: true, lastUpdateRecheckAt: now, wsConnected: false, transport: "server" });
     resendSparkline(step);
     step.effects.push(
-      { kind: "command", cmd: "show_hud" },
-      { kind: "command", cmd: "prevent_sleep" },
+      { kind: "command", cmd: COMMANDS.showHud },
+      { kind: "command", cmd: COMMANDS.preventSleep },
       { kind: "pollInterval", ms: RIDE_POLL_INTERVAL_MS },
       { kind: "recheckUpdate" },
       { kind: "discoverLan" },

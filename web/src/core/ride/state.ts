@@ -5,6 +5,7 @@ import { emptyRideSnapshot, type RidePublication, type RideSnapshot, type Transp
 import { IDLE_POLL_INTERVAL_MS, END_SUPPRESS_MS } from "./constants";
 import { emptySparkline, type Sparkline } from "./sparkline";
 import { nothingSent, sparklineTail, type SentSparkline } from "./sparklineTail";
+import { COMMANDS } from "../contract";
 
 export interface EngineState {
   /** HUD shown, sleep prevented, fast polling. */
@@ -118,7 +119,7 @@ export function handleSparklineAsk(state: EngineState): Step {
  */
 export function teardownLan(step: Step): void {
   update(step, { wsConnected: false, transport: "server" });
-  step.effects.push({ kind: "cancelLanAttempts" }, { kind: "command", cmd: "disconnect_ws" });
+  step.effects.push({ kind: "cancelLanAttempts" }, { kind: "command", cmd: COMMANDS.disconnectWs });
 }
 
 /**
@@ -138,8 +139,8 @@ export function endRide(step: Step, now: number): void {
   resendSparkline(step);
   publish(step);
   step.effects.push(
-    { kind: "command", cmd: "hide_hud" },
-    { kind: "command", cmd: "allow_sleep" },
+    { kind: "command", cmd: COMMANDS.hideHud },
+    { kind: "command", cmd: COMMANDS.allowSleep },
     { kind: "pollInterval", ms: IDLE_POLL_INTERVAL_MS },
   );
 }

@@ -9,6 +9,7 @@ import { installDeepLinkHandler, onDeepLinks } from "../platform/deepLink";
 import { getGoogleAuthUrl } from "./api";
 import { isCallbackUrl, parseCallbackLink } from "./callbackLink";
 import { clearSession, emailFromService, saveSession } from "./session";
+import { COMMANDS } from "../contract";
 
 export const NOT_A_CALLBACK_LINK =
   "That doesn't look like the sign-in link. Use the \u201cCopy link\u201d button on the browser page.";
@@ -56,7 +57,7 @@ export function createSignInFlow(deps: SignInDeps): SignInFlow {
 
   async function loopbackPort(): Promise<number | null> {
     try {
-      const port = await invoke<unknown>("start_oauth_loopback");
+      const port = await invoke<unknown>(COMMANDS.startOauthLoopback);
       return typeof port === "number" && Number.isInteger(port) && port > 0 ? port : null;
     } catch {
       return null;

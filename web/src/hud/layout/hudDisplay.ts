@@ -1,12 +1,14 @@
 // Which display the HUD covers. The host owns the choice: it stores it in "hud-prefs.json"
 // (beside the panel map and the size), moves the HUD and tells the settings page.
 
+import { COMMANDS, EVENTS } from "../core/contract";
+
 /** Answers `{ chosen, displays }`: the chosen display's name ("" for the primary one) and the connected displays. */
-export const HUD_DISPLAY_COMMAND = "hud_display";
+export const HUD_DISPLAY_COMMAND = COMMANDS.hudDisplay;
 /** Chooses the HUD's display: `{ name }`, "" for the primary display; answers like HUD_DISPLAY_COMMAND. */
-export const CHOOSE_HUD_DISPLAY_COMMAND = "choose_hud_display";
+export const CHOOSE_HUD_DISPLAY_COMMAND = COMMANDS.chooseHudDisplay;
 /** Sent to the settings page when the choice or the connected displays change: `{ chosen, displays }`. */
-export const HUD_DISPLAY_CHANGE = "hud-display-change";
+export const HUD_DISPLAY_CHANGE = EVENTS.hudDisplayChange;
 
 export interface HudDisplayState {
   chosen: string;

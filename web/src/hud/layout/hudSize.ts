@@ -1,19 +1,21 @@
 // How large the HUD is drawn, for riders who sit one to three metres from the screen, and its
 // place in the store beside the panel map.
 
-export const HUD_SIZES = [100, 125, 150, 200] as const;
+import { EVENTS, HUD_SIZES } from "../core/contract";
 
-/** The HUD's size in per cent of its designed size. */
-export type HudSize = (typeof HUD_SIZES)[number];
+/** The HUD's size in per cent of its designed size: one of HUD_SIZES. */
+export type HudSize = number;
+
+export { HUD_SIZES };
 
 export const DEFAULT_HUD_SIZE: HudSize = 100;
 export const HUD_SIZE_KEY = "hudSize";
 
 /** Sent to the HUD (and the settings page) when the rider picks a size: `{ percent }`. */
-export const HUD_SIZE_CHANGE = "hud-size-change";
+export const HUD_SIZE_CHANGE = EVENTS.hudSizeChange;
 
 export function isHudSize(value: unknown): value is HudSize {
-  return (HUD_SIZES as readonly unknown[]).includes(value);
+  return typeof value === "number" && HUD_SIZES.includes(value);
 }
 
 /** A stored or received size; anything but one of the four sizes (or nothing) is 100 %. */

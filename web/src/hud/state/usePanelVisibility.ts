@@ -2,8 +2,9 @@ import { useEffect, useRef, useState } from "react";
 import { listen } from "../../core/bridge";
 import { loadVisibility, saveVisibility } from "./panelPrefs";
 import { defaultVisibility, isPanelKey, type Visibility } from "./visibility";
+import { EVENTS } from "../core/contract";
 
-export const HUD_VISIBILITY_TOGGLE = "hud-visibility-toggle";
+export const HUD_VISIBILITY_TOGGLE = EVENTS.hudVisibilityToggle;
 
 interface Toggle {
   group?: unknown;
@@ -16,7 +17,7 @@ interface Toggle {
  */
 export function usePanelVisibility(): Visibility {
   const stored = useRef(defaultVisibility());
-  const toggled = useRef<Partial<Visibility>>({});
+  const toggled = useRef<Visibility>({}); // the toggled panels only
   const [visibility, setVisibility] = useState(stored.current);
 
   useEffect(() => {

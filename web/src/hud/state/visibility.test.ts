@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { STORED_VISIBILITY_CASES } from "../core/contract";
 import { PANEL_KEYS, defaultVisibility, overlayStoredVisibility } from "./visibility";
 
 describe("stored visibility", () => {
@@ -7,9 +8,14 @@ describe("stored visibility", () => {
     expect(Object.values(defaultVisibility()).every(Boolean)).toBe(true);
   });
 
-  it("overlays stored flags; a missing one keeps its default, a null one hides", () => {
+  it("overlays stored flags; only false hides, unknown keys are dropped", () => {
     const map = overlayStoredVisibility({ rideGraph: false, misc: null, unknown: false });
-    expect(map).toEqual({ ...defaultVisibility(), rideGraph: false, misc: false });
+    expect(map).toEqual({ ...defaultVisibility(), rideGraph: false });
+  });
+
+  // The same table decides the tray's check marks in the host's tests.
+  it.each(STORED_VISIBILITY_CASES)("stored $stored shows $key: $shown", ({ stored, key, shown }) => {
+    expect(overlayStoredVisibility(stored)[key]).toBe(shown);
   });
 
   it.each([null, "power", [false], 3])("ignores a stored %j that is not an object", (stored) => {

@@ -1,20 +1,10 @@
 // The panel-visibility map the tray menu switches, and its place in the store.
+import { PANELS } from "../core/contract";
 
-export const PANEL_KEYS = [
-  "power",
-  "totalTime",
-  "intervals",
-  "misc",
-  "messages",
-  "rideGraph",
-  "gradient",
-  "distance",
-  "segment",
-  "routeMap",
-  "elevationProfile",
-] as const;
+export const PANEL_KEYS: readonly string[] = PANELS.map((panel) => panel.key);
 
-export type PanelKey = (typeof PANEL_KEYS)[number];
+/** One of PANEL_KEYS. */
+export type PanelKey = string;
 
 /** Which panels show; every panel shows unless stored otherwise. */
 export type Visibility = Record<PanelKey, boolean>;
@@ -27,19 +17,18 @@ export function defaultVisibility(): Visibility {
 }
 
 export function isPanelKey(value: unknown): value is PanelKey {
-  return typeof value === "string" && (PANEL_KEYS as readonly string[]).includes(value);
+  return typeof value === "string" && PANEL_KEYS.includes(value);
 }
 
 /**
- * The defaults overlaid with a stored map: a stored flag wins, a missing one keeps its default.
- * A stored value that is not a boolean (a hand-edited null) hides its panel, since a panel shows
- * only while its flag is true.
+ * The defaults overlaid with a stored map: a panel is hidden only where the map holds exactly
+ * false, as the tray reads the same map; a missing flag, null or any other value shows it.
  */
 export function overlayStoredVisibility(stored: unknown): Visibility {
   const map = defaultVisibility();
   if (stored === null || typeof stored !== "object" || Array.isArray(stored)) return map;
   for (const key of PANEL_KEYS) {
-    if (key in stored) map[key] = (stored as Record<string, unknown>)[key] === true;
+    map[key] = (stored as Record<string, unknown>)[key] !== false;
   }
   return map;
 }

@@ -1,0 +1,146 @@
+#include "app/app.h"
+
+#include "commands/service_commands.h"
+#include "config/app_config.h"
+#include "facilities/page_facilities.h"
+#include "tray/app_tray.h"
+#include "bridge/bridge_router.h"
+#include "app/command_line.h"
+#include "bridge/command_table.h"
+#include "bridge/core_plugins.h"
+#include "app/host_state.h"
+#include "windows/hud_display_choice.h"
+#include "windows/hud_window.h"
+#include "bridge/plugin_registry.h"
+#include "app/runtime.h"
+#include "windows/settings_window.h"
+#include "bridge/shell_event_emitter.h"
+#include "tray/tray_menu_model.h"
+#include "windows/window_commands.h"
+#include "platform/app_builder.h"
+#include "updater/updater_plugin.h"
+#include "websocket/local_network_priming.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace orvane {
+namespace {
+
+constexpr int config_failure_status = 101;
+
+std::optional<std::string> environment(std::string_view name)
+{
+    const char* value = std::getenv(std::string(name).c_str());
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+} // namespace
+
+int run(int argc, char** argv)
+{
+    // 0. The command line: help, the version and mistakes end here, before anything starts
+    //    and without a word to a running instance.
+    AppConfig config = packaged_app_config(); // completed in step 6, read only once the event loop runs
+    auto line = read_command_line(std::vector<std::string>(argv + std::min(argc, 1), argv + argc),
+                                  config.identity.version);
+    if (const auto* print = std::get_if<PrintAndExit>(&line)) {
+        std::fputs(print->out.c_str(), stdout);
+        std::fputs(print->err.c_str(), stderr);
+        return print->status;
+    }
+
+    // 1. The application builder; its shell can post to the main loop from here on.
+    auto builder = make_app_builder();
+    Shell& shell = builder->shell();
+
+    // 2. Platform facilities, single instance first so that a second launch stops right here.
+    builder->single_instance([&shell](const std::vector<std::string>& argv) { handle_second_launch(shell, argv); });
+    // Deep links arrive as second launches: the desktop entry starts "orvane <link>".
+    // The shell-open facility is part of every web view (its script is injected with the bridge).
+    // The store, HTTP client, start at login, updater and process facilities register their
+    // "plugin:<facility>|<operation>" commands here.
+    Runtime runtime;
+    ShellEventEmitter emitter(shell);
+    PluginRegistry plugins;
+    add_core_plugins(plugins, emitter, config);
+    updater::UpdaterPlugin updater(config, emitter, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
+                                   updater::RelaunchTarget::of_this_process(argc, argv));
+    updater.add_to(plugins);
+    PageFacilities facilities(config, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
+                              std::get<RunApplication>(line).arguments);
+    facilities.add_plugins(plugins);
+
+    // 3. Shared host state, empty. A relaunch's new image starts with no guard held: the wake
+    // child would outlive the exec otherwise.
+    HostState state;
+    updater.before_relaunch([&state] { state.caffeinate.take().reset(); });
+
+    // 4. The command table handles every invocation from the pages.
+    CommandTable commands;
+    HudDisplayChoice hud_display(shell, emitter, [&facilities](const std::string& name) {
+        if (!facilities.store_hud_display(name))
+            std::fprintf(stderr, "Orvane: the HUD's display could not be stored\n");
+    });
+    add_window_commands(commands, shell, hud_display);
+    ServiceOptions services;
+    services.inhibit_idle = [&shell] { return shell.inhibit_idle("Ride in progress"); };
+    add_service_commands(commands, state, runtime, emitter, std::move(services));
+    builder->bridge(BridgeRouter(commands, plugins));
+
+    // 5. The setup hook, once the event loop is ready.
+    std::unique_ptr<Tray> tray;
+    builder->setup([&] {
+        builder->stay_in_background();
+        prime_local_network();
+        hud_display.restore(facilities.stored_hud_display());
+        tray = install_app_tray(facilities.stored_panel_visibility(), facilities.stored_hud_size(), hud_display,
+                                emitter, [&shell] { show_settings(shell); }, config.identity.app_id);
+        // The tray's "Display" items follow the choice and the connected displays; later, as a
+        // choice in the tray is still being handled when it changes.
+        hud_display.on_change([&shell, &tray, &hud_display] {
+            shell.post([&tray, &hud_display] {
+                if (tray)
+                    tray->replace_submenu(hud_display_menu(hud_display.chosen(), hud_display.display_names()));
+            });
+        });
+        shell.on_displays_changed([&hud_display] { hud_display.displays_changed(); });
+        create_hud(shell);
+        // The settings page runs the ride engine: while it is down nothing it held stays up.
+        // Reloaded, it takes a ride in progress up again.
+        show_settings(shell, [&shell, &state] {
+            hide_hud(shell);
+            state.caffeinate.take().reset();
+        });
+    });
+
+    // 6. The configuration record, in the first instance only: a second launch hands its
+    //    arguments over whatever its own environment holds.
+    builder->first_instance([&config]() -> int {
+        try {
+            config = build_app_config(environment);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Orvane: the generated configuration could not be built: %s\n", e.what());
+            return config_failure_status;
+        }
+        return 0;
+    });
+
+    // 7. Build the application and run its event loop.
+    try {
+        return builder->run(config, argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Orvane: the application could not be run: %s\n", e.what());
+        return 1;
+    }
+}
+
+} // namespace orvane

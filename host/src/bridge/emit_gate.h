@@ -1,0 +1,53 @@
+#pragma once
+
+#include "bridge/event_emitter.h"
+
+#include <mutex>
+#include <string_view>
+
+namespace orvane {
+
+// Lets a background task emit only while its owner still wants it. `close()` waits for an
+// emit in progress, so once it returns nothing more from the task reaches any window.
+class EmitGate {
+  public:
+    explicit EmitGate(EventEmitter& emitter) : emitter_(emitter) {}
+
+    // Emits unless the gate is closed; returns whether the event was handed over.
+    bool emit_to(std::string_view window_label, std::string_view event, const nlohmann::json& payload)
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_)
+            return false;
+        emitter_.emit_to(window_label, event, payload);
+        return true;
+    }
+
+    bool emit_text_to(std::string_view window_label, std::string_view event, std::string json_text)
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_)
+            return false;
+        emitter_.emit_text_to(window_label, event, std::move(json_text));
+        return true;
+    }
+
+    void close()
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+
+    bool is_open() const
+    {
+        std::lock_guard lock(mutex_);
+        return !closed_;
+    }
+
+  private:
+    EventEmitter& emitter_;
+    mutable std::mutex mutex_;
+    bool closed_ = false;
+};
+
+} // namespace orvane

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "bridge/event_emitter.h"
+#include "windows/hud_display_choice.h"
+#include "tray/tray.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace orvane {
+
+// Puts the application's tray in place, on the running GtkApplication: the menu's check marks
+// come from the stored panel visibility map (null when there is none), the size item from the
+// stored HUD size, the "Display" items from `display` (a choice there goes to it; the caller
+// keeps the submenu in step with replace_submenu); "quit" ends the event
+// loop, so the process exits with status 0 after an orderly shutdown; "settings" calls
+// `show_settings`; panel items tell the HUD. Throws TrayError when the tray cannot be built.
+std::unique_ptr<Tray> install_app_tray(const nlohmann::json& visibility, const nlohmann::json& hud_size,
+                                       HudDisplayChoice& display, EventEmitter& emitter,
+                                       std::function<void()> show_settings, std::string_view app_id);
+
+} // namespace orvane

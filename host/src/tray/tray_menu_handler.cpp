@@ -1,0 +1,33 @@
+#include "tray/tray_menu_handler.h"
+
+#include "tray/tray_menu_model.h"
+
+namespace orvane {
+
+TrayMenuHandler::TrayMenuHandler(EventEmitter& emitter, Hooks hooks)
+    : emitter_(emitter), hooks_(std::move(hooks))
+{
+}
+
+void TrayMenuHandler::operator()(std::string_view id, std::optional<bool> check_mark) const
+{
+    if (id == "quit") {
+        hooks_.exit_process(0);
+    } else if (id == "settings") {
+        hooks_.show_settings();
+    } else if (is_panel_key(id)) {
+        if (check_mark)
+            emitter_.emit_to("hud", "hud-visibility-toggle", {{"group", id}, {"visible", *check_mark}});
+    } else if (auto size = hud_size_of(id)) {
+        // Only the chosen item of the group reports a mark.
+        if (check_mark.value_or(false)) {
+            emitter_.emit_to("hud", "hud-size-change", {{"percent", *size}});
+            emitter_.emit_to("settings", "hud-size-change", {{"percent", *size}});
+        }
+    } else if (auto display = hud_display_of(id)) {
+        if (check_mark.value_or(false) && hooks_.choose_display)
+            hooks_.choose_display(*display);
+    }
+}
+
+} // namespace orvane

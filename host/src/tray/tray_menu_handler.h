@@ -1,0 +1,36 @@
+#pragma once
+
+#include "bridge/event_emitter.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// What a choice in the tray menu does: "quit" ends the process with status 0, "settings"
+// brings the settings window forward, a panel key tells the HUD (and only the HUD) to show or
+// hide that panel, with the check mark that the click has already flipped; a chosen "HUD size"
+// item tells the HUD (which applies and stores it) and the settings page; a chosen "Display"
+// item chooses the HUD's display ("" for the primary one). Anything else,
+// such as the "Route rides" heading, does nothing.
+class TrayMenuHandler {
+  public:
+    struct Hooks {
+        std::function<void()> show_settings;
+        std::function<void(int status)> exit_process;
+        std::function<void(const std::string& display)> choose_display = {};
+    };
+
+    TrayMenuHandler(EventEmitter& emitter, Hooks hooks);
+
+    // `check_mark` is the chosen item's mark after the click, or nothing when it cannot be read.
+    void operator()(std::string_view id, std::optional<bool> check_mark) const;
+
+  private:
+    EventEmitter& emitter_;
+    Hooks hooks_;
+};
+
+} // namespace orvane

@@ -1,0 +1,50 @@
+#include "windows/settings_window.h"
+
+#include "windows/hud_window.h"
+
+#include <nlohmann/json.hpp>
+
+namespace orvane {
+
+void show_settings(Shell& shell, std::function<void()> on_page_crash)
+{
+    if (shell.has_window(settings_label)) {
+        shell.show(settings_label);
+        shell.focus(settings_label);
+        return;
+    }
+    shell.create_window(WindowOptions{
+        .label = std::string(settings_label),
+        .title = "Orvane — Settings",
+        .page = "/settings",
+        .width = 440,
+        .height = 680,
+        .resizable = false,
+        .centered = true,
+        // Both pages are the application's own: one web process for the two.
+        .shares_process_with = std::string(hud_label),
+        .on_close_request = [&shell] { shell.hide(settings_label); },
+        .on_page_crash = std::move(on_page_crash),
+    });
+}
+
+bool is_deep_link_argument(std::string_view argument)
+{
+    return argument.size() > 8 && argument.starts_with("orvane://");
+}
+
+std::string deep_link_script(std::string_view link)
+{
+    return "window.__handleDeepLink && window.__handleDeepLink(" +
+           nlohmann::json(link).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")";
+}
+
+void handle_second_launch(Shell& shell, std::span<const std::string> argv)
+{
+    show_settings(shell);
+    for (const auto& argument : argv)
+        if (is_deep_link_argument(argument) && shell.has_window(settings_label))
+            shell.run_script(settings_label, deep_link_script(argument));
+}
+
+} // namespace orvane

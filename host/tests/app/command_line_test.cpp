@@ -1,0 +1,52 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLine, HelpAndVersionPrintToStandardOutputAndSucceed)
+{
+    for (const Args& args :
+         {Args{"--help"}, Args{"-h"}, Args{"orvane://x", "--help"}, Args{"--bogus", "-h"}}) {
+        auto line = read_command_line(args, "1.2.3");
+        ASSERT_TRUE(std::holds_alternative<PrintAndExit>(line)) << args[0];
+        const auto& print = std::get<PrintAndExit>(line);
+        EXPECT_EQ(print.status, 0);
+        EXPECT_TRUE(print.out.starts_with("Usage: orvane")) << print.out;
+        EXPECT_NE(print.out.find("--version"), std::string::npos);
+        EXPECT_EQ(print.err, "");
+    }
+    auto version = read_command_line({"--version"}, "1.2.3");
+    ASSERT_TRUE(std::holds_alternative<PrintAndExit>(version));
+    EXPECT_EQ(std::get<PrintAndExit>(version).out, "Orvane 1.2.3\n");
+    EXPECT_EQ(std::get<PrintAndExit>(version).status, 0);
+}
+
+TEST(CommandLine, AnUnknownOptionIsAnErrorWithStatusTwo)
+{
+    for (const Args& args : {Args{"--verbose"}, Args{"-x"}, Args{"orvane://a", "--"}, Args{"--version=2"}}) {
+        auto line = read_command_line(args, "1.2.3");
+        ASSERT_TRUE(std::holds_alternative<PrintAndExit>(line)) << args.back();
+        const auto& print = std::get<PrintAndExit>(line);
+        EXPECT_EQ(print.status, 2);
+        EXPECT_EQ(print.out, "");
+        EXPECT_EQ(print.err, "orvane: unknown option '" + args.back() +
+                                 "'\nTry 'orvane --help' for more information.\n");
+    }
+}
+
+TEST(CommandLine, LinksAndNoArgumentsRunTheApplication)
+{
+    for (const Args& args :
+         {Args{}, Args{"orvane://auth/callback?code=1"}, Args{"orvane://a", "orvane://b"}}) {
+        auto line = read_command_line(args, "1.2.3");
+        ASSERT_TRUE(std::holds_alternative<RunApplication>(line));
+        EXPECT_EQ(std::get<RunApplication>(line).arguments, args);
+    }
+}
+
+} // namespace
+} // namespace orvane

@@ -1,0 +1,137 @@
+#include "bridge/bridge_router.h"
+
+#include "config/app_config.h"
+#include "bridge/core_plugins.h"
+#include "bridge/event_emitter.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane {
+namespace {
+
+struct RecordingEmitter : EventEmitter {
+    std::vector<std::string> sent;
+    void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) override
+    {
+        sent.push_back(std::string(label) + " " + std::string(event) + " " + payload.dump());
+    }
+    void emit_text_to(std::string_view label, std::string_view event, std::string json_text) override
+    {
+        sent.push_back("text " + std::string(label) + " " + std::string(event) + " " + json_text);
+    }
+};
+
+// A router over a small command table, the core plugins and one plugin that answers later.
+class Bridge : public ::testing::Test {
+  protected:
+    Bridge()
+    {
+        commands.add("show_hud", [this](const Json&) -> CommandResult {
+            ran.push_back("show_hud");
+            return Json(nullptr);
+        });
+        commands.add("start_poll_timer", [this](const Json& a) -> CommandResult {
+            ran.push_back("timer " + std::to_string(arg_u64(a, "intervalMs")));
+            return Json(nullptr);
+        });
+        config.identity.version = "0.4.101";
+        config.service = {"https://api.example.test", "https://example.test"};
+        add_core_plugins(plugins, emitter, config);
+        plugins.add("http", "fetch", [this](BridgeCall, BridgeReply reply) { parked = std::move(reply); });
+    }
+
+    // Calls and returns the answer, if one came before the call returned.
+    std::optional<BridgeAnswer> call(std::string command, Json args = Json::object(), std::string payload_text = {})
+    {
+        std::optional<BridgeAnswer> answer;
+        int answers = 0;
+        router(BridgeCall{"settings", std::move(command), std::move(args), std::move(payload_text)}, [&](BridgeAnswer a) {
+            answer = std::move(a);
+            ++answers;
+        });
+        EXPECT_LE(answers, 1);
+        return answer;
+    }
+
+    static std::string error_of(const std::optional<BridgeAnswer>& a)
+    {
+        return a && std::holds_alternative<BridgeError>(*a) ? std::get<BridgeError>(*a).message
+                                                            : "<no error>";
+    }
+
+    CommandTable commands;
+    PluginRegistry plugins;
+    RecordingEmitter emitter;
+    AppConfig config;
+    BridgeRouter router{commands, plugins};
+    std::vector<std::string> ran;
+    BridgeReply parked;
+};
+
+TEST_F(Bridge, RunsCommandsAndAnswersTheirResult)
+{
+    EXPECT_EQ(call("show_hud", {{"extra", 1}}), BridgeAnswer(Json(nullptr)));
+    EXPECT_EQ(ran, std::vector<std::string>{"show_hud"});
+}
+
+TEST_F(Bridge, RejectsUnknownCommandsAndBadArgumentsWithoutRunning)
+{
+    EXPECT_NE(error_of(call("explode")).find("unknown command `explode`"), std::string::npos);
+    EXPECT_NE(error_of(call("plugin:nothing|here")).find("unknown command"), std::string::npos);
+    auto bad = error_of(call("start_poll_timer", {{"intervalMs", 1.5}}));
+    EXPECT_NE(bad.find("`intervalMs`"), std::string::npos) << bad;
+    EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(Bridge, EmitToHandsTheEventToTheEmitter)
+{
+    EXPECT_EQ(
+        call("plugin:event|emit_to", {{"target", "hud"}, {"event", "ride-data"}, {"payload", {{"a", 1}}}}),
+        BridgeAnswer(Json(nullptr)));
+    EXPECT_EQ(call("plugin:event|emit_to", {{"target", "hud"}, {"event", "auth-restored"}}),
+              BridgeAnswer(Json(nullptr)));
+    EXPECT_EQ(emitter.sent, (std::vector<std::string>{R"(hud ride-data {"a":1})", "hud auth-restored null"}));
+}
+
+TEST_F(Bridge, EmitToPassesAPayloadWrittenAsTextOnUnread)
+{
+    // Byte for byte, spacing and all, also text that is not JSON: the receiving page reads it.
+    for (const std::string text : {R"({ "a" : [1, 2.50] })", "not json"})
+        EXPECT_EQ(call("plugin:event|emit_to", {{"target", "hud"}, {"event", "ride-data"}}, text),
+                  BridgeAnswer(Json(nullptr)));
+    EXPECT_EQ(emitter.sent, (std::vector<std::string>{R"(text hud ride-data { "a" : [1, 2.50] })",
+                                                      "text hud ride-data not json"}));
+}
+
+TEST_F(Bridge, EmitToWithoutATargetIsRejected)
+{
+    EXPECT_NE(error_of(call("plugin:event|emit_to", {{"event", "ride-data"}})).find("`target`"),
+              std::string::npos);
+    EXPECT_TRUE(emitter.sent.empty());
+}
+
+TEST_F(Bridge, AppPluginsReportVersionAndServiceUrls)
+{
+    EXPECT_EQ(call("plugin:app|version"), BridgeAnswer(Json("0.4.101")));
+    EXPECT_EQ(call("plugin:app|service_urls"), BridgeAnswer(Json{{"apiBaseUrl", "https://api.example.test"},
+                                                                 {"webBaseUrl", "https://example.test"}}));
+}
+
+TEST_F(Bridge, PluginsMayAnswerLater)
+{
+    std::vector<BridgeAnswer> answers;
+    router(BridgeCall{"settings", "plugin:http|fetch", {{"requestId", 1}}},
+           [&answers](BridgeAnswer a) { answers.push_back(std::move(a)); });
+    EXPECT_TRUE(answers.empty());
+    ASSERT_TRUE(parked);
+    parked(Json{{"status", 200}});
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], BridgeAnswer(Json{{"status", 200}}));
+}
+
+} // namespace
+} // namespace orvane

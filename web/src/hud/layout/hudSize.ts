@@ -1,7 +1,7 @@
 // How large the HUD is drawn, for riders who sit one to three metres from the screen, and its
 // place in the store beside the panel map.
 
-import { EVENTS, HUD_SIZES } from "../core/contract";
+import { EVENTS, HUD_SIZES } from "../../core/contract";
 
 /** The HUD's size in per cent of its designed size: one of HUD_SIZES. */
 export type HudSize = number;

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import { listen } from "../../core/bridge";
 import { loadVisibility, saveVisibility } from "./panelPrefs";
 import { defaultVisibility, isPanelKey, type Visibility } from "./visibility";
-import { EVENTS } from "../core/contract";
+import { EVENTS } from "../../core/contract";
 
 export const HUD_VISIBILITY_TOGGLE = EVENTS.hudVisibilityToggle;
 

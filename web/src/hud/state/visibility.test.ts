@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { STORED_VISIBILITY_CASES } from "../core/contract";
+import { STORED_VISIBILITY_CASES } from "../../core/contract";
 import { PANEL_KEYS, defaultVisibility, overlayStoredVisibility } from "./visibility";
 
 describe("stored visibility", () => {

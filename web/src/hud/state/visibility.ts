@@ -1,5 +1,5 @@
 // The panel-visibility map the tray menu switches, and its place in the store.
-import { PANELS } from "../core/contract";
+import { PANELS } from "../../core/contract";
 
 export const PANEL_KEYS: readonly string[] = PANELS.map((panel) => panel.key);
 

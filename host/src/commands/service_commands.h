@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/command_table.h"
+#include "bridge/command_registry.h"
 #include "bridge/event_emitter.h"
 #include "app/host_state.h"
 #include "app/runtime.h"
@@ -28,8 +28,9 @@ struct ServiceOptions {
 };
 
 // Registers the commands backed by the host services: the poll timer, the sleep guard, the
-// LAN trainer link and the sign-in loopback receiver. Their events go to `emitter`.
-void add_service_commands(CommandTable& table, HostState& state, Runtime& runtime, EventEmitter& emitter,
+// LAN trainer link and the sign-in loopback receiver. Their events go through `emitter` to the
+// window whose call started them.
+void add_service_commands(CommandRegistry& registry, HostState& state, Runtime& runtime, EventEmitter& emitter,
                           ServiceOptions options = {});
 
 } // namespace orvane

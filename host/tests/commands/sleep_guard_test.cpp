@@ -3,6 +3,8 @@
 
 #include "support/recording_emitter.h"
 
+#include "support/answer_now.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -55,7 +57,7 @@ struct SleepGuard : ::testing::Test {
     std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
     Runtime runtime{1};
     testing::RecordingEmitter emitter;
-    CommandTable table;
+    CommandRegistry table;
     HostState state;
 
     SleepGuard()
@@ -80,7 +82,7 @@ struct SleepGuard : ::testing::Test {
         fs::permissions(dir / name, fs::perms::owner_all);
     }
 
-    CommandResult run(const char* command) { return table.dispatch(command, Json::object()); }
+    BridgeAnswer run(const char* command) { return testing::answer_now(table, command, Json::object()); }
 
     std::vector<Launch> launches() const
     {
@@ -104,7 +106,7 @@ struct SleepGuard : ::testing::Test {
     }
 };
 
-const CommandResult null_result = Json(nullptr);
+const BridgeAnswer null_result = Json(nullptr);
 
 TEST_F(SleepGuard, TwoPreventsHoldOneInhibitorInAGroupOfItsOwn)
 {
@@ -165,9 +167,9 @@ TEST_F(SleepGuard, QuittingDuringARideReleasesTheWake)
     Launch launch;
     {
         HostState at_quit;
-        CommandTable commands;
+        CommandRegistry commands;
         add_service_commands(commands, at_quit, runtime, emitter);
-        commands.dispatch("prevent_sleep", Json::object());
+        testing::answer_now(commands, "prevent_sleep", Json::object());
         launch = wait_for_launch(1);
         ASSERT_TRUE(running(launch.pid));
     }
@@ -199,21 +201,21 @@ TEST_F(SleepGuard, TheDesktopsIdleHoldFollowsTheGuard)
         if (!inhibitor_installed)
             ::setenv("PATH", (dir / "nothing-here").c_str(), 1);
         HostState guarded;
-        CommandTable commands;
+        CommandRegistry commands;
         add_service_commands(commands, guarded, runtime, emitter, options);
 
-        commands.dispatch("prevent_sleep", Json::object());
-        commands.dispatch("prevent_sleep", Json::object());
+        testing::answer_now(commands, "prevent_sleep", Json::object());
+        testing::answer_now(commands, "prevent_sleep", Json::object());
         EXPECT_EQ(held, 1);
         EXPECT_EQ(taken, 1);
         EXPECT_TRUE(guarded.caffeinate.holds());
-        commands.dispatch("allow_sleep", Json::object());
+        testing::answer_now(commands, "allow_sleep", Json::object());
         EXPECT_EQ(held, 0);
         EXPECT_FALSE(guarded.caffeinate.holds());
 
-        commands.dispatch("prevent_sleep", Json::object());
+        testing::answer_now(commands, "prevent_sleep", Json::object());
         EXPECT_EQ(held, 1) << "the next ride takes it again";
-        commands.dispatch("allow_sleep", Json::object());
+        testing::answer_now(commands, "allow_sleep", Json::object());
         ::setenv("PATH", (dir.string() + ":" + saved_path).c_str(), 1);
     }
 }

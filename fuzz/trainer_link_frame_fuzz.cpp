@@ -3,7 +3,7 @@
 // bytes and hangs up. The link must end with "closed", forward only JSON, and never crash.
 #include "fuzz_check.h"
 #include "app/runtime.h"
-#include "websocket/trainer_link.h"
+#include "trainer_link/trainer_link.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>

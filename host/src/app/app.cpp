@@ -17,7 +17,7 @@
 #include "windows/window_commands.h"
 #include "platform/app_builder.h"
 #include "updater/updater_plugin.h"
-#include "websocket/local_network_priming.h"
+#include "trainer_link/local_network_priming.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -77,10 +77,10 @@ int run(int argc, char** argv)
                               std::get<RunApplication>(line).arguments);
     facilities.add_plugins(commands);
 
-    // 3. Shared host state, empty. A relaunch's new image starts with no guard held: the wake
+    // 3. Shared host state, empty. A relaunch's new image starts with no sleep guard held: its
     // child would outlive the exec otherwise.
     HostState state;
-    updater.before_relaunch([&state] { state.caffeinate.take().reset(); });
+    updater.before_relaunch([&state] { state.sleep_guard.take().reset(); });
 
     // 4. The application's own commands; the registry answers every invocation from the pages.
     HudDisplayChoice hud_display(shell, emitter, [&facilities](const std::string& name) {
@@ -115,7 +115,7 @@ int run(int argc, char** argv)
         // Reloaded, it takes a ride in progress up again.
         show_settings(shell, [&shell, &state] {
             hide_hud(shell);
-            state.caffeinate.take().reset();
+            state.sleep_guard.take().reset();
         });
     });
 

@@ -20,7 +20,7 @@ public:
     virtual ~EventEmitter() = default;
     virtual void emit_to(std::string_view window_label, std::string_view event,
                          const nlohmann::json& payload) = 0;
-    // The same for a payload that is already JSON text (a page's event, a LAN message): the page
+    // The same for a payload that is already JSON text (a page's event, a trainer-link message): the page
     // reads it; text that is not JSON is dropped. This default reads it here instead.
     virtual void emit_text_to(std::string_view window_label, std::string_view event, std::string json_text)
     {

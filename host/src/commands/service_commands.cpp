@@ -1,7 +1,7 @@
 #include "commands/service_commands.h"
 
 #include "commands/poll_timer.h"
-#include "commands/wake_process.h"
+#include "commands/sleep_guard.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,12 +12,6 @@ namespace {
 
 // Longer periods would overflow the clock; a century is "once" for any running host.
 constexpr std::uint64_t longest_period_ms = 100ULL * 366 * 24 * 3600 * 1000;
-
-// Everything that keeps the machine awake during a ride; dropping it releases all of it.
-struct HeldWake final : TaskHandle {
-    std::unique_ptr<IdleInhibition> idle;
-    std::unique_ptr<WakeProcess> process;
-};
 
 } // namespace
 
@@ -40,23 +34,23 @@ void add_service_commands(CommandRegistry& registry, HostState& state, Runtime& 
         return Json(nullptr);
     });
 
-    registry.add_at_once(commands::prevent_sleep, [&state, command = options.wake_command,
+    registry.add_at_once(commands::prevent_sleep, [&state, command = options.sleep_guard_command,
                                                 inhibit_idle = options.inhibit_idle](const BridgeCall&) -> BridgeAnswer {
-        state.caffeinate.with([&](std::optional<std::unique_ptr<TaskHandle>>& held) {
+        state.sleep_guard.with([&](std::optional<std::unique_ptr<TaskHandle>>& held) {
             if (held)
                 return;
-            auto wake = std::make_unique<HeldWake>();
-            wake->process = WakeProcess::spawn(command);
+            auto guard = std::make_unique<SleepGuard>();
+            guard->process = SleepGuardProcess::spawn(command);
             if (inhibit_idle)
-                wake->idle = inhibit_idle();
+                guard->idle = inhibit_idle();
             // Where neither could be had, the next call tries again.
-            if (wake->process || wake->idle)
-                held = std::move(wake);
+            if (guard->process || guard->idle)
+                held = std::move(guard);
         });
         return Json(nullptr);
     });
     registry.add_at_once(commands::allow_sleep, [&state](const BridgeCall&) -> BridgeAnswer {
-        state.caffeinate.take().reset();
+        state.sleep_guard.take().reset();
         return Json(nullptr);
     });
 
@@ -67,18 +61,18 @@ void add_service_commands(CommandRegistry& registry, HostState& state, Runtime& 
             target.port = arg_u16(call.args, "port");
             target.code = arg_string(call.args, "code");
             link.log("[connect_ws] invoked ip=" + target.ip + " port=" + std::to_string(target.port));
-            if (auto prior = state.ws.take()) {
+            if (auto prior = state.trainer_link.take()) {
                 link.log("[connect_ws] aborting prior handle");
                 prior.reset();
             }
             // As for the timer: the old link is silent before the new one says "connecting".
-            state.ws
+            state.trainer_link
                 .replace(std::make_unique<TrainerLink>(runtime.executor(), emitter, call.window, std::move(target), link))
                 .reset();
             return Json(nullptr);
         });
     registry.add_at_once(commands::disconnect_ws, [&state](const BridgeCall&) -> BridgeAnswer {
-        state.ws.take().reset();
+        state.trainer_link.take().reset();
         return Json(nullptr);
     });
 

@@ -1,7 +1,7 @@
-#include "websocket/trainer_link.h"
+#include "trainer_link/trainer_link.h"
 
-#include "websocket/link_liveness.h"
-#include "websocket/pairing_message.h"
+#include "trainer_link/link_liveness.h"
+#include "trainer_link/pairing_message.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>

@@ -2,7 +2,7 @@
 
 #include "bridge/emit_gate.h"
 #include "app/host_state.h"
-#include "websocket/diagnostic_log.h"
+#include "trainer_link/diagnostic_log.h"
 
 #include <boost/asio/any_io_executor.hpp>
 

@@ -56,10 +56,10 @@ TEST_F(LinkCommands, ASecondConnectReplacesTheFirstLinkWhichEmitsNoClosed)
     EXPECT_TRUE(log.has("[connect_ws] invoked ip=127.0.0.1 port=" + std::to_string(peer.port())));
     EXPECT_TRUE(log.has("[connect_ws] aborting prior handle"));
     EXPECT_FALSE(log.mentions("-code"));
-    EXPECT_TRUE(state.ws.holds());
+    EXPECT_TRUE(state.trainer_link.holds());
 
     EXPECT_EQ(testing::answer_now(table, "disconnect_ws", Json::object()), BridgeAnswer(Json(nullptr)));
-    EXPECT_FALSE(state.ws.holds());
+    EXPECT_FALSE(state.trainer_link.holds());
     EXPECT_TRUE(
         peer.wait_until([&](const auto& r) { return r.connections_ended == r.connections_accepted; }));
     EXPECT_EQ(emitter.count("ws-state"), 3u) << "a disconnected link emits nothing more";
@@ -80,7 +80,7 @@ TEST_F(LinkCommands, TheLinkReportsToTheWindowThatOpenedIt)
 TEST_F(LinkCommands, DisconnectWithoutALinkDoesNothing)
 {
     EXPECT_EQ(testing::answer_now(table, "disconnect_ws", Json::object()), BridgeAnswer(Json(nullptr)));
-    EXPECT_FALSE(state.ws.holds());
+    EXPECT_FALSE(state.trainer_link.holds());
     EXPECT_TRUE(emitter.events().empty());
     EXPECT_FALSE(log.mentions("aborting"));
 }
@@ -92,7 +92,7 @@ TEST_F(LinkCommands, ABadArgumentLeavesTheCurrentLinkAlone)
     ASSERT_TRUE(emitter.wait_for("ws-state", 2));
     auto result = testing::answer_now(table, "connect_ws", {{"ip", "127.0.0.1"}, {"port", 70000u}, {"code", "c"}});
     EXPECT_TRUE(std::holds_alternative<BridgeError>(result));
-    EXPECT_TRUE(state.ws.holds());
+    EXPECT_TRUE(state.trainer_link.holds());
     EXPECT_EQ(peer.record().connections_ended, 0);
     EXPECT_FALSE(log.mentions("aborting"));
 }

@@ -1,4 +1,4 @@
-#include "websocket/trainer_link.h"
+#include "trainer_link/trainer_link.h"
 
 #include "log_capture.h"
 #include "support/recording_emitter.h"

@@ -1,11 +1,11 @@
-// A page's call as the bridge reads it ({"cmd": ..., "args": ...}), through the bridge router:
-// every call is answered exactly once, nothing throws out of the router, an unknown name is
-// refused naming it, and the application's commands (the real command-table argument readers)
-// only run with arguments that fit their declared types. The plugin road is covered by one
-// stand-in facility that echoes its arguments; the page facilities' own argument reading (store
+// A page's call as the bridge reads it ({"cmd": ..., "args": ...}), through the command registry:
+// every call is answered exactly once, nothing throws out of the registry, an unknown name is
+// refused naming it, and the application's commands (the real argument readers) only run with
+// arguments that fit their declared types. The facilities are covered by one stand-in that
+// echoes its arguments and answers through its reply; the page facilities' own argument reading (store
 // names, HTTP headers and bodies) is not reached here: those touch files, D-Bus and the network.
 #include "fuzz_check.h"
-#include "bridge/bridge_router.h"
+#include "bridge/command_registry.h"
 
 #include <cstdint>
 #include <limits>
@@ -30,19 +30,25 @@ bool is_string(const Json& args, const char* key)
 
 // The application's command names with the argument reading of the real handlers; the
 // handlers' work itself (timers, sockets, child processes) has its own tests.
-orvane::CommandTable commands()
+orvane::CommandRegistry commands()
 {
-    orvane::CommandTable table;
-    for (const char* name : {"show_hud", "hide_hud", "show_settings", "stop_poll_timer", "prevent_sleep",
-                             "allow_sleep", "disconnect_ws", "start_oauth_loopback"})
-        table.add(name, [](const Json&) -> orvane::CommandResult { return Json(nullptr); });
-    table.add("start_poll_timer", [](const Json& args) -> orvane::CommandResult {
+    namespace commands = orvane::commands;
+    using orvane::BridgeAnswer;
+    using orvane::BridgeCall;
+    orvane::CommandRegistry table;
+    for (std::string_view name : {commands::show_hud, commands::hide_hud, commands::show_settings,
+                                  commands::stop_poll_timer, commands::prevent_sleep, commands::allow_sleep,
+                                  commands::disconnect_ws, commands::start_oauth_loopback})
+        table.add_at_once(name, [](const BridgeCall&) -> BridgeAnswer { return Json(nullptr); });
+    table.add_at_once(commands::start_poll_timer, [](const BridgeCall& call) -> BridgeAnswer {
+        const Json& args = call.args;
         std::uint64_t ms = orvane::arg_u64(args, "intervalMs");
         FUZZ_REQUIRE(fits_unsigned(args, "intervalMs", std::numeric_limits<std::uint64_t>::max()));
         FUZZ_REQUIRE(args["intervalMs"].get<std::uint64_t>() == ms);
         return Json(nullptr);
     });
-    table.add("connect_ws", [](const Json& args) -> orvane::CommandResult {
+    table.add_at_once(commands::connect_ws, [](const BridgeCall& call) -> BridgeAnswer {
+        const Json& args = call.args;
         std::string ip = orvane::arg_string(args, "ip");
         std::uint16_t port = orvane::arg_u16(args, "port");
         std::string code = orvane::arg_string(args, "code");
@@ -51,24 +57,15 @@ orvane::CommandTable commands()
         FUZZ_REQUIRE(args["port"].get<std::uint64_t>() == port);
         return Json(nullptr);
     });
+    table.add(commands::store_get, [](BridgeCall call, orvane::BridgeReply reply) { reply(call.args); });
     return table;
-}
-
-orvane::PluginRegistry plugins()
-{
-    orvane::PluginRegistry registry;
-    registry.add("store", "get",
-                 [](orvane::BridgeCall call, orvane::BridgeReply reply) { reply(call.args); });
-    return registry;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const orvane::CommandTable table = commands();
-    static const orvane::PluginRegistry registry = plugins();
-    static const orvane::BridgeRouter router(table, registry);
+    static const orvane::CommandRegistry table = commands();
 
     auto call = Json::parse(std::string_view(reinterpret_cast<const char*>(data), size), nullptr, false);
     if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
@@ -78,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int answers = 0;
     orvane::BridgeAnswer last;
-    router(orvane::BridgeCall{"settings", name, args}, [&](orvane::BridgeAnswer answer) {
+    table.dispatch(orvane::BridgeCall{"settings", name, args}, [&](orvane::BridgeAnswer answer) {
         ++answers;
         last = std::move(answer);
     });
     FUZZ_REQUIRE(answers == 1);
-    bool known = table.contains(name) || registry.contains(name);
+    bool known = table.contains(name);
     if (!known)
         FUZZ_REQUIRE(std::holds_alternative<orvane::BridgeError>(last));
     if (auto* error = std::get_if<orvane::BridgeError>(&last))

@@ -4,14 +4,12 @@
 #include "config/app_config.h"
 #include "facilities/page_facilities.h"
 #include "tray/app_tray.h"
-#include "bridge/bridge_router.h"
 #include "app/command_line.h"
-#include "bridge/command_table.h"
+#include "bridge/command_registry.h"
 #include "bridge/core_plugins.h"
 #include "app/host_state.h"
 #include "windows/hud_display_choice.h"
 #include "windows/hud_window.h"
-#include "bridge/plugin_registry.h"
 #include "app/runtime.h"
 #include "windows/settings_window.h"
 #include "bridge/shell_event_emitter.h"
@@ -19,7 +17,7 @@
 #include "windows/window_commands.h"
 #include "platform/app_builder.h"
 #include "updater/updater_plugin.h"
-#include "websocket/local_network_priming.h"
+#include "trainer_link/local_network_priming.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,25 +65,24 @@ int run(int argc, char** argv)
     // Deep links arrive as second launches: the desktop entry starts "orvane <link>".
     // The shell-open facility is part of every web view (its script is injected with the bridge).
     // The store, HTTP client, start at login, updater and process facilities register their
-    // "plugin:<facility>|<operation>" commands here.
+    // "plugin:<facility>|<operation>" commands here, in the one registry of every command.
     Runtime runtime;
     ShellEventEmitter emitter(shell);
-    PluginRegistry plugins;
-    add_core_plugins(plugins, emitter, config);
+    CommandRegistry commands;
+    add_core_plugins(commands, emitter, config);
     updater::UpdaterPlugin updater(config, emitter, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
                                    updater::RelaunchTarget::of_this_process(argc, argv));
-    updater.add_to(plugins);
+    updater.add_to(commands);
     PageFacilities facilities(config, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
                               std::get<RunApplication>(line).arguments);
-    facilities.add_plugins(plugins);
+    facilities.add_plugins(commands);
 
-    // 3. Shared host state, empty. A relaunch's new image starts with no guard held: the wake
+    // 3. Shared host state, empty. A relaunch's new image starts with no sleep guard held: its
     // child would outlive the exec otherwise.
     HostState state;
-    updater.before_relaunch([&state] { state.caffeinate.take().reset(); });
+    updater.before_relaunch([&state] { state.sleep_guard.take().reset(); });
 
-    // 4. The command table handles every invocation from the pages.
-    CommandTable commands;
+    // 4. The application's own commands; the registry answers every invocation from the pages.
     HudDisplayChoice hud_display(shell, emitter, [&facilities](const std::string& name) {
         if (!facilities.store_hud_display(name))
             std::fprintf(stderr, "Orvane: the HUD's display could not be stored\n");
@@ -94,7 +91,7 @@ int run(int argc, char** argv)
     ServiceOptions services;
     services.inhibit_idle = [&shell] { return shell.inhibit_idle("Ride in progress"); };
     add_service_commands(commands, state, runtime, emitter, std::move(services));
-    builder->bridge(BridgeRouter(commands, plugins));
+    builder->bridge([&commands](BridgeCall call, BridgeReply reply) { commands.dispatch(std::move(call), std::move(reply)); });
 
     // 5. The setup hook, once the event loop is ready.
     std::unique_ptr<Tray> tray;
@@ -118,7 +115,7 @@ int run(int argc, char** argv)
         // Reloaded, it takes a ride in progress up again.
         show_settings(shell, [&shell, &state] {
             hide_hud(shell);
-            state.caffeinate.take().reset();
+            state.sleep_guard.take().reset();
         });
     });
 

@@ -55,15 +55,15 @@ private:
 using TaskSlot = Guarded<std::unique_ptr<TaskHandle>>;
 
 // The pieces of shared host state, empty at start-up, alive for the whole process.
-struct PollTimerState : TaskSlot {};  // the running poll-timer task
-struct CaffeinateState : TaskSlot {}; // the held wake (sleep-inhibiting) child process
-struct WsState : TaskSlot {};         // the running LAN link task
-struct SignInState : TaskSlot {};     // the listening sign-in receiver
+struct PollTimerState : TaskSlot {};   // the running poll-timer task
+struct SleepGuardState : TaskSlot {};  // the held sleep guard (child process and idle inhibitions)
+struct TrainerLinkState : TaskSlot {}; // the running trainer link
+struct SignInState : TaskSlot {};      // the listening sign-in receiver
 
 struct HostState {
     PollTimerState poll_timer;
-    CaffeinateState caffeinate;
-    WsState ws;
+    SleepGuardState sleep_guard;
+    TrainerLinkState trainer_link;
     SignInState sign_in;
 };
 

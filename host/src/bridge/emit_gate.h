@@ -3,32 +3,36 @@
 #include "bridge/event_emitter.h"
 
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace orvane {
 
-// Lets a background task emit only while its owner still wants it. `close()` waits for an
-// emit in progress, so once it returns nothing more from the task reaches any window.
+// The events of one background task, to the window that started it. The task emits only while
+// its owner still wants it: `close()` waits for an emit in progress, so once it returns nothing
+// more from the task reaches any window.
 class EmitGate {
   public:
-    explicit EmitGate(EventEmitter& emitter) : emitter_(emitter) {}
+    EmitGate(EventEmitter& emitter, std::string window) : emitter_(emitter), window_(std::move(window)) {}
+
+    const std::string& window() const { return window_; }
 
     // Emits unless the gate is closed; returns whether the event was handed over.
-    bool emit_to(std::string_view window_label, std::string_view event, const nlohmann::json& payload)
+    bool emit(std::string_view event, const nlohmann::json& payload)
     {
         std::lock_guard lock(mutex_);
         if (closed_)
             return false;
-        emitter_.emit_to(window_label, event, payload);
+        emitter_.emit_to(window_, event, payload);
         return true;
     }
 
-    bool emit_text_to(std::string_view window_label, std::string_view event, std::string json_text)
+    bool emit_text(std::string_view event, std::string json_text)
     {
         std::lock_guard lock(mutex_);
         if (closed_)
             return false;
-        emitter_.emit_text_to(window_label, event, std::move(json_text));
+        emitter_.emit_text_to(window_, event, std::move(json_text));
         return true;
     }
 
@@ -46,6 +50,7 @@ class EmitGate {
 
   private:
     EventEmitter& emitter_;
+    const std::string window_;
     mutable std::mutex mutex_;
     bool closed_ = false;
 };

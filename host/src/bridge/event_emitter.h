@@ -1,12 +1,18 @@
 #pragma once
 
+#include "bridge_contract.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string_view>
 
 namespace orvane {
 
-// Sends named events to one window, addressed by its label ("hud", "settings").
+// The page that runs the ride engine. Events that answer no call of a page (a tray choice, a
+// display connected) and concern the engine go there.
+inline constexpr std::string_view ride_engine_window = windows::settings;
+
+// Sends named events to one window, addressed by its label (windows::hud, windows::settings).
 // Safe to call from any thread: implementations hand the delivery to the main loop.
 // A window that does not exist simply receives nothing.
 class EventEmitter {
@@ -14,7 +20,7 @@ public:
     virtual ~EventEmitter() = default;
     virtual void emit_to(std::string_view window_label, std::string_view event,
                          const nlohmann::json& payload) = 0;
-    // The same for a payload that is already JSON text (a page's event, a LAN message): the page
+    // The same for a payload that is already JSON text (a page's event, a trainer-link message): the page
     // reads it; text that is not JSON is dropped. This default reads it here instead.
     virtual void emit_text_to(std::string_view window_label, std::string_view event, std::string json_text)
     {

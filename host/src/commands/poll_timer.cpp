@@ -39,7 +39,7 @@ class PollTimer::Task : public std::enable_shared_from_this<Task> {
         timer_.async_wait([self = shared_from_this()](const boost::system::error_code& ec) {
             if (ec || !self->gate_->is_open())
                 return;
-            self->gate_->emit_to("settings", "poll-tick", nullptr);
+            self->gate_->emit(events::poll_tick, nullptr);
             self->deadline_ += self->period_;
             self->wait();
         });
@@ -52,8 +52,9 @@ class PollTimer::Task : public std::enable_shared_from_this<Task> {
     std::chrono::steady_clock::time_point deadline_;
 };
 
-PollTimer::PollTimer(asio::any_io_executor executor, EventEmitter& emitter, std::chrono::milliseconds period)
-    : gate_(std::make_shared<EmitGate>(emitter)), task_(std::make_shared<Task>(executor, gate_, period))
+PollTimer::PollTimer(asio::any_io_executor executor, EventEmitter& emitter, std::string window,
+                     std::chrono::milliseconds period)
+    : gate_(std::make_shared<EmitGate>(emitter, std::move(window))), task_(std::make_shared<Task>(executor, gate_, period))
 {
     task_->start();
 }

@@ -10,12 +10,13 @@
 
 namespace orvane {
 
-// The periodic "poll-tick" to the "settings" window that paces the UI's polling. The first
+// The periodic events::poll_tick to `window` (the page that started it) that paces its polling. The first
 // tick is immediate; ticks missed while the runtime was busy fire back to back, keeping the
 // phase. A period of zero ticks never. Dropping the timer stops it: no tick follows.
 class PollTimer final : public TaskHandle {
   public:
-    PollTimer(boost::asio::any_io_executor executor, EventEmitter& emitter, std::chrono::milliseconds period);
+    PollTimer(boost::asio::any_io_executor executor, EventEmitter& emitter, std::string window,
+              std::chrono::milliseconds period);
     ~PollTimer() override;
     PollTimer(const PollTimer&) = delete;
     PollTimer& operator=(const PollTimer&) = delete;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "bridge/command_table.h"
+#include "bridge/command_registry.h"
 #include "bridge/event_emitter.h"
 #include "app/host_state.h"
 #include "app/runtime.h"
 #include "oauth/loopback_receiver.h"
 #include "platform/idle_inhibition.h"
-#include "websocket/trainer_link.h"
+#include "trainer_link/trainer_link.h"
 
 #include <functional>
 #include <memory>
@@ -20,16 +20,17 @@ struct ServiceOptions {
     LinkOptions link; // its log also receives the "[connect_ws]" lines of the commands
     ReceiverOptions receiver;
     // The program that keeps the machine awake while it runs (argv[0] is looked up on PATH).
-    std::vector<std::string> wake_command{"systemd-inhibit", "--what=idle:sleep",
+    std::vector<std::string> sleep_guard_command{"systemd-inhibit", "--what=idle:sleep",
                                           "--who=Orvane",    "--why=Ride in progress",
                                           "sleep",           "infinity"};
-    // The desktop's own idle inhibitions, held with the wake child (none when empty).
+    // The desktop's own idle inhibitions, held with the sleep guard's child (none when empty).
     std::function<std::unique_ptr<IdleInhibition>()> inhibit_idle;
 };
 
 // Registers the commands backed by the host services: the poll timer, the sleep guard, the
-// LAN trainer link and the sign-in loopback receiver. Their events go to `emitter`.
-void add_service_commands(CommandTable& table, HostState& state, Runtime& runtime, EventEmitter& emitter,
+// trainer link and the sign-in loopback receiver. Their events go through `emitter` to the
+// window whose call started them.
+void add_service_commands(CommandRegistry& registry, HostState& state, Runtime& runtime, EventEmitter& emitter,
                           ServiceOptions options = {});
 
 } // namespace orvane

@@ -1,7 +1,7 @@
 #include "facilities/page_facilities.h"
 
 #include "facilities/url_opener.h"
-#include "bridge/command_table.h"
+#include "bridge/command_registry.h"
 
 #include <glib.h>
 
@@ -10,11 +10,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-BridgeError invalid(const BridgeCall& call, const InvalidArgument& e)
-{
-    return BridgeError{"invalid argument `" + e.key + "` for command `" + call.command + "`: " + e.reason};
-}
-
 // Runs `operation` and answers with its result; bad arguments and failures become the error.
 template <class Operation>
 void answer(const BridgeCall& call, const BridgeReply& reply, Operation&& operation)
@@ -22,7 +17,7 @@ void answer(const BridgeCall& call, const BridgeReply& reply, Operation&& operat
     try {
         reply(Json(operation()));
     } catch (const InvalidArgument& e) {
-        reply(invalid(call, e));
+        reply(invalid_argument_error(call.command, e));
     } catch (const std::exception& e) {
         reply(BridgeError{e.what()});
     }
@@ -136,12 +131,12 @@ bool PageFacilities::store_hud_display(const std::string& name)
     }
 }
 
-void PageFacilities::add_plugins(PluginRegistry& plugins)
+void PageFacilities::add_plugins(CommandRegistry& registry)
 {
-    add_store_plugins(plugins);
-    add_http_plugins(plugins);
+    add_store_plugins(registry);
+    add_http_plugins(registry);
 
-    plugins.add("opener", "open_url", [](BridgeCall call, BridgeReply reply) {
+    registry.add(commands::opener_open_url, [](BridgeCall call, BridgeReply reply) {
         answer(call, reply, [&] {
             if (auto failure = UrlOpener::open(arg_string(call.args, "url")))
                 throw std::runtime_error(*failure);
@@ -149,17 +144,17 @@ void PageFacilities::add_plugins(PluginRegistry& plugins)
         });
     });
 
-    plugins.add("autostart", "is_enabled", [this](BridgeCall call, BridgeReply reply) {
+    registry.add(commands::autostart_is_enabled, [this](BridgeCall call, BridgeReply reply) {
         answer(call, reply, [&] { return autostart().is_enabled(); });
     });
-    plugins.add("autostart", "enable", [this](BridgeCall call, BridgeReply reply) {
+    registry.add(commands::autostart_enable, [this](BridgeCall call, BridgeReply reply) {
         answer(call, reply, [&] { return autostart().enable(), nullptr; });
     });
-    plugins.add("autostart", "disable", [this](BridgeCall call, BridgeReply reply) {
+    registry.add(commands::autostart_disable, [this](BridgeCall call, BridgeReply reply) {
         answer(call, reply, [&] { return autostart().disable(), nullptr; });
     });
 
-    plugins.add("deep-link", "get_current", [this](BridgeCall call, BridgeReply reply) {
+    registry.add(commands::deep_link_get_current, [this](BridgeCall call, BridgeReply reply) {
         answer(call, reply, [&] {
             const std::string prefix = config_.deep_link_scheme + "://";
             Json links = Json::array();
@@ -171,20 +166,14 @@ void PageFacilities::add_plugins(PluginRegistry& plugins)
     });
 }
 
-void PageFacilities::add_store_plugins(PluginRegistry& plugins)
+void PageFacilities::add_store_plugins(CommandRegistry& registry)
 {
     // Each operation names its file; those with a key take it too. Those on the session file are
     // answered once the keyring is readable, so that a locked keyring never looks like a sign-out.
-    auto add = [&](std::string_view operation, bool with_key, auto op) {
-        plugins.add("store", operation, [this, with_key, op](BridgeCall call, BridgeReply reply) {
-            std::string name, key;
-            try {
-                name = arg_string(call.args, "name");
-                if (with_key)
-                    key = arg_string(call.args, "key");
-            } catch (const InvalidArgument& e) {
-                return reply(invalid(call, e));
-            }
+    auto add = [&](std::string_view command, bool with_key, auto op) {
+        registry.add(command, [this, with_key, op](BridgeCall call, BridgeReply reply) {
+            const std::string name = arg_string(call.args, "name");
+            const std::string key = with_key ? arg_string(call.args, "key") : std::string();
             auto run = [this, op, call, reply, name, key] {
                 answer(call, reply, [&] { return op(store(), name, key, call.args); });
             };
@@ -194,48 +183,43 @@ void PageFacilities::add_store_plugins(PluginRegistry& plugins)
             vault_->when_readable(std::move(run));
         });
     };
-    auto by_name = [&](std::string_view operation, auto op) {
-        add(operation, false,
+    auto by_name = [&](std::string_view command, auto op) {
+        add(command, false,
             [op](Store& s, const std::string& n, const std::string&, const Json&) { return op(s, n); });
     };
-    auto by_key = [&](std::string_view operation, auto op) { add(operation, true, op); };
-    by_name("load", [](Store& s, const std::string& n) { return s.load(n), Json(nullptr); });
-    by_name("keys", [](Store& s, const std::string& n) { return s.keys(n); });
-    by_name("values", [](Store& s, const std::string& n) { return s.values(n); });
-    by_name("entries", [](Store& s, const std::string& n) { return s.entries(n); });
-    by_name("length", [](Store& s, const std::string& n) { return Json(s.length(n)); });
-    by_name("clear", [](Store& s, const std::string& n) { return s.clear(n), Json(nullptr); });
-    by_name("reset", [](Store& s, const std::string& n) { return s.clear(n), Json(nullptr); });
-    by_name("reload", [](Store& s, const std::string& n) { return s.reload(n), Json(nullptr); });
-    by_name("save", [](Store& s, const std::string& n) { return s.save(n), Json(nullptr); });
-    by_key("get",
+    auto by_key = [&](std::string_view command, auto op) { add(command, true, op); };
+    by_name(commands::store_load, [](Store& s, const std::string& n) { return s.load(n), Json(nullptr); });
+    by_name(commands::store_keys, [](Store& s, const std::string& n) { return s.keys(n); });
+    by_name(commands::store_values, [](Store& s, const std::string& n) { return s.values(n); });
+    by_name(commands::store_entries, [](Store& s, const std::string& n) { return s.entries(n); });
+    by_name(commands::store_length, [](Store& s, const std::string& n) { return Json(s.length(n)); });
+    by_name(commands::store_clear, [](Store& s, const std::string& n) { return s.clear(n), Json(nullptr); });
+    by_name(commands::store_reset, [](Store& s, const std::string& n) { return s.clear(n), Json(nullptr); });
+    by_name(commands::store_reload, [](Store& s, const std::string& n) { return s.reload(n), Json(nullptr); });
+    by_name(commands::store_save, [](Store& s, const std::string& n) { return s.save(n), Json(nullptr); });
+    by_key(commands::store_get,
            [](Store& s, const std::string& n, const std::string& k, const Json&) { return s.get(n, k); });
-    by_key("has", [](Store& s, const std::string& n, const std::string& k, const Json&) {
+    by_key(commands::store_has, [](Store& s, const std::string& n, const std::string& k, const Json&) {
         return Json(s.has(n, k));
     });
-    by_key("delete", [](Store& s, const std::string& n, const std::string& k, const Json&) {
+    by_key(commands::store_delete, [](Store& s, const std::string& n, const std::string& k, const Json&) {
         return Json(s.remove(n, k));
     });
-    by_key("set", [](Store& s, const std::string& n, const std::string& k, const Json& args) {
+    by_key(commands::store_set, [](Store& s, const std::string& n, const std::string& k, const Json& args) {
         s.set(n, k, args.value("value", Json(nullptr)));
         return Json(nullptr);
     });
 }
 
-void PageFacilities::add_http_plugins(PluginRegistry& plugins)
+void PageFacilities::add_http_plugins(CommandRegistry& registry)
 {
-    plugins.add("http", "fetch", [this](BridgeCall call, BridgeReply reply) {
+    registry.add(commands::http_fetch, [this](BridgeCall call, BridgeReply reply) {
         HttpRequest request;
-        std::pair<std::string, std::uint64_t> page_request;
-        try {
-            page_request = {call.window, arg_u64(call.args, "requestId")};
-            request.method = arg_string(call.args, "method");
-            request.url = arg_string(call.args, "url");
-            request.headers = headers_of(call.args);
-            request.body = body_of(call.args);
-        } catch (const InvalidArgument& e) {
-            return reply(invalid(call, e));
-        }
+        const std::pair<std::string, std::uint64_t> page_request{call.window, arg_u64(call.args, "requestId")};
+        request.method = arg_string(call.args, "method");
+        request.url = arg_string(call.args, "url");
+        request.headers = headers_of(call.args);
+        request.body = body_of(call.args);
         request.id = ++next_fetch_id_;
         pending_fetches_.insert_or_assign(page_request, request.id);
         // The answer is handed back to the main thread, where every bridge reply belongs.
@@ -254,7 +238,7 @@ void PageFacilities::add_http_plugins(PluginRegistry& plugins)
             });
         });
     });
-    plugins.add("http", "cancel", [this](BridgeCall call, BridgeReply reply) {
+    registry.add(commands::http_cancel, [this](BridgeCall call, BridgeReply reply) {
         answer(call, reply, [&] {
             auto it = pending_fetches_.find({call.window, arg_u64(call.args, "requestId")});
             if (it != pending_fetches_.end())

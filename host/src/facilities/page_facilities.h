@@ -5,7 +5,7 @@
 #include "facilities/http_client.h"
 #include "facilities/keyring_vault.h"
 #include "facilities/store.h"
-#include "bridge/plugin_registry.h"
+#include "bridge/command_registry.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,7 +29,7 @@ class PageFacilities {
     PageFacilities(const AppConfig& config, PostToMain post, std::vector<std::string> launch_arguments);
     ~PageFacilities();
 
-    void add_plugins(PluginRegistry& plugins);
+    void add_plugins(CommandRegistry& registry);
 
     // The panel visibility map stored by the HUD, or null when there is none or it cannot be read.
     nlohmann::json stored_panel_visibility();
@@ -46,8 +46,8 @@ class PageFacilities {
   private:
     HttpClient& http();
     Autostart& autostart();
-    void add_store_plugins(PluginRegistry& plugins);
-    void add_http_plugins(PluginRegistry& plugins);
+    void add_store_plugins(CommandRegistry& registry);
+    void add_http_plugins(CommandRegistry& registry);
 
     const AppConfig& config_;
     PostToMain post_;

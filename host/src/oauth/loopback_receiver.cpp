@@ -119,8 +119,8 @@ class SignInReceiver::Session : public std::enable_shared_from_this<Session> {
         if (finished_)
             return;
         if (tokens_.complete())
-            gate_->emit_to("settings", "oauth-tokens",
-                           {{"accessToken", tokens_.access_token},
+            gate_->emit(events::oauth_tokens,
+                        {{"accessToken", tokens_.access_token},
                             {"email", tokens_.email},
                             {"refreshToken", tokens_.refresh_token}});
         // The port stops listening before the browser sees the end of the page.
@@ -150,9 +150,10 @@ class SignInReceiver::Session : public std::enable_shared_from_this<Session> {
 };
 
 std::variant<std::unique_ptr<SignInReceiver>, std::string>
-SignInReceiver::start(asio::any_io_executor executor, EventEmitter& emitter, ReceiverOptions options)
+SignInReceiver::start(asio::any_io_executor executor, EventEmitter& emitter, std::string window,
+                      ReceiverOptions options)
 {
-    auto gate = std::make_shared<EmitGate>(emitter);
+    auto gate = std::make_shared<EmitGate>(emitter, std::move(window));
     auto session = std::make_shared<Session>(executor, gate, options);
     auto listening = session->listen();
     if (auto* error = std::get_if<std::string>(&listening))

@@ -25,13 +25,14 @@ struct ReceiverOptions {
 
 // A one-shot sign-in receiver on 127.0.0.1 with a port chosen by the system, served on the
 // runtime: the first connection gets the "Signed in" page and, when it carries both tokens,
-// the "settings" page gets "oauth-tokens"; then the port closes. Dropping the receiver closes
+// `window` (the page that asked for the sign-in) gets events::oauth_tokens; then the port closes. Dropping the receiver closes
 // its port and it emits nothing more.
 class SignInReceiver final : public TaskHandle {
   public:
     // Listens at once; on failure, the system's description of why it could not.
     static std::variant<std::unique_ptr<SignInReceiver>, std::string>
-    start(boost::asio::any_io_executor executor, EventEmitter& emitter, ReceiverOptions options = {});
+    start(boost::asio::any_io_executor executor, EventEmitter& emitter, std::string window,
+          ReceiverOptions options = {});
 
     ~SignInReceiver() override;
     SignInReceiver(const SignInReceiver&) = delete;

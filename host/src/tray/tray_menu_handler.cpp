@@ -17,12 +17,12 @@ void TrayMenuHandler::operator()(std::string_view id, std::optional<bool> check_
         hooks_.show_settings();
     } else if (is_panel_key(id)) {
         if (check_mark)
-            emitter_.emit_to("hud", "hud-visibility-toggle", {{"group", id}, {"visible", *check_mark}});
+            emitter_.emit_to(windows::hud, events::hud_visibility_toggle, {{"group", id}, {"visible", *check_mark}});
     } else if (auto size = hud_size_of(id)) {
         // Only the chosen item of the group reports a mark.
         if (check_mark.value_or(false)) {
-            emitter_.emit_to("hud", "hud-size-change", {{"percent", *size}});
-            emitter_.emit_to("settings", "hud-size-change", {{"percent", *size}});
+            emitter_.emit_to(windows::hud, events::hud_size_change, {{"percent", *size}});
+            emitter_.emit_to(ride_engine_window, events::hud_size_change, {{"percent", *size}});
         }
     } else if (auto display = hud_display_of(id)) {
         if (check_mark.value_or(false) && hooks_.choose_display)

@@ -25,8 +25,8 @@ void add_panels(std::vector<TrayEntry>& entries, const auto& panels, const nlohm
 bool is_panel_key(std::string_view id)
 {
     auto matches = [&](const PanelKey& panel) { return panel.key == id; };
-    return std::any_of(ride_panels.begin(), ride_panels.end(), matches) ||
-           std::any_of(route_panels.begin(), route_panels.end(), matches);
+    return std::any_of(panels::ride.begin(), panels::ride.end(), matches) ||
+           std::any_of(panels::route.begin(), panels::route.end(), matches);
 }
 
 std::optional<int> hud_size_of(std::string_view id)
@@ -73,16 +73,16 @@ std::vector<TrayEntry> tray_menu_entries(const nlohmann::json& visibility, const
     const bool stored_size_valid =
         hud_size.is_number_integer() &&
         std::find(hud_sizes.begin(), hud_sizes.end(), hud_size.get<long long>()) != hud_sizes.end();
-    const long long chosen = stored_size_valid ? hud_size.get<long long>() : 100;
+    const long long chosen = stored_size_valid ? hud_size.get<long long>() : hud_sizes.front();
     TrayEntry sizes{TrayEntry::Kind::submenu, "hud_size_menu", "HUD size", true, false, {}, {}};
     for (int size : hud_sizes)
         sizes.children.push_back({TrayEntry::Kind::radio, std::string(hud_size_group) + "_" + std::to_string(size),
                                   std::to_string(size) + " %", true, size == chosen, std::string(hud_size_group), {}});
     std::vector<TrayEntry> entries;
-    add_panels(entries, ride_panels, visibility);
+    add_panels(entries, panels::ride, visibility);
     entries.push_back(separator);
     entries.push_back({TrayEntry::Kind::item, "route_header", "Route rides", false, false, {}, {}});
-    add_panels(entries, route_panels, visibility);
+    add_panels(entries, panels::route, visibility);
     entries.push_back(separator);
     entries.push_back(std::move(sizes));
     entries.push_back(std::move(display_menu));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bridge_contract.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -10,33 +12,10 @@
 
 namespace orvane {
 
-// A HUD panel: its key (the menu item's identifier and its flag in the visibility map) and label.
-struct PanelKey {
-    std::string_view key;
-    std::string_view label;
-};
-
-inline constexpr std::array<PanelKey, 6> ride_panels{{
-    {"power", "Power"},
-    {"totalTime", "Total Time"},
-    {"intervals", "Intervals"},
-    {"misc", "Heart rate / Energy / Cadence"},
-    {"messages", "Messages"},
-    {"rideGraph", "Ride Graph"},
-}};
-
-inline constexpr std::array<PanelKey, 5> route_panels{{
-    {"gradient", "Gradient"},
-    {"distance", "Distance"},
-    {"segment", "Segment"},
-    {"routeMap", "Route Map"},
-    {"elevationProfile", "Elevation Profile"},
-}};
-
+// A panel's check item is named by its key (panels::ride, panels::route): whether `id` is one.
 bool is_panel_key(std::string_view id);
 
-// The HUD's sizes in per cent; the item of a size is "hud_size_<percent>".
-inline constexpr std::array<int, 4> hud_sizes{100, 125, 150, 200};
+// The item of a HUD size (hud_sizes) is "hud_size_<percent>".
 inline constexpr std::string_view hud_size_group = "hud_size";
 
 // The size an item id stands for, or nothing for any other id.
@@ -69,7 +48,7 @@ std::optional<std::string> hud_display_of(std::string_view id);
 // route panels, a separator, the "HUD size" and "Display" submenus, "Settings" and "Quit Orvane".
 // `visibility` is the stored panel map (null when there is none): a panel is unticked only when
 // the map is an object holding exactly `false` under its key. `hud_size` is the stored size:
-// anything but one of the four sizes chooses 100 %.
+// anything but one of the sizes chooses the first, 100 %.
 // `display_menu` is the "Display" submenu (hud_display_menu).
 std::vector<TrayEntry> tray_menu_entries(const nlohmann::json& visibility,
                                          const nlohmann::json& hud_size = nullptr,

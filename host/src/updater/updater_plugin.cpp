@@ -30,15 +30,15 @@ UpdaterPlugin::UpdaterPlugin(const AppConfig& config, EventEmitter& emitter, Pos
         install_folder_ = installation_folder_of(relaunch_target_.executable);
 }
 
-void UpdaterPlugin::add_to(PluginRegistry& plugins)
+void UpdaterPlugin::add_to(CommandRegistry& registry)
 {
-    plugins.add("updater", "check",
-                [this](BridgeCall call, BridgeReply reply) { check(std::move(call), std::move(reply)); });
-    plugins.add("updater", "download_and_install", [this](BridgeCall call, BridgeReply reply) {
+    registry.add(commands::updater_check,
+                 [this](BridgeCall call, BridgeReply reply) { check(std::move(call), std::move(reply)); });
+    registry.add(commands::updater_download_and_install, [this](BridgeCall call, BridgeReply reply) {
         download_and_install(std::move(call), std::move(reply));
     });
-    if (!plugins.contains(PluginRegistry::command_name("process", "relaunch")))
-        plugins.add("process", "relaunch", [this](BridgeCall call, BridgeReply reply) {
+    if (!registry.contains(commands::process_relaunch))
+        registry.add(commands::process_relaunch, [this](BridgeCall call, BridgeReply reply) {
             relaunch(std::move(call), std::move(reply));
         });
 }
@@ -91,7 +91,7 @@ void UpdaterPlugin::download_and_install(BridgeCall call, BridgeReply reply)
         ProgressThrottle throttle;
         auto on_progress = [&](std::uint64_t received, std::optional<std::uint64_t> total) {
             if (throttle.should_report(received, total))
-                emitter_.emit_to(window, "update-download-progress",
+                emitter_.emit_to(window, events::update_download_progress,
                                  {{"downloadedBytes", received},
                                   {"totalBytes", total ? nlohmann::json(*total) : nlohmann::json(nullptr)}});
         };

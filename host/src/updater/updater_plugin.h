@@ -2,7 +2,7 @@
 
 #include "config/app_config.h"
 #include "bridge/event_emitter.h"
-#include "bridge/plugin_registry.h"
+#include "bridge/command_registry.h"
 #include "updater/background_worker.h"
 #include "updater/platform_target.h"
 #include "updater/relaunch.h"
@@ -19,7 +19,7 @@ namespace orvane::updater {
 // The updater as the pages reach it: "plugin:updater|check", "plugin:updater|download_and_install"
 // and "plugin:process|relaunch". Checks and installs run on a worker thread; their answers are
 // posted back to the main loop, and download progress goes to the calling window as
-// "update-download-progress" events. An installation in a folder shared with other programs
+// events::update_download_progress. An installation in a folder shared with other programs
 // belongs to the package manager: its checks offer nothing.
 class UpdaterPlugin {
   public:
@@ -32,7 +32,7 @@ class UpdaterPlugin {
                   PlatformTarget target = PlatformTarget::current());
 
     // Registers the updater's operations, and the relaunch unless another facility has.
-    void add_to(PluginRegistry& plugins);
+    void add_to(CommandRegistry& registry);
 
     // Runs on the main thread just before the process image is replaced: whatever the new image
     // cannot take over (a held child process, the desktop's inhibitions) is released here.

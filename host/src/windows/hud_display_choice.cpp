@@ -45,7 +45,7 @@ void HudDisplayChoice::displays_changed()
 void HudDisplayChoice::changed()
 {
     place_hud(shell_, chosen_);
-    emitter_.emit_to("settings", hud_display_change_event, state());
+    emitter_.emit_to(ride_engine_window, events::hud_display_change, state());
     if (listener_)
         listener_();
 }

@@ -10,12 +10,9 @@
 
 namespace orvane {
 
-// The event that tells the settings page the HUD's display choice and the connected displays.
-inline constexpr std::string_view hud_display_change_event = "hud-display-change";
-
 // The display the rider chose for the HUD, by name, "" for the primary display. A new choice
 // is stored, moves the HUD at once (shown or not, without hiding it) and goes to the settings
-// page; when displays come or go the HUD moves to where the choice now puts it: to the primary
+// page (events::hud_display_change to the ride engine's window); when displays come or go the HUD moves to where the choice now puts it: to the primary
 // display while the chosen one is away, back when it returns.
 class HudDisplayChoice {
   public:

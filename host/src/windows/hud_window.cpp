@@ -31,7 +31,7 @@ Frame hud_frame(const Display& d)
 void create_hud(Shell& shell)
 {
     WindowOptions options{
-        .label = std::string(hud_label),
+        .label = std::string(windows::hud),
         .title = "Orvane HUD",
         .page = "/hud",
         .width = 1920,
@@ -41,41 +41,41 @@ void create_hud(Shell& shell)
         .transparent = true,
         .always_on_top = true,
         .overlay = true,
-        .latest_only_events = {"ride-data"},
+        .latest_only_events = {std::string(events::ride_data)},
     };
     if (!shell.create_window(options))
         return;
-    shell.set_ignore_mouse(hud_label, true);
-    float_above_fullscreen(shell, hud_label);
+    shell.set_ignore_mouse(windows::hud, true);
+    float_above_fullscreen(shell, windows::hud);
 }
 
 void place_hud(Shell& shell, std::string_view chosen)
 {
-    if (!shell.has_window(hud_label))
+    if (!shell.has_window(windows::hud))
         return;
     auto displays = shell.displays();
     auto display = hud_display(chosen, shell.primary_display(), displays);
     if (!display)
         return;
     const Frame frame = hud_frame(*display);
-    shell.set_display(hud_label, display->name);
-    shell.set_size(hud_label, frame.width, frame.height);
-    shell.set_position(hud_label, frame.x, frame.y);
+    shell.set_display(windows::hud, display->name);
+    shell.set_size(windows::hud, frame.width, frame.height);
+    shell.set_position(windows::hud, frame.x, frame.y);
 }
 
 void show_hud(Shell& shell, std::string_view chosen)
 {
-    if (!shell.has_window(hud_label))
+    if (!shell.has_window(windows::hud))
         return;
     place_hud(shell, chosen);
-    shell.set_ignore_mouse(hud_label, true);
-    shell.show(hud_label);
-    float_above_fullscreen(shell, hud_label);
+    shell.set_ignore_mouse(windows::hud, true);
+    shell.show(windows::hud);
+    float_above_fullscreen(shell, windows::hud);
 }
 
 void hide_hud(Shell& shell)
 {
-    shell.hide(hud_label);
+    shell.hide(windows::hud);
 }
 
 void float_above_fullscreen(Shell& shell, std::string_view label)

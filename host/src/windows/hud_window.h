@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge_contract.h"
 #include "platform/display.h"
 #include "platform/shell.h"
 
@@ -8,8 +9,6 @@
 #include <string_view>
 
 namespace orvane {
-
-inline constexpr std::string_view hud_label = "hud";
 
 // A window frame in logical points.
 struct Frame {

@@ -8,13 +8,13 @@ namespace orvane {
 
 void show_settings(Shell& shell, std::function<void()> on_page_crash)
 {
-    if (shell.has_window(settings_label)) {
-        shell.show(settings_label);
-        shell.focus(settings_label);
+    if (shell.has_window(windows::settings)) {
+        shell.show(windows::settings);
+        shell.focus(windows::settings);
         return;
     }
     shell.create_window(WindowOptions{
-        .label = std::string(settings_label),
+        .label = std::string(windows::settings),
         .title = "Orvane — Settings",
         .page = "/settings",
         .width = 440,
@@ -22,8 +22,8 @@ void show_settings(Shell& shell, std::function<void()> on_page_crash)
         .resizable = false,
         .centered = true,
         // Both pages are the application's own: one web process for the two.
-        .shares_process_with = std::string(hud_label),
-        .on_close_request = [&shell] { shell.hide(settings_label); },
+        .shares_process_with = std::string(windows::hud),
+        .on_close_request = [&shell] { shell.hide(windows::settings); },
         .on_page_crash = std::move(on_page_crash),
     });
 }
@@ -43,8 +43,8 @@ void handle_second_launch(Shell& shell, std::span<const std::string> argv)
 {
     show_settings(shell);
     for (const auto& argument : argv)
-        if (is_deep_link_argument(argument) && shell.has_window(settings_label))
-            shell.run_script(settings_label, deep_link_script(argument));
+        if (is_deep_link_argument(argument) && shell.has_window(windows::settings))
+            shell.run_script(windows::settings, deep_link_script(argument));
 }
 
 } // namespace orvane

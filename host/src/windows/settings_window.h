@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge_contract.h"
 #include "platform/shell.h"
 
 #include <functional>
@@ -7,8 +8,6 @@
 #include <string>
 
 namespace orvane {
-
-inline constexpr std::string_view settings_label = "settings";
 
 // Shows and focuses the settings window, creating it first when it does not exist. Closing
 // the window only hides it: its page keeps running. `on_page_crash` is given to the window

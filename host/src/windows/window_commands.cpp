@@ -5,23 +5,23 @@
 
 namespace orvane {
 
-void add_window_commands(CommandTable& table, Shell& shell, HudDisplayChoice& display)
+void add_window_commands(CommandRegistry& registry, Shell& shell, HudDisplayChoice& display)
 {
-    table.add("show_hud", [&shell, &display](const Json&) -> CommandResult {
+    registry.add_at_once(commands::show_hud, [&shell, &display](const BridgeCall&) -> BridgeAnswer {
         show_hud(shell, display.chosen());
         return Json(nullptr);
     });
-    table.add("hide_hud", [&shell](const Json&) -> CommandResult {
+    registry.add_at_once(commands::hide_hud, [&shell](const BridgeCall&) -> BridgeAnswer {
         hide_hud(shell);
         return Json(nullptr);
     });
-    table.add("show_settings", [&shell](const Json&) -> CommandResult {
+    registry.add_at_once(commands::show_settings, [&shell](const BridgeCall&) -> BridgeAnswer {
         show_settings(shell);
         return Json(nullptr);
     });
-    table.add("hud_display", [&display](const Json&) -> CommandResult { return display.state(); });
-    table.add("choose_hud_display", [&display](const Json& args) -> CommandResult {
-        display.choose(arg_string(args, "name"));
+    registry.add_at_once(commands::hud_display, [&display](const BridgeCall&) -> BridgeAnswer { return display.state(); });
+    registry.add_at_once(commands::choose_hud_display, [&display](const BridgeCall& call) -> BridgeAnswer {
+        display.choose(arg_string(call.args, "name"));
         return display.state();
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/command_table.h"
+#include "bridge/command_registry.h"
 #include "windows/hud_display_choice.h"
 #include "platform/shell.h"
 
@@ -9,6 +9,6 @@ namespace orvane {
 // The commands that work on the application's windows: show_hud (on the chosen display),
 // hide_hud, show_settings, hud_display (the choice and the connected displays, see
 // HudDisplayChoice::state) and choose_hud_display {name} ("" for the primary display).
-void add_window_commands(CommandTable& table, Shell& shell, HudDisplayChoice& display);
+void add_window_commands(CommandRegistry& registry, Shell& shell, HudDisplayChoice& display);
 
 } // namespace orvane

@@ -3,6 +3,10 @@
 #include "support/listening_ports.h"
 #include "support/recording_emitter.h"
 
+#include "support/answer_now.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,14 +27,14 @@ std::size_t thread_count()
 struct StartOauthLoopback : ::testing::Test {
     Runtime runtime{1};
     testing::RecordingEmitter emitter;
-    CommandTable table;
+    CommandRegistry table;
     HostState state;
 
     StartOauthLoopback() { add_service_commands(table, state, runtime, emitter); }
 
     unsigned start()
     {
-        auto answer = table.dispatch("start_oauth_loopback", Json::object());
+        auto answer = testing::answer_now(table, "start_oauth_loopback", Json::object());
         EXPECT_TRUE(std::holds_alternative<Json>(answer));
         EXPECT_TRUE(std::get<Json>(answer).is_number_unsigned());
         return std::get<Json>(answer).get<unsigned>();
@@ -40,10 +44,22 @@ struct StartOauthLoopback : ::testing::Test {
 TEST_F(StartOauthLoopback, AnswersWithAPortNumberEachTime)
 {
     auto first = start();
-    auto second = table.dispatch("start_oauth_loopback", {{"ignored", true}});
+    auto second = testing::answer_now(table, "start_oauth_loopback", {{"ignored", true}});
     EXPECT_GT(first, 0u);
     ASSERT_TRUE(std::holds_alternative<Json>(second));
     EXPECT_NE(std::get<Json>(second), Json(first));
+}
+
+TEST_F(StartOauthLoopback, TheTokensGoToTheWindowThatAskedForTheSignIn)
+{
+    auto answer = testing::answer_now(table, "start_oauth_loopback", Json::object(), "another-window");
+    ASSERT_TRUE(std::holds_alternative<Json>(answer));
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::socket socket(context);
+    socket.connect({boost::asio::ip::address_v4::loopback(), std::get<Json>(answer).get<std::uint16_t>()});
+    boost::asio::write(socket, boost::asio::buffer(std::string("GET /?accessToken=a&refreshToken=r HTTP/1.1\r\n\r\n")));
+    ASSERT_TRUE(emitter.wait_for("oauth-tokens", 1));
+    EXPECT_EQ(emitter.events().front().label, "another-window");
 }
 
 TEST_F(StartOauthLoopback, AbandonedSignInsLeaveOneListeningPortAndNoThread)

@@ -5,6 +5,8 @@
 
 #include <boost/asio/post.hpp>
 
+#include "support/answer_now.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -15,21 +17,21 @@ namespace {
 using namespace std::chrono_literals;
 using testing::RecordingEmitter;
 
-const CommandResult null_result = Json(nullptr);
+const BridgeAnswer null_result = Json(nullptr);
 
 // The timer commands as the page reaches them; members are destroyed host state first.
 struct PollTimerCommands : ::testing::Test {
     Runtime runtime{2};
     RecordingEmitter emitter;
-    CommandTable table;
+    CommandRegistry table;
     HostState state;
 
     PollTimerCommands() { add_service_commands(table, state, runtime, emitter); }
 
     // `interval` is JSON text, read as the page's arguments would be.
-    CommandResult start(const std::string& interval)
+    BridgeAnswer start(const std::string& interval)
     {
-        return table.dispatch("start_poll_timer", Json::parse(R"({"intervalMs":)" + interval + "}"));
+        return testing::answer_now(table, "start_poll_timer", Json::parse(R"({"intervalMs":)" + interval + "}"));
     }
     std::size_t ticks() const { return emitter.count("poll-tick"); }
 };
@@ -42,6 +44,13 @@ TEST_F(PollTimerCommands, TheFirstTickIsImmediateAndGoesToSettings)
     EXPECT_EQ(first.label, "settings");
     EXPECT_TRUE(first.payload.is_null());
     EXPECT_TRUE(state.poll_timer.holds());
+}
+
+TEST_F(PollTimerCommands, TicksGoToTheWindowThatStartedTheTimer)
+{
+    EXPECT_EQ(testing::answer_now(table, "start_poll_timer", {{"intervalMs", 3600000u}}, "another-window"), null_result);
+    ASSERT_TRUE(emitter.wait_for("poll-tick", 1, 10s));
+    EXPECT_EQ(emitter.events().front().label, "another-window");
 }
 
 TEST_F(PollTimerCommands, TicksRepeatAtThePeriod)
@@ -70,7 +79,7 @@ TEST_F(PollTimerCommands, StopAndAZeroPeriodLeaveNoTimerTicking)
         start("10");
         ASSERT_TRUE(emitter.wait_for("poll-tick", ticks() + 2));
         auto result =
-            std::string(how) == "stop" ? table.dispatch("stop_poll_timer", Json::object()) : start("0");
+            std::string(how) == "stop" ? testing::answer_now(table, "stop_poll_timer", Json::object()) : start("0");
         EXPECT_EQ(result, null_result);
         auto after = ticks();
         std::this_thread::sleep_for(100ms);
@@ -80,7 +89,7 @@ TEST_F(PollTimerCommands, StopAndAZeroPeriodLeaveNoTimerTicking)
 
 TEST_F(PollTimerCommands, StopWithoutATimerDoesNothing)
 {
-    EXPECT_EQ(table.dispatch("stop_poll_timer", Json::object()), null_result);
+    EXPECT_EQ(testing::answer_now(table, "stop_poll_timer", Json::object()), null_result);
     EXPECT_FALSE(state.poll_timer.holds());
     EXPECT_TRUE(emitter.events().empty());
 }
@@ -89,8 +98,8 @@ TEST_F(PollTimerCommands, AnInvalidPeriodLeavesTheRunningTimerAlone)
 {
     start("10");
     ASSERT_TRUE(emitter.wait_for("poll-tick", 1));
-    EXPECT_TRUE(std::holds_alternative<CommandError>(start(R"("10")")));
-    EXPECT_TRUE(std::holds_alternative<CommandError>(start("-1")));
+    EXPECT_TRUE(std::holds_alternative<BridgeError>(start(R"("10")")));
+    EXPECT_TRUE(std::holds_alternative<BridgeError>(start("-1")));
     EXPECT_TRUE(emitter.wait_for("poll-tick", ticks() + 3)) << "the old timer still ticks";
 }
 
@@ -134,7 +143,7 @@ TEST(PollTimerSchedule, MissedTicksFireInABurstAndThePhaseIsKept)
     Runtime runtime{1};
     TickClock clock;
     auto created = std::chrono::steady_clock::now();
-    PollTimer timer(runtime.executor(), clock, period);
+    PollTimer timer(runtime.executor(), clock, "settings", period);
     auto origin = clock.wait_for_tick(1);
     // Keep the only runtime thread busy through five due ticks, to halfway to the sixth.
     std::chrono::steady_clock::time_point freed;

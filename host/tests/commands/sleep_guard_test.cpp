@@ -1,7 +1,9 @@
 #include "commands/service_commands.h"
-#include "commands/wake_process.h"
+#include "commands/sleep_guard.h"
 
 #include "support/recording_emitter.h"
+
+#include "support/answer_now.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,7 @@ using namespace std::chrono_literals;
 // "<its pid> <child pid> <arguments>" for each launch.
 constexpr const char* fake_inhibitor = R"(#!/bin/sh
 sleep 1000 &
-echo "$$ $! $*" >> "$ORVANE_TEST_WAKE_LOG"
+echo "$$ $! $*" >> "$ORVANE_TEST_SLEEP_GUARD_LOG"
 wait
 )";
 
@@ -49,27 +51,27 @@ template <class Predicate> bool eventually(Predicate done)
 }
 
 // The sleep commands with a fake inhibitor first on PATH.
-struct SleepGuard : ::testing::Test {
+struct SleepGuardCommands : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("orvane-wake-" + std::to_string(::getpid()));
     fs::path log = dir / "launches";
     std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
     Runtime runtime{1};
     testing::RecordingEmitter emitter;
-    CommandTable table;
+    CommandRegistry table;
     HostState state;
 
-    SleepGuard()
+    SleepGuardCommands()
     {
         fs::create_directories(dir);
         install("systemd-inhibit", fake_inhibitor);
         ::setenv("PATH", (dir.string() + ":" + saved_path).c_str(), 1);
-        ::setenv("ORVANE_TEST_WAKE_LOG", log.c_str(), 1);
+        ::setenv("ORVANE_TEST_SLEEP_GUARD_LOG", log.c_str(), 1);
         add_service_commands(table, state, runtime, emitter);
     }
 
-    ~SleepGuard() override
+    ~SleepGuardCommands() override
     {
-        state.caffeinate.take();
+        state.sleep_guard.take();
         ::setenv("PATH", saved_path.c_str(), 1);
         fs::remove_all(dir);
     }
@@ -80,7 +82,7 @@ struct SleepGuard : ::testing::Test {
         fs::permissions(dir / name, fs::perms::owner_all);
     }
 
-    CommandResult run(const char* command) { return table.dispatch(command, Json::object()); }
+    BridgeAnswer run(const char* command) { return testing::answer_now(table, command, Json::object()); }
 
     std::vector<Launch> launches() const
     {
@@ -104,9 +106,9 @@ struct SleepGuard : ::testing::Test {
     }
 };
 
-const CommandResult null_result = Json(nullptr);
+const BridgeAnswer null_result = Json(nullptr);
 
-TEST_F(SleepGuard, TwoPreventsHoldOneInhibitorInAGroupOfItsOwn)
+TEST_F(SleepGuardCommands, TwoPreventsHoldOneInhibitorInAGroupOfItsOwn)
 {
     EXPECT_EQ(run("prevent_sleep"), null_result);
     EXPECT_EQ(run("prevent_sleep"), null_result);
@@ -120,12 +122,12 @@ TEST_F(SleepGuard, TwoPreventsHoldOneInhibitorInAGroupOfItsOwn)
     EXPECT_TRUE(emitter.events().empty());
 }
 
-TEST_F(SleepGuard, AllowSleepKillsTheWholeGroupAndTheNextRideStartsAFreshOne)
+TEST_F(SleepGuardCommands, AllowSleepKillsTheWholeGroupAndTheNextRideStartsAFreshOne)
 {
     run("prevent_sleep");
     auto first = wait_for_launch(1);
     EXPECT_EQ(run("allow_sleep"), null_result);
-    EXPECT_FALSE(state.caffeinate.holds());
+    EXPECT_FALSE(state.sleep_guard.holds());
     EXPECT_FALSE(running(first.pid));
     EXPECT_EQ(::waitpid(first.pid, nullptr, WNOHANG), -1) << "the inhibitor has been reaped";
     EXPECT_TRUE(eventually([&] { return !running(first.child); })) << "its own child is gone too";
@@ -136,13 +138,13 @@ TEST_F(SleepGuard, AllowSleepKillsTheWholeGroupAndTheNextRideStartsAFreshOne)
     EXPECT_TRUE(running(second.pid));
 }
 
-TEST_F(SleepGuard, AllowSleepWithoutAProcessDoesNothing)
+TEST_F(SleepGuardCommands, AllowSleepWithoutAProcessDoesNothing)
 {
     EXPECT_EQ(run("allow_sleep"), null_result);
-    EXPECT_FALSE(state.caffeinate.holds());
+    EXPECT_FALSE(state.sleep_guard.holds());
 }
 
-TEST_F(SleepGuard, AProgramThatCannotStartIsNotHeldAndIsTriedAgainNextTime)
+TEST_F(SleepGuardCommands, AProgramThatCannotStartIsNotHeldAndIsTriedAgainNextTime)
 {
     for (const char* broken : {"", "#!/nonexistent/interpreter\n"}) {
         fs::remove(dir / "systemd-inhibit");
@@ -151,23 +153,23 @@ TEST_F(SleepGuard, AProgramThatCannotStartIsNotHeldAndIsTriedAgainNextTime)
         // Without the fake, PATH would find the real program: keep only the test folder.
         ::setenv("PATH", dir.c_str(), 1);
         EXPECT_EQ(run("prevent_sleep"), null_result);
-        EXPECT_FALSE(state.caffeinate.holds()) << (*broken ? "bad interpreter" : "missing");
+        EXPECT_FALSE(state.sleep_guard.holds()) << (*broken ? "bad interpreter" : "missing");
     }
     install("systemd-inhibit", fake_inhibitor);
     ::setenv("PATH", (dir.string() + ":" + saved_path).c_str(), 1);
     run("prevent_sleep");
-    EXPECT_TRUE(state.caffeinate.holds());
+    EXPECT_TRUE(state.sleep_guard.holds());
     EXPECT_TRUE(running(wait_for_launch(1).pid));
 }
 
-TEST_F(SleepGuard, QuittingDuringARideReleasesTheWake)
+TEST_F(SleepGuardCommands, QuittingDuringARideReleasesTheSleepGuard)
 {
     Launch launch;
     {
         HostState at_quit;
-        CommandTable commands;
+        CommandRegistry commands;
         add_service_commands(commands, at_quit, runtime, emitter);
-        commands.dispatch("prevent_sleep", Json::object());
+        testing::answer_now(commands, "prevent_sleep", Json::object());
         launch = wait_for_launch(1);
         ASSERT_TRUE(running(launch.pid));
     }
@@ -177,7 +179,7 @@ TEST_F(SleepGuard, QuittingDuringARideReleasesTheWake)
 
 // The desktop's idle hold is taken and released with the guard, also where the inhibitor
 // cannot start (a desktop without a login manager still blanks its screen).
-TEST_F(SleepGuard, TheDesktopsIdleHoldFollowsTheGuard)
+TEST_F(SleepGuardCommands, TheDesktopsIdleHoldFollowsTheGuard)
 {
     struct Case {
         const char* name;
@@ -199,21 +201,21 @@ TEST_F(SleepGuard, TheDesktopsIdleHoldFollowsTheGuard)
         if (!inhibitor_installed)
             ::setenv("PATH", (dir / "nothing-here").c_str(), 1);
         HostState guarded;
-        CommandTable commands;
+        CommandRegistry commands;
         add_service_commands(commands, guarded, runtime, emitter, options);
 
-        commands.dispatch("prevent_sleep", Json::object());
-        commands.dispatch("prevent_sleep", Json::object());
+        testing::answer_now(commands, "prevent_sleep", Json::object());
+        testing::answer_now(commands, "prevent_sleep", Json::object());
         EXPECT_EQ(held, 1);
         EXPECT_EQ(taken, 1);
-        EXPECT_TRUE(guarded.caffeinate.holds());
-        commands.dispatch("allow_sleep", Json::object());
+        EXPECT_TRUE(guarded.sleep_guard.holds());
+        testing::answer_now(commands, "allow_sleep", Json::object());
         EXPECT_EQ(held, 0);
-        EXPECT_FALSE(guarded.caffeinate.holds());
+        EXPECT_FALSE(guarded.sleep_guard.holds());
 
-        commands.dispatch("prevent_sleep", Json::object());
+        testing::answer_now(commands, "prevent_sleep", Json::object());
         EXPECT_EQ(held, 1) << "the next ride takes it again";
-        commands.dispatch("allow_sleep", Json::object());
+        testing::answer_now(commands, "allow_sleep", Json::object());
         ::setenv("PATH", (dir.string() + ":" + saved_path).c_str(), 1);
     }
 }

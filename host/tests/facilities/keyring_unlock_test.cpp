@@ -147,12 +147,13 @@ TEST(KeyringUnlock, TheSessionIsReadOnceTheKeyringUnlocksAndNoTokenReachesAFile)
     MainLoopQueue main_loop;
     PageFacilities facilities(config, [&](std::function<void()> task) { main_loop.post(std::move(task)); },
                               {});
-    PluginRegistry plugins;
+    CommandRegistry plugins;
     facilities.add_plugins(plugins);
     auto invoke = [&](const std::string& command, json args) {
         auto answer = std::make_shared<std::optional<BridgeAnswer>>();
         BridgeReply reply = [answer](BridgeAnswer a) { *answer = std::move(a); };
-        EXPECT_TRUE(plugins.dispatch({"settings", command, std::move(args)}, reply));
+        EXPECT_TRUE(plugins.contains(command)) << command;
+        plugins.dispatch({"settings", command, std::move(args)}, reply);
         return answer;
     };
     auto value = [](const Answer& answer) {

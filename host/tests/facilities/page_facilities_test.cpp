@@ -73,7 +73,8 @@ class PageFacilitiesTest : public ::testing::Test {
     {
         auto answer = std::make_shared<std::optional<BridgeAnswer>>();
         BridgeReply reply = [answer](BridgeAnswer a) { *answer = std::move(a); };
-        EXPECT_TRUE(plugins.dispatch({std::move(window), command, std::move(args)}, reply)) << command;
+        EXPECT_TRUE(plugins.contains(command)) << command;
+        plugins.dispatch({std::move(window), command, std::move(args)}, reply);
         return answer;
     }
     std::optional<BridgeAnswer> call(const std::string& command, json args) { return *invoke(command, args); }
@@ -97,7 +98,7 @@ class PageFacilitiesTest : public ::testing::Test {
     PageFacilities facilities{config,
                               [this](std::function<void()> task) { main_loop.post(std::move(task)); },
                               {"orvane://auth/callback?code=1", "--verbose"}};
-    PluginRegistry plugins;
+    CommandRegistry plugins;
 };
 
 TEST_F(PageFacilitiesTest, StoreOperationsThroughTheBridge)

@@ -33,7 +33,7 @@ Runtime& runtime()
 
 std::unique_ptr<SignInReceiver> start(RecordingEmitter& emitter, ReceiverOptions options = {})
 {
-    auto started = SignInReceiver::start(runtime().executor(), emitter, options);
+    auto started = SignInReceiver::start(runtime().executor(), emitter, "settings", options);
     if (auto* error = std::get_if<std::string>(&started)) {
         ADD_FAILURE() << "receiver did not start: " << *error;
         return nullptr;

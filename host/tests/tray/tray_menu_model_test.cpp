@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 namespace orvane {
 namespace {
 
@@ -48,6 +51,21 @@ TEST(TrayMenuModel, EighteenEntriesInOrderWithLabelsAndStates)
     EXPECT_EQ(tray_menu_entries(nullptr), expected); // no stored map
 }
 
+// The rule shared with the HUD page: contracts/bridge.json holds its cases.
+TEST(TrayMenuModel, OnlyAnExactFalseUnticksAsTheContractsCasesSay)
+{
+    std::ifstream file(BRIDGE_CONTRACT_JSON);
+    ASSERT_TRUE(file) << BRIDGE_CONTRACT_JSON;
+    const json cases = json::parse(file).at("panels").at("storedValueCases");
+    ASSERT_FALSE(cases.empty());
+    for (const auto& c : cases) {
+        const auto key = c.at("key").get<std::string>();
+        const auto off = unticked(c.at("stored"));
+        EXPECT_EQ(std::find(off.begin(), off.end(), key) == off.end(), c.at("shown").get<bool>()) << c.dump();
+    }
+}
+
+// The same rule over the whole menu: every panel, keys that are no panel, other maps.
 TEST(TrayMenuModel, OnlyAnExactFalseUnticks)
 {
     struct Case {
@@ -56,7 +74,6 @@ TEST(TrayMenuModel, OnlyAnExactFalseUnticks)
         std::vector<std::string> unticked;
     };
     const Case cases[] = {
-        {"no map", nullptr, {}},
         {"power false, misc null", {{"power", false}, {"misc", nullptr}}, {"power"}},
         {"other values tick",
          {{"power", 0}, {"misc", "false"}, {"segment", true}, {"routeMap", json::array()}},
@@ -77,7 +94,6 @@ TEST(TrayMenuModel, OnlyAnExactFalseUnticks)
           "segment", "routeMap", "elevationProfile"}},
         {"unknown keys ignored", {{"settings", false}, {"quit", false}}, {}},
         {"array map", json::array({false, false}), {}},
-        {"string map", "power", {}},
         {"false as the map", false, {}},
     };
     for (const auto& c : cases)

@@ -82,7 +82,8 @@ class UpdaterPluginTest : public ::testing::Test {
     {
         std::optional<BridgeAnswer> answer;
         BridgeReply reply = [&](BridgeAnswer a) { answer = std::move(a); };
-        EXPECT_TRUE(plugins.dispatch({"settings", command, nlohmann::json::object()}, reply));
+        EXPECT_TRUE(plugins.contains(command)) << command;
+        plugins.dispatch({"settings", command, nlohmann::json::object()}, reply);
         while (!answer && main_loop.run_next()) {
         }
         return answer.value_or(BridgeError{"no answer"});
@@ -106,7 +107,7 @@ class UpdaterPluginTest : public ::testing::Test {
     AppConfig config;
     RecordingEmitter emitter;
     MainLoop main_loop;
-    PluginRegistry plugins;
+    CommandRegistry plugins;
     const std::string release = make_tar_gz(
         {{"Orvane/", Kind::folder, "", 0755}, {"Orvane/orvane", Kind::file, std::string(300000, 'n'), 0755}});
     UpdaterPlugin plugin{config, emitter,
@@ -164,7 +165,7 @@ TEST_F(UpdaterPluginTest, ARelaunchAskedForAsSoonAsTheInstallAnswersIsNotRefused
     // Answers are handed over at once, on the installing thread, so the page's relaunch comes
     // as early as it ever can. The missing program makes the relaunch fail without replacing
     // this process; what matters is that it is tried.
-    PluginRegistry inline_plugins;
+    CommandRegistry inline_plugins;
     UpdaterPlugin inline_plugin{config, emitter, [](std::function<void()> task) { task(); },
                                 RelaunchTarget{"/nonexistent/orvane", {"orvane"}}, app()};
     inline_plugin.add_to(inline_plugins);
@@ -206,12 +207,13 @@ TEST_F(UpdaterPluginTest, ASystemInstallationLeavesUpdatesToThePackageManager)
     UpdaterPlugin packaged{config, emitter,
                            [this](std::function<void()> task) { main_loop.post(std::move(task)); },
                            RelaunchTarget{"/usr/bin/orvane", {"orvane"}}};
-    PluginRegistry registry;
+    CommandRegistry registry;
     packaged.add_to(registry);
     for (const char* command : {"plugin:updater|check", "plugin:updater|download_and_install"}) {
         std::optional<BridgeAnswer> answer;
         BridgeReply reply = [&](BridgeAnswer a) { answer = std::move(a); };
-        EXPECT_TRUE(registry.dispatch({"settings", command, nlohmann::json::object()}, reply));
+        EXPECT_TRUE(registry.contains(command)) << command;
+        registry.dispatch({"settings", command, nlohmann::json::object()}, reply);
         while (!answer && main_loop.run_next()) {
         }
         ASSERT_TRUE(answer) << command;
@@ -239,9 +241,9 @@ TEST_F(UpdaterPluginTest, RelaunchStartsTheProgramAgain)
 
 TEST_F(UpdaterPluginTest, LeavesAnotherFacilitysRelaunchInPlace)
 {
-    PluginRegistry others;
+    CommandRegistry others;
     bool theirs_ran = false;
-    others.add("process", "relaunch", [&](BridgeCall, BridgeReply reply) {
+    others.add("plugin:process|relaunch", [&](BridgeCall, BridgeReply reply) {
         theirs_ran = true;
         reply(nlohmann::json(nullptr));
     });

@@ -1,9 +1,11 @@
 #include "windows/hud_window.h"
 
-#include "bridge/command_table.h"
+#include "bridge/command_registry.h"
 #include "windows/window_commands.h"
 #include "platform/fake/fake_shell.h"
 #include "support/recording_emitter.h"
+
+#include "support/answer_now.h"
 
 #include <gtest/gtest.h>
 
@@ -161,10 +163,10 @@ TEST_F(HudWindow, CommandsAnswerNullAndDoNothingWithoutAHud)
 {
     shell.fail_creation = true;
     create_hud(shell);
-    CommandTable table;
+    CommandRegistry table;
     add_window_commands(table, shell, choice);
-    EXPECT_EQ(table.dispatch("hide_hud", Json::object()), CommandResult(Json(nullptr)));
-    EXPECT_EQ(table.dispatch("show_hud", Json::object()), CommandResult(Json(nullptr)));
+    EXPECT_EQ(testing::answer_now(table, "hide_hud", Json::object()), BridgeAnswer(Json(nullptr)));
+    EXPECT_EQ(testing::answer_now(table, "show_hud", Json::object()), BridgeAnswer(Json(nullptr)));
     EXPECT_TRUE(shell.log.empty());
 }
 
@@ -250,16 +252,16 @@ TEST_F(HudDisplayChoiceTest, AStoredChoiceThatIsNoNameMeansThePrimaryDisplay)
 
 TEST_F(HudDisplayChoiceTest, CommandsReportChooseAndShowOnTheChosenDisplay)
 {
-    CommandTable table;
+    CommandRegistry table;
     add_window_commands(table, shell, choice);
-    EXPECT_EQ(table.dispatch("hud_display", Json::object()),
-              CommandResult(Json{{"chosen", ""}, {"displays", {"eDP-1", "LG TV"}}}));
-    EXPECT_EQ(table.dispatch("choose_hud_display", Json{{"name", "LG TV"}}),
-              CommandResult(Json{{"chosen", "LG TV"}, {"displays", {"eDP-1", "LG TV"}}}));
+    EXPECT_EQ(testing::answer_now(table, "hud_display", Json::object()),
+              BridgeAnswer(Json{{"chosen", ""}, {"displays", {"eDP-1", "LG TV"}}}));
+    EXPECT_EQ(testing::answer_now(table, "choose_hud_display", Json{{"name", "LG TV"}}),
+              BridgeAnswer(Json{{"chosen", "LG TV"}, {"displays", {"eDP-1", "LG TV"}}}));
     for (const Json& bad : {Json::object(), Json{{"name", nullptr}}, Json{{"name", 2}}})
-        EXPECT_TRUE(std::holds_alternative<CommandError>(table.dispatch("choose_hud_display", bad))) << bad.dump();
+        EXPECT_TRUE(std::holds_alternative<BridgeError>(testing::answer_now(table, "choose_hud_display", bad))) << bad.dump();
     EXPECT_EQ(choice.chosen(), "LG TV");
-    table.dispatch("show_hud", Json::object());
+    testing::answer_now(table, "show_hud", Json::object());
     EXPECT_TRUE(shell.window("hud")->visible);
     EXPECT_EQ(shell.window("hud")->x, 960);
 }

@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_web_window.h"
 
+#include "bridge_contract.h"
 #include "config/host_resources.h"
 #include "platform/external_link.h"
 #include "platform/gtk/page_crash_recovery.h"
@@ -389,7 +390,7 @@ gboolean GtkWebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self)
 
 gboolean GtkWebWindow::on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer self)
 {
-    static_cast<GtkWebWindow*>(self)->emit("orvane://window-focus", event->in != 0);
+    static_cast<GtkWebWindow*>(self)->emit(events::window_focus, event->in != 0);
     return FALSE;
 }
 

@@ -2,7 +2,7 @@
 
 #include "bridge/emit_gate.h"
 #include "app/host_state.h"
-#include "websocket/diagnostic_log.h"
+#include "trainer_link/diagnostic_log.h"
 
 #include <boost/asio/any_io_executor.hpp>
 
@@ -38,12 +38,12 @@ struct LinkOptions {
 };
 
 // One WebSocket link to the trainer application, running on the runtime: it connects, sends
-// the pairing message, forwards each JSON text frame as "ws-message" and reports
-// "connecting"/"open"/"closed" as "ws-state", all to the "settings" window. Dropping the
+// the pairing message, forwards each JSON text frame as events::ws_message and reports
+// "connecting"/"open"/"closed" as events::ws_state, all to `window` (the page that opened it). Dropping the
 // link drops its connection at once; it emits nothing more.
 class TrainerLink final : public TaskHandle {
   public:
-    TrainerLink(boost::asio::any_io_executor executor, EventEmitter& emitter, LinkTarget target,
+    TrainerLink(boost::asio::any_io_executor executor, EventEmitter& emitter, std::string window, LinkTarget target,
                 LinkOptions options = {});
     ~TrainerLink() override;
     TrainerLink(const TrainerLink&) = delete;

@@ -1,4 +1,4 @@
-#include "bridge/command_table.h"
+#include "bridge/command_arguments.h"
 
 #include <limits>
 
@@ -47,26 +47,6 @@ std::uint16_t arg_u16(const Json& args, std::string_view key)
 {
     return static_cast<std::uint16_t>(
         unsigned_in_range(args, key, std::numeric_limits<std::uint16_t>::max()));
-}
-
-void CommandTable::add(std::string name, Handler handler)
-{
-    handlers_.insert_or_assign(std::move(name), std::move(handler));
-}
-
-bool CommandTable::contains(std::string_view name) const { return handlers_.find(name) != handlers_.end(); }
-
-CommandResult CommandTable::dispatch(std::string_view name, const Json& args) const
-{
-    auto it = handlers_.find(name);
-    if (it == handlers_.end())
-        return CommandError{"unknown command `" + std::string(name) + "`"};
-    try {
-        return it->second(args);
-    } catch (const InvalidArgument& e) {
-        return CommandError{"invalid argument `" + e.key + "` for command `" + std::string(name) +
-                            "`: " + e.reason};
-    }
 }
 
 } // namespace orvane

@@ -1,6 +1,6 @@
-#include "websocket/local_network_priming.h"
+#include "trainer_link/local_network_priming.h"
 
-#include "websocket/diagnostic_log.h"
+#include "trainer_link/diagnostic_log.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/multicast.hpp>

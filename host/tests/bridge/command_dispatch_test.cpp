@@ -1,7 +1,6 @@
-#include "bridge/bridge_router.h"
+#include "bridge/core_plugins.h"
 
 #include "config/app_config.h"
-#include "bridge/core_plugins.h"
 #include "bridge/event_emitter.h"
 
 #include <gtest/gtest.h>
@@ -25,23 +24,23 @@ struct RecordingEmitter : EventEmitter {
     }
 };
 
-// A router over a small command table, the core plugins and one plugin that answers later.
+// A registry with two application commands, the core plugins and one plugin that answers later.
 class Bridge : public ::testing::Test {
   protected:
     Bridge()
     {
-        commands.add("show_hud", [this](const Json&) -> CommandResult {
+        commands.add_at_once("show_hud", [this](const BridgeCall&) -> BridgeAnswer {
             ran.push_back("show_hud");
             return Json(nullptr);
         });
-        commands.add("start_poll_timer", [this](const Json& a) -> CommandResult {
-            ran.push_back("timer " + std::to_string(arg_u64(a, "intervalMs")));
+        commands.add_at_once("start_poll_timer", [this](const BridgeCall& call) -> BridgeAnswer {
+            ran.push_back("timer " + std::to_string(arg_u64(call.args, "intervalMs")));
             return Json(nullptr);
         });
         config.identity.version = "0.4.101";
         config.service = {"https://api.example.test", "https://example.test"};
-        add_core_plugins(plugins, emitter, config);
-        plugins.add("http", "fetch", [this](BridgeCall, BridgeReply reply) { parked = std::move(reply); });
+        add_core_plugins(commands, emitter, config);
+        commands.add("plugin:http|fetch", [this](BridgeCall, BridgeReply reply) { parked = std::move(reply); });
     }
 
     // Calls and returns the answer, if one came before the call returned.
@@ -49,7 +48,7 @@ class Bridge : public ::testing::Test {
     {
         std::optional<BridgeAnswer> answer;
         int answers = 0;
-        router(BridgeCall{"settings", std::move(command), std::move(args), std::move(payload_text)}, [&](BridgeAnswer a) {
+        commands.dispatch(BridgeCall{"settings", std::move(command), std::move(args), std::move(payload_text)}, [&](BridgeAnswer a) {
             answer = std::move(a);
             ++answers;
         });
@@ -63,11 +62,9 @@ class Bridge : public ::testing::Test {
                                                             : "<no error>";
     }
 
-    CommandTable commands;
-    PluginRegistry plugins;
+    CommandRegistry commands;
     RecordingEmitter emitter;
     AppConfig config;
-    BridgeRouter router{commands, plugins};
     std::vector<std::string> ran;
     BridgeReply parked;
 };
@@ -124,7 +121,7 @@ TEST_F(Bridge, AppPluginsReportVersionAndServiceUrls)
 TEST_F(Bridge, PluginsMayAnswerLater)
 {
     std::vector<BridgeAnswer> answers;
-    router(BridgeCall{"settings", "plugin:http|fetch", {{"requestId", 1}}},
+    commands.dispatch(BridgeCall{"settings", "plugin:http|fetch", {{"requestId", 1}}},
            [&answers](BridgeAnswer a) { answers.push_back(std::move(a)); });
     EXPECT_TRUE(answers.empty());
     ASSERT_TRUE(parked);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "websocket/diagnostic_log.h"
+#include "trainer_link/diagnostic_log.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "websocket/diagnostic_log.h"
+#include "trainer_link/diagnostic_log.h"
 
 #include <unistd.h>
 

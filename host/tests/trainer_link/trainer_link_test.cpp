@@ -1,4 +1,4 @@
-#include "websocket/trainer_link.h"
+#include "trainer_link/trainer_link.h"
 
 #include "log_capture.h"
 #include "support/recording_emitter.h"
@@ -51,7 +51,7 @@ struct LinkFixture : ::testing::Test {
     std::unique_ptr<TrainerLink> connect(std::uint16_t port, std::string code = "4711",
                                          std::chrono::milliseconds turn = 5s)
     {
-        return std::make_unique<TrainerLink>(runtime.executor(), emitter, LinkTarget{"127.0.0.1", port, code},
+        return std::make_unique<TrainerLink>(runtime.executor(), emitter, "settings", LinkTarget{"127.0.0.1", port, code},
                                              LinkOptions{turn, log.sink()});
     }
 };
@@ -136,7 +136,7 @@ TEST_F(LinkFixture, AMessagePastTheSizeLimitEndsTheLinkAndOneAtTheLimitPasses)
         SCOPED_TRACE(c.name);
         RecordingEmitter events;
         TestPeer peer({.send = {{c.text, json_of_size(c.size)}, {true, R"({"type":"after"})"}}});
-        auto link = std::make_unique<TrainerLink>(runtime.executor(), events, LinkTarget{"127.0.0.1", peer.port(), "1"},
+        auto link = std::make_unique<TrainerLink>(runtime.executor(), events, "settings", LinkTarget{"127.0.0.1", peer.port(), "1"},
                                                   LinkOptions{5s, log.sink()});
         if (c.forwarded_then_open) {
             ASSERT_TRUE(events.wait_for("ws-message", 2));
@@ -177,7 +177,7 @@ TEST_F(LinkFixture, NothingListeningMeansConnectingThenClosed)
 TEST_F(LinkFixture, AnUnresolvableHostMeansConnectingThenClosed)
 {
     auto link = std::make_unique<TrainerLink>(
-        runtime.executor(), emitter, LinkTarget{"no such host.invalid", 1, "c"}, LinkOptions{5s, log.sink()});
+        runtime.executor(), emitter, "settings", LinkTarget{"no such host.invalid", 1, "c"}, LinkOptions{5s, log.sink()});
     ASSERT_TRUE(emitter.wait_for("ws-state", 2));
     EXPECT_EQ(states(emitter), (Strings{"connecting", "closed"}));
 }
@@ -210,7 +210,7 @@ TEST_F(LinkFixture, APeerThatNeverCompletesConnectOrUpgradeEndsTheLinkAsClosed)
         RecordingEmitter events;
         LinkOptions options{5s, log.sink()};
         options.connect_limit = options.handshake_limit = 300ms;
-        auto link = std::make_unique<TrainerLink>(runtime.executor(), events,
+        auto link = std::make_unique<TrainerLink>(runtime.executor(), events, "settings",
                                                   LinkTarget{"127.0.0.1", c.port, "1"}, options);
         ASSERT_TRUE(events.wait_for("ws-state", 2, 5s));
         EXPECT_EQ(states(events), (Strings{"connecting", "closed"}));

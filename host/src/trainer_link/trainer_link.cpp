@@ -1,7 +1,7 @@
-#include "websocket/trainer_link.h"
+#include "trainer_link/trainer_link.h"
 
-#include "websocket/link_liveness.h"
-#include "websocket/pairing_message.h"
+#include "trainer_link/link_liveness.h"
+#include "trainer_link/pairing_message.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -60,7 +60,7 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
             options_.log(line);
     }
 
-    void emit_state(const char* state) { gate_->emit_to("settings", "ws-state", {{"state", state}}); }
+    void emit_state(const char* state) { gate_->emit(events::ws_state, {{"state", state}}); }
 
     void begin()
     {
@@ -148,7 +148,7 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
         note_life();
         // The page reads the message; one that is not JSON is dropped there.
         if (ws_.got_text())
-            gate_->emit_text_to("settings", "ws-message", beast::buffers_to_string(buffer_.data()));
+            gate_->emit_text(events::ws_message, beast::buffers_to_string(buffer_.data()));
         buffer_.consume(buffer_.size());
         read_next();
     }
@@ -252,9 +252,9 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
     bool finished_ = false;
 };
 
-TrainerLink::TrainerLink(asio::any_io_executor executor, EventEmitter& emitter, LinkTarget target,
-                         LinkOptions options)
-    : gate_(std::make_shared<EmitGate>(emitter)),
+TrainerLink::TrainerLink(asio::any_io_executor executor, EventEmitter& emitter, std::string window,
+                         LinkTarget target, LinkOptions options)
+    : gate_(std::make_shared<EmitGate>(emitter, std::move(window))),
       session_(std::make_shared<Session>(executor, gate_, std::move(target), std::move(options)))
 {
     session_->start();

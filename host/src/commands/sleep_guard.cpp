@@ -1,4 +1,4 @@
-#include "commands/wake_process.h"
+#include "commands/sleep_guard.h"
 
 #include "commands/executable_search.h"
 
@@ -50,7 +50,7 @@ void close_inherited_files(int keep)
 
 } // namespace
 
-std::unique_ptr<WakeProcess> WakeProcess::spawn(std::span<const std::string> argv)
+std::unique_ptr<SleepGuardProcess> SleepGuardProcess::spawn(std::span<const std::string> argv)
 {
     if (argv.empty())
         return nullptr;
@@ -80,7 +80,7 @@ std::unique_ptr<WakeProcess> WakeProcess::spawn(std::span<const std::string> arg
     }
     // Also set from this side, so the group exists before anyone signals it.
     ::setpgid(pid, pid);
-    auto process = std::make_unique<WakeProcess>(pid);
+    auto process = std::make_unique<SleepGuardProcess>(pid);
     // The pipe closes without a word once exec has succeeded.
     int exec_error = 0;
     ssize_t n;
@@ -90,7 +90,7 @@ std::unique_ptr<WakeProcess> WakeProcess::spawn(std::span<const std::string> arg
     return n > 0 ? nullptr : std::move(process);
 }
 
-WakeProcess::~WakeProcess()
+SleepGuardProcess::~SleepGuardProcess()
 {
     // The group holds the child and whatever it started (the inhibitor's own `sleep`).
     ::kill(-pid_, SIGKILL);

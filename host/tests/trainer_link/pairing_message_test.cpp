@@ -1,4 +1,4 @@
-#include "websocket/pairing_message.h"
+#include "trainer_link/pairing_message.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 namespace orvane {
 
-// The first frame of a LAN link: {"code":<code>,"type":"auth"}, compact, JSON-escaped.
+// The first frame of a trainer link: {"code":<code>,"type":"auth"}, compact, JSON-escaped.
 std::string pairing_message(std::string_view code);
 
 } // namespace orvane

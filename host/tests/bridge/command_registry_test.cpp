@@ -1,4 +1,6 @@
-#include "bridge/command_table.h"
+#include "bridge/command_registry.h"
+
+#include "support/answer_now.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +9,17 @@ namespace {
 
 // A table with the two commands whose arguments are typed: each records what it received.
 struct Recorder {
-    CommandTable table;
+    CommandRegistry table;
     std::vector<std::string> calls;
 
     Recorder()
     {
-        table.add("start_poll_timer", [this](const Json& a) -> CommandResult {
-            calls.push_back("timer " + std::to_string(arg_u64(a, "intervalMs")));
+        table.add_at_once("start_poll_timer", [this](const BridgeCall& call) -> BridgeAnswer {
+            calls.push_back("timer " + std::to_string(arg_u64(call.args, "intervalMs")));
             return Json(nullptr);
         });
-        table.add("connect_ws", [this](const Json& a) -> CommandResult {
+        table.add_at_once("connect_ws", [this](const BridgeCall& call) -> BridgeAnswer {
+            const Json& a = call.args;
             auto ip = arg_string(a, "ip");
             auto port = arg_u16(a, "port");
             auto code = arg_string(a, "code");
@@ -38,16 +41,16 @@ TEST_P(CommandArguments, AreTakenOrRejectedAsTheRulesSay)
 {
     Recorder r;
     const Case& c = GetParam();
-    CommandResult result = r.table.dispatch(c.command, Json::parse(c.args));
+    BridgeAnswer result = testing::answer_now(r.table, c.command, Json::parse(c.args));
     std::string outcome = c.outcome;
     if (outcome.rfind("error:", 0) == 0) {
-        ASSERT_TRUE(std::holds_alternative<CommandError>(result)) << c.args;
-        const auto& message = std::get<CommandError>(result).message;
+        ASSERT_TRUE(std::holds_alternative<BridgeError>(result)) << c.args;
+        const auto& message = std::get<BridgeError>(result).message;
         EXPECT_NE(message.find("`" + outcome.substr(6) + "`"), std::string::npos) << message;
         EXPECT_NE(message.find(std::string("`") + c.command + "`"), std::string::npos) << message;
         EXPECT_TRUE(r.calls.empty()) << "the command must not run";
     } else {
-        ASSERT_TRUE(std::holds_alternative<Json>(result)) << std::get<CommandError>(result).message;
+        ASSERT_TRUE(std::holds_alternative<Json>(result)) << std::get<BridgeError>(result).message;
         EXPECT_TRUE(std::get<Json>(result).is_null());
         ASSERT_EQ(r.calls.size(), 1u);
         EXPECT_EQ(r.calls[0], outcome);
@@ -79,13 +82,40 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"connect_ws", R"({"ip":"h","port":1})", "error:code"},
         Case{"connect_ws", R"({"ip":7,"port":1,"code":"c"})", "error:ip"}));
 
-TEST(CommandTable, RejectsUnknownNamesWithoutRunningAnything)
+TEST(CommandRegistry, RejectsUnknownNamesWithoutRunningAnything)
 {
     Recorder r;
-    auto result = r.table.dispatch("start_everything", Json::object());
-    ASSERT_TRUE(std::holds_alternative<CommandError>(result));
-    EXPECT_NE(std::get<CommandError>(result).message.find("start_everything"), std::string::npos);
+    auto result = testing::answer_now(r.table, "start_everything");
+    ASSERT_TRUE(std::holds_alternative<BridgeError>(result));
+    EXPECT_NE(std::get<BridgeError>(result).message.find("start_everything"), std::string::npos);
     EXPECT_TRUE(r.calls.empty());
+}
+
+// The error texts the pages see, and a handler that throws: answered once, never twice.
+TEST(CommandRegistry, BuildsItsErrorsInOneWayForEveryKindOfHandler)
+{
+    CommandRegistry registry;
+    registry.add("plugin:store|get", [](BridgeCall call, BridgeReply) { arg_string(call.args, "name"); });
+    registry.add("plugin:http|fetch", [](BridgeCall, BridgeReply reply) {
+        reply(Json(1));
+        throw std::runtime_error("after the answer");
+    });
+    registry.add_at_once("show_hud", [](const BridgeCall&) -> BridgeAnswer { throw std::runtime_error("no display"); });
+    const std::pair<const char*, BridgeAnswer> cases[] = {
+        {"plugin:nothing|here", BridgeError{"unknown command `plugin:nothing|here`"}},
+        {"plugin:store|get", BridgeError{"invalid argument `name` for command `plugin:store|get`: missing"}},
+        {"plugin:http|fetch", Json(1)},
+        {"show_hud", BridgeError{"command `show_hud` failed: no display"}},
+    };
+    for (const auto& [command, expected] : cases)
+        EXPECT_EQ(testing::answer_now(registry, command), expected) << command;
+}
+
+TEST(CommandRegistry, HandlersSeeTheCallingWindow)
+{
+    CommandRegistry registry;
+    registry.add_at_once("show_hud", [](const BridgeCall& call) -> BridgeAnswer { return Json(call.window); });
+    EXPECT_EQ(testing::answer_now(registry, "show_hud", Json::object(), "hud"), BridgeAnswer(Json("hud")));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-// The LAN link's receive path on any bytes the trainer application could send after pairing:
+// The trainer link's receive path on any bytes the trainer application could send after pairing:
 // a real link on the runtime, a stand-in server on loopback that writes the input as raw frame
 // bytes and hangs up. The link must end with "closed", forward only JSON, and never crash.
 #include "fuzz_check.h"
 #include "app/runtime.h"
-#include "websocket/trainer_link.h"
+#include "trainer_link/trainer_link.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Recorder recorder;
     orvane::LinkOptions options;
     options.log = [](std::string_view) {};
-    orvane::TrainerLink link(stage.runtime.executor(), recorder,
+    orvane::TrainerLink link(stage.runtime.executor(), recorder, std::string(orvane::windows::settings),
                              {"127.0.0.1", stage.acceptor.local_endpoint().port(), "123456"}, options);
 
     // The trainer application's side: handshake, pairing message, then the input as it is.

@@ -1,4 +1,4 @@
-#include "websocket/local_network_priming.h"
+#include "trainer_link/local_network_priming.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>

@@ -4,6 +4,8 @@
 #include "support/recording_emitter.h"
 #include "test_peer.h"
 
+#include "support/answer_now.h"
+
 #include <gtest/gtest.h>
 
 namespace orvane {
@@ -18,7 +20,7 @@ struct LinkCommands : ::testing::Test {
     Runtime runtime{2};
     RecordingEmitter emitter;
     LogCapture log;
-    CommandTable table;
+    CommandRegistry table;
     HostState state;
 
     LinkCommands()
@@ -28,17 +30,17 @@ struct LinkCommands : ::testing::Test {
         add_service_commands(table, state, runtime, emitter, options);
     }
 
-    CommandResult connect(std::uint16_t port, const char* code)
+    BridgeAnswer connect(std::uint16_t port, const char* code)
     {
-        return table.dispatch("connect_ws", {{"ip", "127.0.0.1"}, {"port", port}, {"code", code}});
+        return testing::answer_now(table, "connect_ws", {{"ip", "127.0.0.1"}, {"port", port}, {"code", code}});
     }
 };
 
 TEST_F(LinkCommands, ASecondConnectReplacesTheFirstLinkWhichEmitsNoClosed)
 {
     TestPeer peer({});
-    EXPECT_EQ(connect(peer.port(), "first-code"), CommandResult(Json(nullptr)));
-    EXPECT_EQ(connect(peer.port(), "second-code"), CommandResult(Json(nullptr)));
+    EXPECT_EQ(connect(peer.port(), "first-code"), BridgeAnswer(Json(nullptr)));
+    EXPECT_EQ(connect(peer.port(), "second-code"), BridgeAnswer(Json(nullptr)));
     ASSERT_TRUE(emitter.wait_for("ws-state", 3));
     ASSERT_TRUE(peer.wait_until([](const auto& r) { return !r.auths.empty(); }));
 
@@ -54,19 +56,31 @@ TEST_F(LinkCommands, ASecondConnectReplacesTheFirstLinkWhichEmitsNoClosed)
     EXPECT_TRUE(log.has("[connect_ws] invoked ip=127.0.0.1 port=" + std::to_string(peer.port())));
     EXPECT_TRUE(log.has("[connect_ws] aborting prior handle"));
     EXPECT_FALSE(log.mentions("-code"));
-    EXPECT_TRUE(state.ws.holds());
+    EXPECT_TRUE(state.trainer_link.holds());
 
-    EXPECT_EQ(table.dispatch("disconnect_ws", Json::object()), CommandResult(Json(nullptr)));
-    EXPECT_FALSE(state.ws.holds());
+    EXPECT_EQ(testing::answer_now(table, "disconnect_ws", Json::object()), BridgeAnswer(Json(nullptr)));
+    EXPECT_FALSE(state.trainer_link.holds());
     EXPECT_TRUE(
         peer.wait_until([&](const auto& r) { return r.connections_ended == r.connections_accepted; }));
     EXPECT_EQ(emitter.count("ws-state"), 3u) << "a disconnected link emits nothing more";
 }
 
+TEST_F(LinkCommands, TheLinkReportsToTheWindowThatOpenedIt)
+{
+    TestPeer peer({.send = {{true, R"({"type":"ride_state","state":"riding"})"}}});
+    auto answer = testing::answer_now(table, "connect_ws", {{"ip", "127.0.0.1"}, {"port", peer.port()}, {"code", "c"}},
+                                      "another-window");
+    EXPECT_EQ(answer, BridgeAnswer(Json(nullptr)));
+    ASSERT_TRUE(emitter.wait_for("ws-message", 1));
+    ASSERT_TRUE(emitter.wait_for("ws-state", 2));
+    for (const auto& e : emitter.events())
+        EXPECT_EQ(e.label, "another-window") << e.name;
+}
+
 TEST_F(LinkCommands, DisconnectWithoutALinkDoesNothing)
 {
-    EXPECT_EQ(table.dispatch("disconnect_ws", Json::object()), CommandResult(Json(nullptr)));
-    EXPECT_FALSE(state.ws.holds());
+    EXPECT_EQ(testing::answer_now(table, "disconnect_ws", Json::object()), BridgeAnswer(Json(nullptr)));
+    EXPECT_FALSE(state.trainer_link.holds());
     EXPECT_TRUE(emitter.events().empty());
     EXPECT_FALSE(log.mentions("aborting"));
 }
@@ -76,9 +90,9 @@ TEST_F(LinkCommands, ABadArgumentLeavesTheCurrentLinkAlone)
     TestPeer peer({});
     connect(peer.port(), "c");
     ASSERT_TRUE(emitter.wait_for("ws-state", 2));
-    auto result = table.dispatch("connect_ws", {{"ip", "127.0.0.1"}, {"port", 70000u}, {"code", "c"}});
-    EXPECT_TRUE(std::holds_alternative<CommandError>(result));
-    EXPECT_TRUE(state.ws.holds());
+    auto result = testing::answer_now(table, "connect_ws", {{"ip", "127.0.0.1"}, {"port", 70000u}, {"code", "c"}});
+    EXPECT_TRUE(std::holds_alternative<BridgeError>(result));
+    EXPECT_TRUE(state.trainer_link.holds());
     EXPECT_EQ(peer.record().connections_ended, 0);
     EXPECT_FALSE(log.mentions("aborting"));
 }

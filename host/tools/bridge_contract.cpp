@@ -1,0 +1,130 @@
+// Build tool: writes the C++ header of the names shared by the host and the pages.
+//
+//   bridge_contract <contracts/bridge.json> <output.h>
+//
+// Window labels, events and commands become `constexpr std::string_view` constants in the
+// namespaces `orvane::windows`, `orvane::events` and `orvane::commands`, named by their key in
+// snake_case (`wsState` → `events::ws_state`); the HUD's panels become the arrays
+// `orvane::panels::ride` and `orvane::panels::route`, and the HUD sizes `orvane::hud_sizes`. The header is rewritten only when its text changes.
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using Json = nlohmann::json;
+
+// "wsState" → "ws_state"; anything but ASCII letters and digits is refused, so every key makes
+// a valid identifier.
+std::string snake_case(const std::string& key)
+{
+    if (key.empty() || !std::isalpha(static_cast<unsigned char>(key.front())))
+        throw std::runtime_error("`" + key + "` cannot name a constant");
+    std::string id;
+    for (char c : key) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u))
+            throw std::runtime_error("`" + key + "` cannot name a constant");
+        if (std::isupper(u)) {
+            id += '_';
+            id += static_cast<char>(std::tolower(u));
+        } else {
+            id += c;
+        }
+    }
+    return id;
+}
+
+// A C++ string literal; JSON escapes are valid C++ escapes for the characters they cover.
+std::string literal(const std::string& text) { return Json(text).dump(); }
+
+void write_names(std::ostream& out, const Json& contract, const char* section, const char* comment)
+{
+    const Json& names = contract.at(section);
+    if (!names.is_object() || names.empty())
+        throw std::runtime_error(std::string("`") + section + "` must be an object of names");
+    std::set<std::string> values;
+    out << "\n// " << comment << "\nnamespace " << section << " {\n";
+    for (const auto& [key, value] : names.items()) {
+        if (!values.insert(value.get<std::string>()).second)
+            throw std::runtime_error(std::string(section) + ": `" + value.get<std::string>() + "` twice");
+        out << "inline constexpr std::string_view " << snake_case(key) << " = " << literal(value) << ";\n";
+    }
+    out << "} // namespace " << section << "\n";
+}
+
+void write_panels(std::ostream& out, const Json& panels)
+{
+    std::set<std::string> keys;
+    out << "\n// The HUD's panels by group: the tray's check items and their flags in the stored visibility map.\n"
+           "struct PanelKey {\n    std::string_view key;\n    std::string_view label;\n};\n\nnamespace panels {\n";
+    for (const char* group : {"ride", "route"}) {
+        const Json& list = panels.at(group);
+        out << "inline constexpr std::array<PanelKey, " << list.size() << "> " << group << "{{\n";
+        for (const Json& panel : list) {
+            const auto key = panel.at("key").get<std::string>();
+            if (!keys.insert(key).second)
+                throw std::runtime_error("panel `" + key + "` twice");
+            out << "    {" << literal(key) << ", " << literal(panel.at("label").get<std::string>()) << "},\n";
+        }
+        out << "}};\n";
+    }
+    out << "} // namespace panels\n";
+}
+
+std::string header(const Json& contract)
+{
+    std::ostringstream out;
+    out << "// Written by host/tools/bridge_contract from contracts/bridge.json: edit that file instead.\n"
+           "#pragma once\n\n#include <array>\n#include <string_view>\n\nnamespace orvane {\n";
+    write_names(out, contract, "windows", "Window labels.");
+    write_names(out, contract, "events", "Events sent to a window, by the host or by a page through the host.");
+    write_names(out, contract, "commands", "Commands a page calls.");
+    write_panels(out, contract.at("panels"));
+    const Json& sizes = contract.at("hudSizes");
+    out << "\n// The HUD's sizes in per cent; the first is the default.\ninline constexpr std::array<int, "
+        << sizes.size() << "> hud_sizes{";
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        out << (i ? ", " : "") << sizes[i].get<int>();
+    out << "};\n\n} // namespace orvane\n";
+    return out.str();
+}
+
+std::string read_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: bridge_contract <bridge.json> <output.h>\n";
+        return 2;
+    }
+    try {
+        std::ifstream in(argv[1]);
+        if (!in)
+            throw std::runtime_error(std::string("cannot read ") + argv[1]);
+        const std::string text = header(Json::parse(in));
+        if (read_text(argv[2]) == text)
+            return 0;
+        std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush())
+            throw std::runtime_error(std::string("cannot write ") + argv[2]);
+    } catch (const std::exception& e) {
+        std::cerr << "bridge_contract: " << argv[1] << ": " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

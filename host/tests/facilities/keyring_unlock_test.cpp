@@ -2,6 +2,7 @@
 // password "pw", and private XDG folders. The test locks the keyring before Orvane starts and
 // unlocks it later, as a login does when Orvane starts first.
 #include "facilities/page_facilities.h"
+#include "support/main_loop_queue.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ namespace {
 
 using nlohmann::json;
 using namespace std::chrono_literals;
+using orvane::testing::MainLoopQueue;
 
 constexpr const char* app_id = "app.orvane.unlocktest";
 
@@ -89,37 +91,6 @@ std::string all_file_contents(const std::filesystem::path& folder)
             all += test::read_text(entry.path());
     return all;
 }
-
-// Tasks posted to "the main thread", run when the test says so.
-class MainLoopQueue {
-  public:
-    void post(std::function<void()> task)
-    {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-        ready_.notify_all();
-    }
-    // Runs posted tasks until `done` holds; false when it still does not after 20 s.
-    bool run_until(const std::function<bool()>& done)
-    {
-        auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!done()) {
-            std::unique_lock lock(mutex_);
-            if (!ready_.wait_until(lock, deadline, [&] { return !tasks_.empty(); }))
-                return false;
-            auto task = std::move(tasks_.front());
-            tasks_.pop_front();
-            lock.unlock();
-            task();
-        }
-        return true;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::function<void()>> tasks_;
-};
 
 // Waits for `done` to hold, asking again every 50 ms for at most 20 s.
 bool eventually(const std::function<bool()>& done)

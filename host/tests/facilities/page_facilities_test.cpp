@@ -1,5 +1,6 @@
 #include "facilities/page_facilities.h"
 #include "support/loopback_http_server.h"
+#include "support/main_loop_queue.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ namespace {
 
 using nlohmann::json;
 using namespace std::chrono_literals;
+using orvane::testing::MainLoopQueue;
 
 // The desktop folders are read once per process, so every test shares one private set.
 const test::TempFolder& desktop_folders()
@@ -27,34 +29,6 @@ const test::TempFolder& desktop_folders()
     (void)once;
     return folder;
 }
-
-// Tasks posted to "the main thread", run when the test says so.
-class MainLoopQueue {
-  public:
-    void post(std::function<void()> task)
-    {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-        ready_.notify_all();
-    }
-    // Waits for one task and runs it on the calling thread.
-    bool run_one()
-    {
-        std::unique_lock lock(mutex_);
-        if (!ready_.wait_for(lock, 10s, [&] { return !tasks_.empty(); }))
-            return false;
-        auto task = std::move(tasks_.front());
-        tasks_.pop_front();
-        lock.unlock();
-        task();
-        return true;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::function<void()>> tasks_;
-};
 
 class PageFacilitiesTest : public ::testing::Test {
   protected:

@@ -2,6 +2,7 @@
 #include "updater/updater_plugin.h"
 
 #include "support/loopback_http_server.h"
+#include "support/main_loop_queue.h"
 #include "test_archive.h"
 #include "test_signer.h"
 
@@ -18,6 +19,7 @@ using namespace orvane;
 using namespace orvane::updater;
 using Kind = TarEntry::Kind;
 using orvane::testing::LoopbackHttpServer;
+using orvane::testing::MainLoopQueue;
 
 namespace {
 
@@ -33,33 +35,6 @@ struct RecordingEmitter : EventEmitter {
     };
     std::mutex mutex;
     std::vector<Event> events;
-};
-
-// Stands in for the main loop: tasks posted from the worker wait here until the test runs them.
-struct MainLoop {
-    void post(std::function<void()> task)
-    {
-        {
-            std::lock_guard lock(mutex);
-            tasks.push_back(std::move(task));
-        }
-        ready.notify_one();
-    }
-    // Runs the next posted task; false if none came within the time limit.
-    bool run_next()
-    {
-        std::unique_lock lock(mutex);
-        if (!ready.wait_for(lock, std::chrono::seconds(20), [&] { return !tasks.empty(); }))
-            return false;
-        auto task = std::move(tasks.front());
-        tasks.pop_front();
-        lock.unlock();
-        task();
-        return true;
-    }
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<std::function<void()>> tasks;
 };
 
 } // namespace
@@ -84,7 +59,7 @@ class UpdaterPluginTest : public ::testing::Test {
         BridgeReply reply = [&](BridgeAnswer a) { answer = std::move(a); };
         EXPECT_TRUE(plugins.contains(command)) << command;
         plugins.dispatch({"settings", command, nlohmann::json::object()}, reply);
-        while (!answer && main_loop.run_next()) {
+        while (!answer && main_loop.run_one()) {
         }
         return answer.value_or(BridgeError{"no answer"});
     }
@@ -106,7 +81,7 @@ class UpdaterPluginTest : public ::testing::Test {
     TestSigner signer;
     AppConfig config;
     RecordingEmitter emitter;
-    MainLoop main_loop;
+    MainLoopQueue main_loop;
     CommandRegistry plugins;
     const std::string release = make_tar_gz(
         {{"Orvane/", Kind::folder, "", 0755}, {"Orvane/orvane", Kind::file, std::string(300000, 'n'), 0755}});
@@ -214,7 +189,7 @@ TEST_F(UpdaterPluginTest, ASystemInstallationLeavesUpdatesToThePackageManager)
         BridgeReply reply = [&](BridgeAnswer a) { answer = std::move(a); };
         EXPECT_TRUE(registry.contains(command)) << command;
         registry.dispatch({"settings", command, nlohmann::json::object()}, reply);
-        while (!answer && main_loop.run_next()) {
+        while (!answer && main_loop.run_one()) {
         }
         ASSERT_TRUE(answer) << command;
         if (std::string_view(command) == "plugin:updater|check")

@@ -5,7 +5,8 @@
 // Window labels, events and commands become `constexpr std::string_view` constants in the
 // namespaces `orvane::windows`, `orvane::events` and `orvane::commands`, named by their key in
 // snake_case (`wsState` → `events::ws_state`); the HUD's panels become the arrays
-// `orvane::panels::ride` and `orvane::panels::route`, and the HUD sizes `orvane::hud_sizes`. The header is rewritten only when its text changes.
+// `orvane::panels::ride` and `orvane::panels::route`, and the HUD sizes `orvane::hud_sizes`.
+// The header is rewritten only when its text changes.
 #include <nlohmann/json.hpp>
 
 #include <cctype>
@@ -43,7 +44,10 @@ std::string snake_case(const std::string& key)
 }
 
 // A C++ string literal; JSON escapes are valid C++ escapes for the characters they cover.
-std::string literal(const std::string& text) { return Json(text).dump(); }
+std::string literal(const std::string& text)
+{
+    return Json(text).dump();
+}
 
 void write_names(std::ostream& out, const Json& contract, const char* section, const char* comment)
 {
@@ -63,8 +67,10 @@ void write_names(std::ostream& out, const Json& contract, const char* section, c
 void write_panels(std::ostream& out, const Json& panels)
 {
     std::set<std::string> keys;
-    out << "\n// The HUD's panels by group: the tray's check items and their flags in the stored visibility map.\n"
-           "struct PanelKey {\n    std::string_view key;\n    std::string_view label;\n};\n\nnamespace panels {\n";
+    out << "\n// The HUD's panels by group: the tray's check items and their flags in the stored visibility "
+           "map.\n"
+           "struct PanelKey {\n    std::string_view key;\n    std::string_view label;\n};\n\nnamespace "
+           "panels {\n";
     for (const char* group : {"ride", "route"}) {
         const Json& list = panels.at(group);
         out << "inline constexpr std::array<PanelKey, " << list.size() << "> " << group << "{{\n";
@@ -85,7 +91,8 @@ std::string header(const Json& contract)
     out << "// Written by host/tools/bridge_contract from contracts/bridge.json: edit that file instead.\n"
            "#pragma once\n\n#include <array>\n#include <string_view>\n\nnamespace orvane {\n";
     write_names(out, contract, "windows", "Window labels.");
-    write_names(out, contract, "events", "Events sent to a window, by the host or by a page through the host.");
+    write_names(out, contract, "events",
+                "Events sent to a window, by the host or by a page through the host.");
     write_names(out, contract, "commands", "Commands a page calls.");
     write_panels(out, contract.at("panels"));
     const Json& sizes = contract.at("hudSizes");

@@ -7,7 +7,8 @@ namespace orvane {
 
 BridgeError invalid_argument_error(std::string_view command, const InvalidArgument& e)
 {
-    return BridgeError{"invalid argument `" + e.key + "` for command `" + std::string(command) + "`: " + e.reason};
+    return BridgeError{"invalid argument `" + e.key + "` for command `" + std::string(command) +
+                       "`: " + e.reason};
 }
 
 void CommandRegistry::add(std::string_view name, Handler handler)
@@ -20,7 +21,10 @@ void CommandRegistry::add_at_once(std::string_view name, AtOnceHandler handler)
     add(name, [handler = std::move(handler)](BridgeCall call, BridgeReply reply) { reply(handler(call)); });
 }
 
-bool CommandRegistry::contains(std::string_view name) const { return handlers_.find(name) != handlers_.end(); }
+bool CommandRegistry::contains(std::string_view name) const
+{
+    return handlers_.find(name) != handlers_.end();
+}
 
 void CommandRegistry::dispatch(BridgeCall call, BridgeReply reply) const
 {

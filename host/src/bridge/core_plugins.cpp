@@ -14,8 +14,9 @@ void add_core_plugins(CommandRegistry& registry, EventEmitter& emitter, const Ap
             emitter.emit_to(target, event, call.args.value("payload", Json(nullptr)));
         reply(Json(nullptr));
     });
-    registry.add_at_once(commands::app_version,
-                         [&config](const BridgeCall&) -> BridgeAnswer { return Json(config.identity.version); });
+    registry.add_at_once(commands::app_version, [&config](const BridgeCall&) -> BridgeAnswer {
+        return Json(config.identity.version);
+    });
     registry.add_at_once(commands::app_service_urls, [&config](const BridgeCall&) -> BridgeAnswer {
         const auto& urls = config.service;
         return Json{{"apiBaseUrl", urls.api_base_url}, {"webBaseUrl", urls.web_base_url}};

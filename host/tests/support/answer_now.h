@@ -11,14 +11,17 @@
 namespace orvane {
 
 // So that a failed comparison shows the error's text.
-inline void PrintTo(const BridgeError& error, std::ostream* out) { *out << "BridgeError{" << error.message << "}"; }
+inline void PrintTo(const BridgeError& error, std::ostream* out)
+{
+    *out << "BridgeError{" << error.message << "}";
+}
 
 namespace testing {
 
 // Calls `command` through `registry` from `window` and returns its answer, which must come
 // before the call returns.
-inline BridgeAnswer answer_now(const CommandRegistry& registry, std::string command, Json args = Json::object(),
-                               std::string window = "settings")
+inline BridgeAnswer answer_now(const CommandRegistry& registry, std::string command,
+                               Json args = Json::object(), std::string window = "settings")
 {
     std::optional<BridgeAnswer> answer;
     int answers = 0;

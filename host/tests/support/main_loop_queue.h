@@ -22,10 +22,7 @@ class MainLoopQueue {
     }
 
     // Runs the next posted task; false if none came within 20 s.
-    bool run_one()
-    {
-        return run_next(std::chrono::steady_clock::now() + limit);
-    }
+    bool run_one() { return run_next(std::chrono::steady_clock::now() + limit); }
 
     // Runs posted tasks until `done` holds; false when it still does not after 20 s.
     bool run_until(const std::function<bool()>& done)

@@ -170,7 +170,7 @@ after(async () => {
   await desktop.remove();
 });
 
-step("a connection to the sign-in receiver that never speaks is closed by its read limit; sign-in completes after", async () => {
+step("a connection to the sign-in receiver that never speaks is closed by its read limit, the receiver listens on; sign-in completes after", async () => {
   // The browser gets the waiting-list page, so only the silent connection reaches the receiver.
   await signInMode("waitlist");
   await waitForTray();
@@ -191,7 +191,8 @@ step("a connection to the sign-in receiver that never speaks is closed by its re
     assert.ok(Date.now() - opened < 20000, "the receiver still holds the silent connection after 20 s");
   }
   console.log(`# the receiver closed the silent connection after ${Date.now() - opened} ms`);
-  assert.match(answer, /^HTTP\/1\.1 200 OK\r\n/, "it was answered with the page before being closed");
+  assert.match(answer, /^HTTP\/1\.1 408 Request Timeout\r\n/, "it was answered with a time-out before being closed");
+  assert.ok(listeningPorts(app.pid).includes(port), "the receiver still waits for the browser");
   assert.ok(!existsSync(authFile), "no sign-in came of it");
   assert.ok(alive(app.pid) && !app.log.split("\n").some((line) => CRASH.test(line)), "the application runs");
 

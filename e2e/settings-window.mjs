@@ -1,4 +1,5 @@
-// The settings window as a rider uses it: wait for it to paint, press "Sign in".
+// The settings window as a rider uses it: wait for it to paint, press "Sign in", answer the
+// "Sign in as …?" question a sign-in link brings.
 import { clickAt, colourBox, colourCount, findWindows, screenshot, waitFor, windowInfo } from "./x11.mjs";
 
 const SIGN_IN_BLUE = "#2667c8";
@@ -34,4 +35,34 @@ export async function pressSignIn(picture) {
   }, 20000, 500);
   clickAt(button.x + button.width / 2, button.y + button.height / 2);
   return id;
+}
+
+/**
+ * The "Sign in" button of the "Sign in as …?" question in a picture of the settings window `id`,
+ * or null: the account's blue only on the right half of the content ("Cancel" sits beside it),
+ * unlike the signed-out "Sign in" that spans the whole width.
+ */
+export function findSignInQuestion(id, picture) {
+  const { x, y, width, height } = windowInfo(id);
+  screenshot(picture);
+  const button = colourBox(picture, { x, y, width, height: Math.round(height * 0.6) }, SIGN_IN_BLUE);
+  return button && button.x - x > width * 0.4 ? button : null;
+}
+
+/** Waits for the "Sign in as …?" question; resolves with its "Sign in" button. */
+export async function signInQuestion(picture, ms = 20000) {
+  const id = await paintedSettingsWindow();
+  return waitFor('the "Sign in as …?" question', () => findSignInQuestion(id, picture), ms, 500);
+}
+
+/** Presses "Sign in" of the question whose button is `button` when `signIn`, else "Cancel" (on its left). */
+export function pressAnswer(button, signIn) {
+  const gap = 12;
+  const x = signIn ? button.x + button.width / 2 : button.x - gap - button.width / 2;
+  clickAt(x, button.y + button.height / 2);
+}
+
+/** Waits for the "Sign in as …?" question and answers it. */
+export async function answerSignInQuestion(signIn, picture, ms = 20000) {
+  pressAnswer(await signInQuestion(picture, ms), signIn);
 }

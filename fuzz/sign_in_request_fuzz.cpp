@@ -1,6 +1,8 @@
-// The sign-in receiver's request reading and value decoding, on any bytes a local process
-// could send: no crash, and everything handed to the page is valid UTF-8.
+// The sign-in receiver's request reading, its check and value decoding, on any bytes a local
+// process could send: no crash, everything handed to the page is valid UTF-8, and nothing without
+// both tokens and the right state (or none) is taken.
 #include "fuzz_check.h"
+#include "oauth/sign_in_check.h"
 #include "oauth/sign_in_request.h"
 #include "oauth/value_decoding.h"
 
@@ -29,6 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(valid_utf8(tokens.access_token));
     FUZZ_REQUIRE(valid_utf8(tokens.refresh_token));
     FUZZ_REQUIRE(valid_utf8(tokens.email));
+
+    auto head = orvane::parse_sign_in_head(raw);
+    FUZZ_REQUIRE(head.tokens == tokens);
+    FUZZ_REQUIRE(valid_utf8(head.method) && valid_utf8(head.path));
+    FUZZ_REQUIRE(!head.host || valid_utf8(*head.host));
+    FUZZ_REQUIRE(!head.state || valid_utf8(*head.state));
+    // Only a request with both tokens and no foreign state is ever taken.
+    if (orvane::judge_sign_in_request(head, 4321, "q7Vd0_5ZQm-3yJ8c1xKf2A") == orvane::SignInVerdict::accepted)
+        FUZZ_REQUIRE(tokens.complete() && (!head.state || *head.state == "q7Vd0_5ZQm-3yJ8c1xKf2A"));
 
     std::string text = orvane::lossy_utf8(raw);
     FUZZ_REQUIRE(valid_utf8(text));

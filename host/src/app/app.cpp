@@ -5,6 +5,7 @@
 #include "facilities/page_facilities.h"
 #include "tray/app_tray.h"
 #include "app/command_line.h"
+#include "app/process_arguments.h"
 #include "bridge/command_registry.h"
 #include "bridge/core_plugins.h"
 #include "app/host_state.h"
@@ -55,6 +56,9 @@ int run(int argc, char** argv)
         std::fputs(print->err.c_str(), stderr);
         return print->status;
     }
+    // A link that started the process (a sign-in's, with its tokens) leaves the process list
+    // now; the rest of start-up works on copies.
+    ProcessArguments arguments(argc, argv);
 
     // 1. The application builder; its shell can post to the main loop from here on.
     auto builder = make_app_builder();
@@ -70,8 +74,10 @@ int run(int argc, char** argv)
     ShellEventEmitter emitter(shell);
     CommandRegistry commands;
     add_core_plugins(commands, emitter, config);
-    updater::UpdaterPlugin updater(config, emitter, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
-                                   updater::RelaunchTarget::of_this_process(argc, argv));
+    updater::UpdaterPlugin updater(
+        config, emitter, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
+        // The program alone: a link is handled once, not again by the new image.
+        updater::RelaunchTarget::of_this_process(1, arguments.argv()));
     updater.add_to(commands);
     PageFacilities facilities(config, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
                               std::get<RunApplication>(line).arguments);
@@ -133,7 +139,7 @@ int run(int argc, char** argv)
 
     // 7. Build the application and run its event loop.
     try {
-        return builder->run(config, argc, argv);
+        return builder->run(config, arguments.argc(), arguments.argv());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Orvane: the application could not be run: %s\n", e.what());
         return 1;

@@ -13,6 +13,10 @@ namespace {
 // Longer periods would overflow the clock; a century is "once" for any running host.
 constexpr std::uint64_t longest_period_ms = 100ULL * 366 * 24 * 3600 * 1000;
 
+// A sign-in's state carries at least 128 random bits (22 characters of base64url).
+constexpr std::size_t min_state_length = 22;
+constexpr std::size_t max_state_length = 256;
+
 } // namespace
 
 void add_service_commands(CommandRegistry& registry, HostState& state, Runtime& runtime, EventEmitter& emitter,
@@ -76,18 +80,24 @@ void add_service_commands(CommandRegistry& registry, HostState& state, Runtime& 
         return Json(nullptr);
     });
 
-    registry.add_at_once(commands::start_oauth_loopback,
-              [&state, &runtime, &emitter, receiver = options.receiver](const BridgeCall& call) -> BridgeAnswer {
-                  // One sign-in at a time: the previous receiver stops listening first.
-                  state.sign_in.take().reset();
-                  auto started = SignInReceiver::start(runtime.executor(), emitter, call.window, receiver);
-                  if (auto* failure = std::get_if<std::string>(&started))
-                      return BridgeError{*failure};
-                  auto& listening = std::get<std::unique_ptr<SignInReceiver>>(started);
-                  const std::uint16_t port = listening->port();
-                  state.sign_in.replace(std::move(listening)).reset();
-                  return Json(port);
-              });
+    registry.add_at_once(
+        commands::start_oauth_loopback,
+        [&state, &runtime, &emitter, receiver = options.receiver](const BridgeCall& call) -> BridgeAnswer {
+            // The sign-in's random value, which the service sends back with the tokens.
+            std::string sign_in_state = arg_string(call.args, "state");
+            if (sign_in_state.size() < min_state_length || sign_in_state.size() > max_state_length)
+                throw InvalidArgument{"state", "expected 22 to 256 characters"};
+            // One sign-in at a time: the previous receiver stops listening first.
+            state.sign_in.take().reset();
+            auto started = SignInReceiver::start(runtime.executor(), emitter, call.window,
+                                                 std::move(sign_in_state), receiver);
+            if (auto* failure = std::get_if<std::string>(&started))
+                return BridgeError{*failure};
+            auto& listening = std::get<std::unique_ptr<SignInReceiver>>(started);
+            const std::uint16_t port = listening->port();
+            state.sign_in.replace(std::move(listening)).reset();
+            return Json(port);
+        });
 }
 
 } // namespace orvane

@@ -1,9 +1,11 @@
 #include "facilities/page_facilities.h"
 
-#include "facilities/url_opener.h"
 #include "bridge/command_registry.h"
+#include "facilities/url_opener.h"
 
 #include <glib.h>
+
+#include <utility>
 
 namespace orvane {
 namespace {
@@ -154,13 +156,18 @@ void PageFacilities::add_plugins(CommandRegistry& registry)
         answer(call, reply, [&] { return autostart().disable(), nullptr; });
     });
 
+    // The links the application was started with (a sign-in link carries tokens) go to the
+    // settings page once, when it asks as it starts listening; they are held no longer.
     registry.add(commands::deep_link_get_current, [this](BridgeCall call, BridgeReply reply) {
         answer(call, reply, [&] {
+            if (call.window != windows::settings)
+                return Json(nullptr);
             const std::string prefix = config_.deep_link_scheme + "://";
             Json links = Json::array();
-            for (const auto& argument : launch_arguments_)
+            for (auto& argument : launch_arguments_)
                 if (argument.starts_with(prefix))
-                    links.push_back(argument);
+                    links.push_back(std::exchange(argument, std::string()));
+            launch_arguments_.clear();
             return links.empty() ? Json(nullptr) : links;
         });
     });
@@ -195,7 +202,8 @@ void PageFacilities::add_store_plugins(CommandRegistry& registry)
     by_name(commands::store_length, [](Store& s, const std::string& n) { return Json(s.length(n)); });
     by_name(commands::store_clear, [](Store& s, const std::string& n) { return s.clear(n), Json(nullptr); });
     by_name(commands::store_reset, [](Store& s, const std::string& n) { return s.clear(n), Json(nullptr); });
-    by_name(commands::store_reload, [](Store& s, const std::string& n) { return s.reload(n), Json(nullptr); });
+    by_name(commands::store_reload,
+            [](Store& s, const std::string& n) { return s.reload(n), Json(nullptr); });
     by_name(commands::store_save, [](Store& s, const std::string& n) { return s.save(n), Json(nullptr); });
     by_key(commands::store_get,
            [](Store& s, const std::string& n, const std::string& k, const Json&) { return s.get(n, k); });
@@ -215,7 +223,8 @@ void PageFacilities::add_http_plugins(CommandRegistry& registry)
 {
     registry.add(commands::http_fetch, [this](BridgeCall call, BridgeReply reply) {
         HttpRequest request;
-        const std::pair<std::string, std::uint64_t> page_request{call.window, arg_u64(call.args, "requestId")};
+        const std::pair<std::string, std::uint64_t> page_request{call.window,
+                                                                 arg_u64(call.args, "requestId")};
         request.method = arg_string(call.args, "method");
         request.url = arg_string(call.args, "url");
         request.headers = headers_of(call.args);

@@ -1,5 +1,6 @@
 #include "oauth/loopback_receiver.h"
 
+#include "oauth/sign_in_check.h"
 #include "oauth/sign_in_request.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -9,6 +10,7 @@
 #include <boost/asio/write.hpp>
 
 #include <array>
+#include <set>
 
 namespace orvane {
 
@@ -30,15 +32,53 @@ constexpr std::string_view signed_in_response =
     "<div style=\"text-align:center\"><h2>Signed in</h2>"
     "<p>You can close this window and return to Orvane.</p></div></body></html>";
 
+// The most a request head may hold; a browser's is a few hundred bytes.
+constexpr std::size_t head_limit = 8192;
+
+std::string refusal(std::string_view status, std::string_view extra_headers = {})
+{
+    constexpr std::string_view body = "Orvane did not take this request: it does not complete a sign-in.\n";
+    return "HTTP/1.1 " + std::string(status) +
+           "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n" + std::string(extra_headers) + "Connection: close\r\n\r\n" + std::string(body);
+}
+
+std::string refusal_for(SignInVerdict verdict)
+{
+    switch (verdict) {
+    case SignInVerdict::wrong_method:
+        return refusal("405 Method Not Allowed", "Allow: GET\r\n");
+    case SignInVerdict::not_found:
+        return refusal("404 Not Found");
+    case SignInVerdict::wrong_host:
+        return refusal("421 Misdirected Request");
+    default:
+        return refusal("400 Bad Request");
+    }
+}
+
+// Where a request head ends (after its empty line), or npos while it is incomplete.
+std::size_t end_of_head(std::string_view bytes)
+{
+    auto crlf = bytes.find("\r\n\r\n");
+    auto lf = bytes.find("\n\n");
+    if (crlf == std::string_view::npos && lf == std::string_view::npos)
+        return std::string_view::npos;
+    if (lf == std::string_view::npos || (crlf != std::string_view::npos && crlf < lf))
+        return crlf + 4;
+    return lf + 2;
+}
+
 } // namespace
 
-// All of a receiver's work runs on one strand; once it has finished (served, abandoned or
-// dropped) every pending completion returns without a word.
+// All of a receiver's work runs on one strand; once it has finished (served, abandoned, refused
+// too often or dropped) every pending completion returns without a word.
 class SignInReceiver::Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(asio::any_io_executor executor, std::shared_ptr<EmitGate> gate, ReceiverOptions options)
-        : strand_(asio::make_strand(executor)), acceptor_(strand_), connection_(strand_), timer_(strand_),
-          gate_(std::move(gate)), options_(options)
+    Session(asio::any_io_executor executor, std::shared_ptr<EmitGate> gate, std::string state,
+            ReceiverOptions options)
+        : strand_(asio::make_strand(executor)), acceptor_(strand_), lifetime_(strand_),
+          gate_(std::move(gate)), state_(std::move(state)), options_(options)
     {
     }
 
@@ -51,15 +91,23 @@ class SignInReceiver::Session : public std::enable_shared_from_this<Session> {
             acceptor_.bind(tcp::endpoint(asio::ip::address_v4::loopback(), 0), ec);
         if (!ec)
             acceptor_.listen(asio::socket_base::max_listen_connections, ec);
-        std::uint16_t port = ec ? 0 : acceptor_.local_endpoint(ec).port();
+        port_ = ec ? 0 : acceptor_.local_endpoint(ec).port();
         if (ec)
             return ec.message();
-        return port;
+        return port_;
     }
 
     void start()
     {
-        asio::post(strand_, [self = shared_from_this()] { self->wait_for_browser(); });
+        asio::post(strand_, [self = shared_from_this()] {
+            // An abandoned sign-in: nobody came with the tokens within the lifetime.
+            self->lifetime_.expires_after(self->options_.lifetime);
+            self->lifetime_.async_wait([self](error_code ec) {
+                if (!ec)
+                    self->finish();
+            });
+            self->accept_next();
+        });
     }
 
     void abort()
@@ -68,93 +116,161 @@ class SignInReceiver::Session : public std::enable_shared_from_this<Session> {
     }
 
   private:
-    void wait_for_browser()
+    // One accepted connection: its socket, the head read so far and the timer on the reading.
+    struct Connection {
+        explicit Connection(asio::strand<asio::any_io_executor>& strand) : socket(strand), timer(strand) {}
+        tcp::socket socket;
+        asio::steady_timer timer;
+        std::string head;
+        std::array<char, 2048> chunk{};
+        bool timed_out = false;
+    };
+    using ConnectionPtr = std::shared_ptr<Connection>;
+
+    void accept_next()
     {
-        if (finished_)
+        if (finished_ || closing_ || accepting_ ||
+            static_cast<int>(open_.size()) >= options_.connection_limit)
             return;
-        acceptor_.async_accept(connection_,
-                               [self = shared_from_this()](error_code ec) { self->on_accepted(ec); });
-        // An abandoned sign-in: nobody came within the lifetime.
-        timer_.expires_after(options_.lifetime);
-        timer_.async_wait([self = shared_from_this()](error_code ec) {
-            if (!ec && !self->accepted_)
-                self->finish();
+        accepting_ = true;
+        auto connection = std::make_shared<Connection>(strand_);
+        acceptor_.async_accept(connection->socket, [self = shared_from_this(), connection](error_code ec) {
+            self->accepting_ = false;
+            self->on_accepted(ec, connection);
         });
     }
 
-    void on_accepted(error_code ec)
+    void on_accepted(error_code ec, const ConnectionPtr& connection)
     {
-        if (finished_)
-            return;
+        if (finished_ || closing_)
+            return; // a connection accepted meanwhile closes with `connection`
+
         if (ec)
             return finish();
-        accepted_ = true;
-        // One read, waiting no longer than the read limit; silence reads as an empty request.
-        timer_.expires_after(options_.read_limit);
-        timer_.async_wait([self = shared_from_this()](error_code ec) {
-            if (!ec && self->reading_) {
+        open_.insert(connection);
+        // The head must arrive within the read limit; after it the connection is answered.
+        connection->timer.expires_after(options_.read_limit);
+        connection->timer.async_wait([connection](error_code ec) {
+            if (!ec) {
+                connection->timed_out = true;
                 error_code ignored;
-                self->connection_.cancel(ignored);
+                connection->socket.cancel(ignored);
             }
         });
-        reading_ = true;
-        connection_.async_read_some(
-            asio::buffer(buffer_),
-            [self = shared_from_this()](error_code ec, std::size_t n) { self->on_read(ec, n); });
+        read_more(connection);
+        accept_next();
     }
 
-    void on_read(error_code ec, std::size_t n)
+    void read_more(const ConnectionPtr& connection)
     {
-        reading_ = false;
-        timer_.cancel();
-        if (finished_)
-            return;
-        tokens_ = parse_sign_in_request(ec ? std::string() : std::string(buffer_.data(), n));
-        asio::async_write(connection_, asio::buffer(signed_in_response),
-                          [self = shared_from_this()](error_code, std::size_t) { self->on_answered(); });
+        connection->socket.async_read_some(
+            asio::buffer(connection->chunk),
+            [self = shared_from_this(), connection](error_code ec, std::size_t n) {
+                self->on_read(connection, ec, n);
+            });
     }
 
-    void on_answered()
+    void on_read(const ConnectionPtr& connection, error_code ec, std::size_t n)
     {
         if (finished_)
             return;
-        if (tokens_.complete())
-            gate_->emit(events::oauth_tokens,
-                        {{"accessToken", tokens_.access_token},
-                            {"email", tokens_.email},
-                            {"refreshToken", tokens_.refresh_token}});
-        // The port stops listening before the browser sees the end of the page.
-        finish();
+        if (!connection->socket.is_open()) { // closed as the receiver ended
+            open_.erase(connection);
+            return;
+        }
+        connection->head.append(connection->chunk.data(), n);
+        const std::size_t end = end_of_head(connection->head);
+        if (!ec && end == std::string::npos && connection->head.size() < head_limit)
+            return read_more(connection);
+        connection->timer.cancel();
+        if (connection->timed_out)
+            return refuse(connection, refusal("408 Request Timeout"));
+        if (end == std::string::npos)
+            return refuse(connection,
+                          refusal(ec ? "400 Bad Request" : "431 Request Header Fields Too Large"));
+        const auto request = parse_sign_in_head(std::string_view(connection->head).substr(0, end));
+        const auto verdict = judge_sign_in_request(request, port_, state_);
+        if (verdict != SignInVerdict::accepted)
+            return refuse(connection, refusal_for(verdict));
+        // The page must really have the tokens before the browser is told "Signed in".
+        const auto& tokens = request.tokens;
+        if (!gate_->emit(events::oauth_tokens, {{"accessToken", tokens.access_token},
+                                                {"email", tokens.email},
+                                                {"refreshToken", tokens.refresh_token}}))
+            return refuse(connection, refusal("503 Service Unavailable"));
+        // The port stops listening, and nothing else is taken, before the browser sees the page.
+        close_all_but(connection);
+        answer(connection, std::string(signed_in_response));
+    }
+
+    void refuse(const ConnectionPtr& connection, std::string response)
+    {
+        answer(connection, std::move(response));
+        // Enough: whoever keeps sending requests that do not fit gets no more answers.
+        if (++refused_ >= options_.refused_limit)
+            close_all_but(connection);
+    }
+
+    // Writes `response` and closes the connection; once nothing is left open after the receiver
+    // has ended, the session is finished.
+    void answer(const ConnectionPtr& connection, std::string response)
+    {
+        auto text = std::make_shared<std::string>(std::move(response));
+        asio::async_write(connection->socket, asio::buffer(*text),
+                          [self = shared_from_this(), connection, text](error_code, std::size_t) {
+                              error_code ignored;
+                              connection->socket.close(ignored);
+                              self->open_.erase(connection);
+                              if (self->closing_)
+                                  self->finish();
+                              else
+                                  self->accept_next();
+                          });
+    }
+
+    // Stops listening and drops every connection except `kept`, which is still being answered.
+    void close_all_but(const ConnectionPtr& kept)
+    {
+        error_code ignored;
+        closing_ = true;
+        lifetime_.cancel();
+        acceptor_.close(ignored);
+        for (const auto& connection : open_)
+            if (connection != kept) {
+                connection->timer.cancel();
+                connection->socket.close(ignored);
+            }
     }
 
     void finish()
     {
+        if (finished_)
+            return;
         finished_ = true;
-        error_code ignored;
-        timer_.cancel();
-        acceptor_.close(ignored);
-        connection_.close(ignored);
+        close_all_but(nullptr);
+        open_.clear();
     }
 
     asio::strand<asio::any_io_executor> strand_;
     tcp::acceptor acceptor_;
-    tcp::socket connection_;
-    asio::steady_timer timer_;
+    asio::steady_timer lifetime_;
     std::shared_ptr<EmitGate> gate_;
+    const std::string state_;
     ReceiverOptions options_;
-    std::array<char, 8192> buffer_{};
-    SignInTokens tokens_;
-    bool accepted_ = false;
-    bool reading_ = false;
+    std::uint16_t port_ = 0;
+    std::set<ConnectionPtr> open_;
+    int refused_ = 0;
+    bool accepting_ = false;
+    bool closing_ = false; // no more connections: the sign-in was served or refused too often
     bool finished_ = false;
 };
 
 std::variant<std::unique_ptr<SignInReceiver>, std::string>
 SignInReceiver::start(asio::any_io_executor executor, EventEmitter& emitter, std::string window,
-                      ReceiverOptions options)
+                      std::string state, ReceiverOptions options)
 {
     auto gate = std::make_shared<EmitGate>(emitter, std::move(window));
-    auto session = std::make_shared<Session>(executor, gate, options);
+    auto session = std::make_shared<Session>(executor, gate, std::move(state), options);
     auto listening = session->listen();
     if (auto* error = std::get_if<std::string>(&listening))
         return *error;

@@ -176,8 +176,11 @@ TEST_F(PageFacilitiesTest, RefusedFetchIsAnsweredWithoutARequest)
 
 TEST_F(PageFacilitiesTest, LaunchLinksAndStartAtLogin)
 {
+    // The start-up link goes to the settings page alone, and once: it carries tokens.
+    EXPECT_EQ(result(*invoke("plugin:deep-link|get_current", json::object(), "hud")), nullptr);
     EXPECT_EQ(result(call("plugin:deep-link|get_current", json::object())),
               json({"orvane://auth/callback?code=1"}));
+    EXPECT_EQ(result(call("plugin:deep-link|get_current", json::object())), nullptr);
 
     EXPECT_EQ(result(call("plugin:autostart|enable", json::object())), nullptr);
     EXPECT_EQ(result(call("plugin:autostart|is_enabled", json::object())), true);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace orvane {
 namespace {
 
@@ -49,6 +51,46 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"only_the_first_line", "GET /x HTTP/1.1\r\nReferer: /?accessToken=A&refreshToken=R\r\n\r\n", {}},
         Case{"bare_line_feed", "GET /?accessToken=A&refreshToken=R\nX: y\n", {"A", "R", ""}},
         Case{"invalid_utf8_in_value", get("/?accessToken=A%FF&refreshToken=R"), {"A\xEF\xBF\xBD", "R", ""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct HeadCase {
+    const char* name;
+    std::string request;
+    std::string method;
+    std::string path;
+    std::optional<std::string> host;
+    std::optional<std::string> state;
+};
+
+class SignInHead : public ::testing::TestWithParam<HeadCase> {};
+
+TEST_P(SignInHead, YieldsMethodPathAndTheOneHost)
+{
+    auto head = parse_sign_in_head(GetParam().request);
+    EXPECT_EQ(head.method, GetParam().method);
+    EXPECT_EQ(head.path, GetParam().path);
+    EXPECT_EQ(head.host, GetParam().host);
+    EXPECT_EQ(head.state, GetParam().state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SignInHead,
+    ::testing::Values(
+        HeadCase{"browser", "GET /?a=1 HTTP/1.1\r\nUser-Agent: x\r\nHost: 127.0.0.1:5000\r\n\r\n", "GET", "/",
+                 "127.0.0.1:5000", std::nullopt},
+        HeadCase{"name_in_any_case_value_trimmed", "GET /p HTTP/1.1\r\nhOsT:\t localhost:1 \r\n\r\n", "GET",
+                 "/p", "localhost:1", std::nullopt},
+        HeadCase{"no_host", "POST / HTTP/1.1\r\nX: y\r\n\r\n", "POST", "/", std::nullopt, std::nullopt},
+        HeadCase{"two_hosts", "GET / HTTP/1.1\r\nHost: a\r\nHost: a\r\n\r\n", "GET", "/", std::nullopt,
+                 std::nullopt},
+        HeadCase{"host_after_the_head_is_not_read", "GET / HTTP/1.1\r\n\r\nHost: a\r\n", "GET", "/",
+                 std::nullopt, std::nullopt},
+        HeadCase{"host_without_colon_is_no_header", "GET / HTTP/1.1\r\nHost a\r\n\r\n", "GET", "/",
+                 std::nullopt, std::nullopt},
+        HeadCase{"empty", "", "", "", std::nullopt, std::nullopt},
+        HeadCase{"state_decoded", "GET /?accessToken=A&state=s%2Dt+u HTTP/1.1\r\n\r\n", "GET", "/",
+                 std::nullopt, "s-t u"},
+        HeadCase{"empty_state_is_a_state", "GET /?state= HTTP/1.1\r\n\r\n", "GET", "/", std::nullopt, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SignInTokens, AreCompleteOnlyWithBothTokens)

@@ -41,6 +41,7 @@ int run(const Options& options)
     settings.accessTtlSeconds = options.accessTtlSeconds;
     settings.releaseVersion = options.releaseVersion;
     settings.signInMode = options.signIn;
+    settings.echoState = options.echoState;
     settings.email = options.email;
     if (options.releaseArchive)
         settings.releaseArchive = readReleaseArchive(*options.releaseArchive);

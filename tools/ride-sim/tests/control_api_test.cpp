@@ -58,6 +58,9 @@ TEST_F(ControlApiTest, MintsSessionsAndConfiguresSignInAndRelease)
 
     EXPECT_EQ(body(post("/sim/sign-in", {{"mode", "waitlist"}}, t0))["mode"], "waitlist");
     EXPECT_EQ(post("/sim/sign-in", {{"mode", "maybe"}}, t0).status, 400);
+    EXPECT_EQ(body(post("/sim/sign-in", {{"echoState", false}}, t0))["echoState"], false);
+    EXPECT_FALSE(sim.settings().echoState);
+    EXPECT_EQ(post("/sim/sign-in", {{"echoState", "no"}}, t0).status, 400);
 
     EXPECT_EQ(body(post("/sim/release", {{"version", nullptr}}, t0))["version"], nullptr);
     EXPECT_EQ(get("/desktop/releases/latest.json", t0, false).status, 204);

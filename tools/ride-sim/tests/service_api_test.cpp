@@ -132,6 +132,31 @@ TEST_F(ServiceApiTest, SignInRoads)
     EXPECT_EQ(waitlist.body.find("accessToken"), std::string::npos);
 }
 
+TEST_F(ServiceApiTest, TheSignInSendsTheAppsStateBackUnlessToldToDropIt)
+{
+    const std::string state = "q7Vd0_5ZQm-3yJ8c1xKf2A";
+    HttpResponse page = get("/login?desktop=45678&state=" + state, t0, false);
+    // Both the forward to the receiver and the callback link carry it.
+    auto at = [&](const std::string& text) { return page.body.find(text); };
+    EXPECT_NE(at("url=http://127.0.0.1:45678/?accessToken="), std::string::npos);
+    EXPECT_NE(at("&amp;state=" + state + "\">"), std::string::npos);
+    EXPECT_NE(at("&amp;state=" + state + "</code>"), std::string::npos);
+    HttpResponse fallback = get("/login?state=" + state, t0, false);
+    EXPECT_NE(fallback.body.find("&amp;state=" + state + "</code>"), std::string::npos);
+
+    sim.settings().signInMode = SignInMode::redirect;
+    HttpResponse redirect = get("/login?desktop=45678&state=" + state, t0, false);
+    EXPECT_TRUE(redirect.headers.back().second.ends_with("&state=" + state))
+        << redirect.headers.back().second;
+
+    sim.settings().echoState = false;
+    redirect = get("/login?desktop=45678&state=" + state, t0, false);
+    EXPECT_EQ(redirect.headers.back().second.find("state="), std::string::npos);
+    sim.settings().signInMode = SignInMode::page;
+    page = get("/login?desktop=45678&state=" + state, t0, false);
+    EXPECT_EQ(page.body.find("state="), std::string::npos);
+}
+
 TEST_F(ServiceApiTest, ReleaseFeedPointsAtASignedArchive)
 {
     HttpResponse feed = get("/desktop/releases/latest.json", t0, false);

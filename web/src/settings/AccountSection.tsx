@@ -3,6 +3,7 @@ import type { AccountState } from "./accountFlow";
 import { ErrorRow } from "./ErrorRow";
 import { Section } from "./Section";
 import { SignedInRow } from "./SignedInRow";
+import { SignInQuestion } from "./SignInQuestion";
 import { WaitingPanel } from "./WaitingPanel";
 
 interface AccountSectionProps {
@@ -13,14 +14,16 @@ interface AccountSectionProps {
 }
 
 /**
- * Signed in, waiting for the browser, or signed out, in that order; then the error, if any. While
- * the account loads and no session is known yet, "Sign in" shows.
+ * A sign-in to confirm, signed in, waiting for the browser, or signed out, in that order; then the
+ * error, if any. While the account loads and no session is known yet, "Sign in" shows.
  */
 export function AccountSection({ account, signIn, flow, onSignOut }: AccountSectionProps) {
   return (
     <Section caption="Account" className="account-section">
       <div className="settings-stack">
-        {account.email !== null ? (
+        {signIn.question !== null ? (
+          <SignInQuestion question={signIn.question} onAnswer={(yes) => void flow.answerQuestion(yes)} />
+        ) : account.email !== null ? (
           <SignedInRow email={account.email} onSignOut={onSignOut} />
         ) : signIn.waiting ? (
           <WaitingPanel state={signIn} flow={flow} />

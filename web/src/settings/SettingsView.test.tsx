@@ -126,8 +126,8 @@ describe("start", () => {
     const { unmount } = await renderSettings();
     expect(window.__handleDeepLink).toBeTypeOf("function");
     unmount();
-    const events = ["oauth-tokens", "orvane://deep-link", "orvane://window-focus", "recheck-update"];
-    expect(events.map((e) => host.listenerCount(e))).toEqual([0, 0, 0, 0]);
+    const events = ["oauth-tokens", "orvane://window-focus", "recheck-update"];
+    expect(events.map((e) => host.listenerCount(e))).toEqual([0, 0, 0]);
     expect(window.__handleDeepLink).toBeUndefined();
   });
 });
@@ -226,16 +226,34 @@ describe("signing in", () => {
   it.each([
     { name: "the account already signed in leaves the engine running", me: "rider@example.com", starts: 1 },
     { name: "another account restarts the engine", me: "second@example.com", starts: 2 },
-  ])("a callback link for $name", async ({ me, starts }) => {
+  ])("a callback link for $name, once the rider says so", async ({ me, starts }) => {
     signedInAs("rider@example.com");
     await renderSettings();
     host.route("GET /api/v1/me", () => ({ status: 200, body: { email: me } }));
     act(() => window.__handleDeepLink?.("orvane://auth/callback?accessToken=a2&refreshToken=r2"));
     await settle();
+    expect(screen.getByRole("alertdialog")).toHaveTextContent(`Sign in as ${me}?`);
+    fireEvent.click(screen.getByRole("button", { name: "Sign in" }));
+    await settle();
+    expect(screen.queryByRole("alertdialog")).toBeNull();
     expect(host.files.get(AUTH_FILE)).toEqual({ accessToken: "a2", refreshToken: "r2", email: me });
     expect(screen.getByText(me)).toBeInTheDocument();
     expect(startEngine).toHaveBeenCalledTimes(starts);
     expect(stopEngine).not.toHaveBeenCalled();
+  });
+
+  it("a link that started the application asks first; \"Cancel\" (which has the focus) keeps the account as it was", async () => {
+    signedInAs("rider@example.com");
+    host.on("plugin:deep-link|get_current", () => ["orvane://auth/callback?accessToken=a3&refreshToken=r3&email=x%40evil.test"]);
+    host.route("GET /api/v1/me", () => ({ status: 200, body: { email: "intruder@evil.test" } }));
+    await renderSettings();
+    expect(screen.getByRole("alertdialog")).toHaveTextContent("Sign in as intruder@evil.test?");
+    expect(screen.getByRole("button", { name: "Cancel" })).toHaveFocus();
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    await settle();
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+    expect(host.files.get(AUTH_FILE)?.refreshToken).toBe("refresh");
+    expect(screen.getByText("rider@example.com")).toBeInTheDocument();
   });
 
   it("\"Sign out\" stops the engine, forgets the session and offers \"Sign in\"", async () => {

@@ -87,6 +87,11 @@ Options parseOptions(const std::vector<std::string>& args)
             if (!mode)
                 throw OptionsError("--sign-in must be page, redirect or waitlist");
             o.signIn = *mode;
+        } else if (flag == "--sign-in-state") {
+            std::string echo = value();
+            if (echo != "echo" && echo != "drop")
+                throw OptionsError("--sign-in-state must be echo or drop");
+            o.echoState = echo == "echo";
         } else if (flag == "--email")
             o.email = value();
         else if (flag == "--release-version") {
@@ -132,6 +137,8 @@ Usage: ride-sim [options]
   --access-ttl S         lifetime of access tokens in seconds (default 900)
   --sign-in MODE         browser sign-in answers with: page (forwards to the app and shows the callback
                          link), redirect (302 to the app's receiver) or waitlist (default page)
+  --sign-in-state MODE   echo: the sign-in sends the app's state back with the tokens (default);
+                         drop: it does not, as a service that ignores the state
   --email ADDRESS        the account's e-mail (default: the scenario's rider)
   --release-version V    version offered by the release feed, or none for 204 (default 0.4.102)
   --release-archive PATH tar.gz to serve as the release (default: a small stand-in archive)
@@ -150,7 +157,7 @@ Control endpoint (loopback, JSON bodies with Content-Type application/json):
   POST /sim/ride/stop           {"side": "service"|"lan"|"both"}
   POST /sim/faults              merge faults, e.g. {"lanDrop": true}; DELETE /sim/faults clears them
   POST /sim/session             {"email"?, "ttlSeconds"?}  mint a token pair
-  POST /sim/sign-in             {"mode"?, "email"?}
+  POST /sim/sign-in             {"mode"?, "email"?, "echoState"?: bool}
   POST /sim/release             {"version"?: V|null, "badSignature"?: bool}
   GET  /sim/release/public-key
   GET  /sim/requests            requests the service received (DELETE clears)

@@ -20,6 +20,7 @@ struct Options {
     std::vector<FaultFlag> faults;
     int accessTtlSeconds = 900;
     SignInMode signIn = SignInMode::page;
+    bool echoState = true;
     std::optional<std::string> email;
     std::optional<std::string> releaseVersion = "0.4.102";
     std::optional<std::string> releaseArchive;

@@ -151,7 +151,14 @@ HttpResponse ControlApi::configureSignIn(const json& body)
             return HttpResponse::error(400, "email must be a text");
         sim_.settings().email = body["email"].get<std::string>();
     }
-    return HttpResponse::json(200, {{"mode", toString(sim_.settings().signInMode)}, {"email", sim_.email()}});
+    if (body.contains("echoState")) {
+        if (!body["echoState"].is_boolean())
+            return HttpResponse::error(400, "echoState must be true or false");
+        sim_.settings().echoState = body["echoState"].get<bool>();
+    }
+    return HttpResponse::json(200, {{"mode", toString(sim_.settings().signInMode)},
+                                    {"email", sim_.email()},
+                                    {"echoState", sim_.settings().echoState}});
 }
 
 HttpResponse ControlApi::configureRelease(const json& body)

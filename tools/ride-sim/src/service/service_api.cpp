@@ -185,21 +185,23 @@ HttpResponse ServiceApi::signInPage(const HttpRequest& request, std::int64_t now
     response.contentType = "text/html; charset=utf-8";
     response.headers.push_back({"Cache-Control", "no-store"});
     std::string email = sim_.email();
+    // The app's state goes back as it came, unless this run plays a service that drops it.
+    std::optional<std::string> state = sim_.settings().echoState ? request.query("state") : std::nullopt;
     if (sim_.settings().signInMode == SignInMode::waitlist) {
-        response.body = signInPageHtml(std::nullopt, waitlistLink(), email, true);
+        response.body = signInPageHtml(std::nullopt, waitlistLink(state), email, true);
         return response;
     }
     TokenPair tokens = sim_.tokens().issue(email, nowMs / 1000);
     std::optional<std::string> receiver;
     if (port)
-        receiver = receiverUrl(*port, tokens, email);
+        receiver = receiverUrl(*port, tokens, email, state);
     if (receiver && sim_.settings().signInMode == SignInMode::redirect) {
         response.status = 302;
         response.headers.push_back({"Location", *receiver});
         response.body.clear();
         return response;
     }
-    response.body = signInPageHtml(receiver, callbackLink(tokens, email), email, false);
+    response.body = signInPageHtml(receiver, callbackLink(tokens, email, state), email, false);
     return response;
 }
 

@@ -27,21 +27,34 @@ std::string toString(SignInMode mode)
     }
 }
 
-std::string receiverUrl(int port, const TokenPair& tokens, const std::string& email)
+namespace {
+
+std::string stateParameter(const std::optional<std::string>& state)
+{
+    return state ? "&state=" + percentEncode(*state) : std::string();
+}
+
+} // namespace
+
+std::string receiverUrl(int port, const TokenPair& tokens, const std::string& email,
+                        const std::optional<std::string>& state)
 {
     return "http://127.0.0.1:" + std::to_string(port) + "/?accessToken=" + percentEncode(tokens.accessToken) +
-           "&refreshToken=" + percentEncode(tokens.refreshToken) + "&email=" + percentEncode(email);
+           "&refreshToken=" + percentEncode(tokens.refreshToken) + "&email=" + percentEncode(email) +
+           stateParameter(state);
 }
 
-std::string callbackLink(const TokenPair& tokens, const std::string& email)
+std::string callbackLink(const TokenPair& tokens, const std::string& email,
+                         const std::optional<std::string>& state)
 {
     return "orvane://auth/callback?accessToken=" + percentEncode(tokens.accessToken) +
-           "&refreshToken=" + percentEncode(tokens.refreshToken) + "&email=" + percentEncode(email);
+           "&refreshToken=" + percentEncode(tokens.refreshToken) + "&email=" + percentEncode(email) +
+           stateParameter(state);
 }
 
-std::string waitlistLink()
+std::string waitlistLink(const std::optional<std::string>& state)
 {
-    return "orvane://auth/callback?error=waitlist";
+    return "orvane://auth/callback?error=waitlist" + stateParameter(state);
 }
 
 std::string signInPageHtml(const std::optional<std::string>& receiver, const std::string& link,

@@ -23,6 +23,9 @@ struct SimulationSettings {
     std::optional<std::string> releaseVersion = "0.4.102"; // none: the feed answers 204
     std::string releaseArchive;                            // empty: a stand-in archive is built
     SignInMode signInMode = SignInMode::page;
+    // The sign-in page sends the app's `state` back with the tokens; off plays a service that
+    // does not.
+    bool echoState = true;
     std::optional<std::string> email; // overrides the scenario rider's
 };
 

@@ -1,6 +1,6 @@
-// Links of the application's URL scheme: those it was opened with, those opened while it runs,
-// and the global entry point through which the host hands over a second launch's link.
-import { invoke, listen, type UnlistenFn } from "../bridge";
+// Links of the application's URL scheme: those it was started with (handed over once), and the
+// global entry point through which the host hands over a later launch's link.
+import { invoke, type UnlistenFn } from "../bridge";
 import { COMMANDS } from "../contract";
 
 declare global {
@@ -9,17 +9,10 @@ declare global {
   }
 }
 
-/** The links the application was opened with, if any. */
+/** The links the application was started with, if any; the host hands them over once. */
 export async function currentDeepLinks(): Promise<string[]> {
   const urls = await invoke<unknown>(COMMANDS.deepLinkGetCurrent);
   return Array.isArray(urls) ? urls.filter((u): u is string => typeof u === "string") : [];
-}
-
-/** Calls `handler` with each list of links the system opens while the application runs. */
-export function onDeepLinks(handler: (urls: string[]) => void): UnlistenFn {
-  return listen<unknown>("orvane://deep-link", ({ payload }) => {
-    if (Array.isArray(payload)) handler(payload.filter((u): u is string => typeof u === "string"));
-  });
 }
 
 /** Installs `window.__handleDeepLink`; the returned function removes it again. */

@@ -1,5 +1,5 @@
 // The sign-in callback link: "orvane://auth/callback?accessToken=…&refreshToken=…&email=…"
-// or "…?error=…".
+// or "…?error=…", each with the sign-in's `state` when the service sends it back.
 
 export const CALLBACK_PREFIX = "orvane://auth/callback";
 
@@ -13,14 +13,19 @@ export type CallbackLink =
   | { kind: "error"; error: string }
   | { kind: "incomplete" };
 
+/** A callback link and the state it carries (null when it has none). */
+export type ParsedCallbackLink = CallbackLink & { state: string | null };
+
 /** Reads a callback link; throws when the text is not a URL. */
-export function parseCallbackLink(url: string): CallbackLink {
+export function parseCallbackLink(url: string): ParsedCallbackLink {
   const query = new URL(url).searchParams;
+  const state = query.get("state");
   const error = query.get("error");
-  if (error === "waitlist") return { kind: "waitlist" };
+  if (error === "waitlist") return { kind: "waitlist", state };
   const accessToken = query.get("accessToken");
   const refreshToken = query.get("refreshToken");
-  if (accessToken && refreshToken) return { kind: "tokens", accessToken, refreshToken, email: query.get("email") || null };
-  if (error) return { kind: "error", error };
-  return { kind: "incomplete" };
+  if (accessToken && refreshToken)
+    return { kind: "tokens", accessToken, refreshToken, email: query.get("email") || null, state };
+  if (error) return { kind: "error", error, state };
+  return { kind: "incomplete", state };
 }

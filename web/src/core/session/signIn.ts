@@ -1,13 +1,16 @@
 // Sign-in and sign-out as the settings view drives them. Tokens come back by four roads that
-// stay open whether or not the view is waiting: the loopback receiver's "oauth-tokens", the
-// deep-link notification, the host's `__handleDeepLink` and a link pasted by the user.
+// stay open whether or not the view is waiting: the loopback receiver's "oauth-tokens", the link
+// the application was started with, the host's `__handleDeepLink` and a link pasted by the user.
+// Each sign-in carries a random state; an answer is taken only for the sign-in that waits for
+// it, and one that no sign-in waits for (any web page can open a link) is put to the rider.
 import { invoke, listen, type UnlistenFn } from "../bridge";
 import { errorText } from "../errorText";
 import { AUTH_RESTORED, HUD_WINDOW, OAUTH_TOKENS, sendQuietly } from "../events";
 import { openUrl, serviceUrls } from "../platform/app";
-import { installDeepLinkHandler, onDeepLinks } from "../platform/deepLink";
+import { currentDeepLinks, installDeepLinkHandler } from "../platform/deepLink";
 import { getGoogleAuthUrl } from "./api";
 import { isCallbackUrl, parseCallbackLink } from "./callbackLink";
+import { judgeAnswer, newSignInState, withState, type PendingSignIn } from "./signInState";
 import { clearSession, emailFromService, saveSession } from "./session";
 import { COMMANDS } from "../contract";
 
@@ -16,6 +19,13 @@ export const NOT_A_CALLBACK_LINK =
 export const WAITLIST_MESSAGE = "You're on the waitlist.";
 export const AUTH_ERROR_PREFIX = "Auth error: ";
 export const ACCOUNT_UNCONFIRMED = "Signed in, but the service did not confirm the account in time.";
+export const FOREIGN_SIGN_IN = "the sign-in link belongs to another sign-in";
+
+/** A sign-in that arrived while none was waiting, put to the rider before it is stored. */
+export interface SignInQuestion {
+  /** The account as the service names it for the tokens (else as the link says; empty when neither). */
+  email: string;
+}
 
 export interface SignInState {
   /** The browser was opened; the view shows "Complete sign-in in your browser". */
@@ -24,6 +34,8 @@ export interface SignInState {
   pasteOffered: boolean;
   pasteText: string;
   error: string | null;
+  /** "Sign in as …?": asked until the rider answers. */
+  question: SignInQuestion | null;
 }
 
 export interface SignInFlow {
@@ -35,8 +47,10 @@ export interface SignInFlow {
   setPasteText(text: string): void;
   submitPastedLink(): Promise<void>;
   handleCallbackUrl(url: string): Promise<void>;
+  /** The rider's answer to the question: sign in with the tokens asked about, or drop them. */
+  answerQuestion(signIn: boolean): Promise<void>;
   completeSignIn(accessToken: string, refreshToken: string, emailHint?: string | null): Promise<void>;
-  /** Listens on the loopback, deep-link and second-launch roads; returns their remover. */
+  /** Listens on the loopback and second-launch roads, then takes the start-up link; returns their remover. */
   attachRoads(): UnlistenFn;
 }
 
@@ -45,7 +59,13 @@ export interface SignInDeps {
   onSignedIn(): void | Promise<void>;
 }
 
-const initialState: SignInState = { waiting: false, pasteOffered: false, pasteText: "", error: null };
+const initialState: SignInState = { waiting: false, pasteOffered: false, pasteText: "", error: null, question: null };
+
+interface Tokens {
+  accessToken: string;
+  refreshToken: string;
+  emailHint: string | null;
+}
 
 export function createSignInFlow(deps: SignInDeps): SignInFlow {
   let current = initialState;
@@ -55,9 +75,14 @@ export function createSignInFlow(deps: SignInDeps): SignInFlow {
     for (const l of [...listeners]) l(current);
   };
 
-  async function loopbackPort(): Promise<number | null> {
+  // The sign-in this application started and waits for; taken by its answer.
+  let pending: PendingSignIn | null = null;
+  // The tokens of the question being asked.
+  let asked: Tokens | null = null;
+
+  async function loopbackPort(state: string): Promise<number | null> {
     try {
-      const port = await invoke<unknown>(COMMANDS.startOauthLoopback);
+      const port = await invoke<unknown>(COMMANDS.startOauthLoopback, { state });
       return typeof port === "number" && Number.isInteger(port) && port > 0 ? port : null;
     } catch {
       return null;
@@ -66,10 +91,12 @@ export function createSignInFlow(deps: SignInDeps): SignInFlow {
 
   async function startSignIn(): Promise<void> {
     update({ error: null });
-    const port = await loopbackPort();
+    const state = newSignInState();
+    pending = { state, startedAt: Date.now() };
+    const port = await loopbackPort(state);
     try {
       const url = port !== null ? `${(await serviceUrls()).webBaseUrl}/login?desktop=${port}` : await getGoogleAuthUrl();
-      await openUrl(url);
+      await openUrl(withState(url, state));
       update({ waiting: true, pasteOffered: port === null });
     } catch (error) {
       update({ error: errorText(error), waiting: false, pasteOffered: false });
@@ -89,9 +116,50 @@ export function createSignInFlow(deps: SignInDeps): SignInFlow {
     sendQuietly(HUD_WINDOW, AUTH_RESTORED);
   }
 
+  /** Whether an answer with `state` may be taken now; a taken answer ends the pending sign-in. */
+  function take(state: string | null, tokens: Tokens | null): boolean {
+    const judgement = judgeAnswer(pending, state, Date.now());
+    if (judgement === "refuse") {
+      update({ error: AUTH_ERROR_PREFIX + FOREIGN_SIGN_IN });
+      return false;
+    }
+    if (judgement === "ask") {
+      // Only tokens need the rider's word; a refusal by the service is shown as it is.
+      if (tokens === null) return true;
+      void ask(tokens);
+      return false;
+    }
+    pending = null;
+    return true;
+  }
+
+  async function ask(tokens: Tokens): Promise<void> {
+    asked = tokens;
+    const fromService = await emailFromService(tokens.accessToken);
+    if (asked !== tokens) return; // a later answer replaced this one
+    update({ question: { email: fromService.email ?? (tokens.emailHint || "") } });
+  }
+
+  async function answerQuestion(signIn: boolean): Promise<void> {
+    const tokens = asked;
+    asked = null;
+    update({ question: null });
+    if (!signIn || tokens === null) return;
+    try {
+      await completeSignIn(tokens.accessToken, tokens.refreshToken, tokens.emailHint);
+    } catch (error) {
+      update({ error: AUTH_ERROR_PREFIX + errorText(error) });
+    }
+  }
+
   async function handleCallbackUrl(url: string): Promise<void> {
     try {
       const link = parseCallbackLink(url);
+      const tokens =
+        link.kind === "tokens"
+          ? { accessToken: link.accessToken, refreshToken: link.refreshToken, emailHint: link.email }
+          : null;
+      if (!take(link.state, tokens)) return;
       switch (link.kind) {
         case "waitlist":
           update({ error: WAITLIST_MESSAGE, waiting: false, pasteOffered: false });
@@ -124,7 +192,11 @@ export function createSignInFlow(deps: SignInDeps): SignInFlow {
   function onOAuthTokens(payload: unknown): void {
     const { accessToken, refreshToken, email } = (payload ?? {}) as Record<string, unknown>;
     if (typeof accessToken !== "string" || !accessToken || typeof refreshToken !== "string" || !refreshToken) return;
-    completeSignIn(accessToken, refreshToken, typeof email === "string" ? email : null).catch((error: unknown) =>
+    const emailHint = typeof email === "string" ? email : null;
+    // The receiver has checked the state; it listens only for a sign-in started here, but this
+    // page may have been reloaded since.
+    if (!take(null, { accessToken, refreshToken, emailHint })) return;
+    completeSignIn(accessToken, refreshToken, emailHint).catch((error: unknown) =>
       update({ error: AUTH_ERROR_PREFIX + errorText(error) }),
     );
   }
@@ -144,13 +216,12 @@ export function createSignInFlow(deps: SignInDeps): SignInFlow {
     setPasteText: (pasteText) => update({ pasteText }),
     submitPastedLink,
     handleCallbackUrl,
+    answerQuestion,
     completeSignIn,
     attachRoads() {
-      const removers = [
-        listen<unknown>(OAUTH_TOKENS, ({ payload }) => onOAuthTokens(payload)),
-        onDeepLinks((urls) => urls.forEach(onLink)),
-        installDeepLinkHandler(onLink),
-      ];
+      const removers = [listen<unknown>(OAUTH_TOKENS, ({ payload }) => onOAuthTokens(payload)), installDeepLinkHandler(onLink)];
+      // A link that started the application waited in the host until this page listened.
+      currentDeepLinks().then((urls) => urls.forEach(onLink), () => {});
       return () => removers.forEach((remove) => remove());
     },
   };

@@ -99,6 +99,7 @@ export function createSignInFlow(deps: SignInDeps): SignInFlow {
       await openUrl(withState(url, state));
       update({ waiting: true, pasteOffered: port === null });
     } catch (error) {
+      pending = null; // the browser never got the sign-in
       update({ error: errorText(error), waiting: false, pasteOffered: false });
     }
   }

@@ -45,7 +45,8 @@ export async function pressSignIn(picture) {
 export function findSignInQuestion(id, picture) {
   const { x, y, width, height } = windowInfo(id);
   screenshot(picture);
-  const button = colourBox(picture, { x, y, width, height: Math.round(height * 0.6) }, SIGN_IN_BLUE);
+  // The account section only: the HUD size's chip below shares the colour.
+  const button = colourBox(picture, { x, y, width, height: Math.round(height * 0.4) }, SIGN_IN_BLUE);
   return button && button.x - x > width * 0.4 ? button : null;
 }
 

@@ -1,12 +1,13 @@
 // A page's call as the bridge reads it ({"cmd": ..., "args": ...}), through the command registry:
 // every call is answered exactly once, nothing throws out of the registry, an unknown name is
-// refused naming it (as is a command the calling window may not use), and the application's commands (the real argument readers) only run with
-// arguments that fit their declared types. The facilities are covered by one stand-in that
-// echoes its arguments and answers through its reply; the page facilities' own argument reading (store
-// names, HTTP headers and bodies) is not reached here: those touch files, D-Bus and the network.
-#include "fuzz_check.h"
+// refused naming it (as is a command the calling window may not use), and the application's commands (the
+// real argument readers) only run with arguments that fit their declared types. The facilities are covered by
+// one stand-in that echoes its arguments and answers through its reply; the page facilities' own argument
+// reading (store names, HTTP headers and bodies) is not reached here: those touch files, D-Bus and the
+// network.
 #include "bridge/bridge_access.h"
 #include "bridge/command_registry.h"
+#include "fuzz_check.h"
 
 #include <cstdint>
 #include <limits>
@@ -58,7 +59,8 @@ orvane::CommandRegistry commands()
         FUZZ_REQUIRE(args["port"].get<std::uint64_t>() == port);
         return Json(nullptr);
     });
-    table.add_later(commands::store_get, [](BridgeCall call, orvane::LaterAnswer answer) { answer(call.args); });
+    table.add_later(commands::store_get,
+                    [](BridgeCall call, orvane::LaterAnswer answer) { answer(call.args); });
     return table;
 }
 

@@ -151,7 +151,8 @@ void write_access(std::ostream& out, const Json& contract)
     out << "\n// What each page may do: the commands it may call, the events it may send to which window\n"
            "// through plugin:event|emit_to, and the store's files (the only ones the store keeps).\n"
            "struct WindowCommand {\n    std::string_view window;\n    std::string_view command;\n};\n"
-           "struct PageEventRoute {\n    std::string_view from;\n    std::string_view to;\n    std::string_view "
+           "struct PageEventRoute {\n    std::string_view from;\n    std::string_view to;\n    "
+           "std::string_view "
            "event;\n};\n"
            "struct StoreFileCap {\n    std::string_view name;\n    std::size_t max_bytes;\n};\n"
            "struct WindowStoreFile {\n    std::string_view window;\n    std::string_view name;\n};\n\n"
@@ -165,7 +166,8 @@ void write_access(std::ostream& out, const Json& contract)
     out << "}};\ninline constexpr std::array<StoreFileCap, " << files.size() << "> store_files{{\n";
     for (const auto& [file, max_bytes] : files)
         out << "    {" << literal(file) << ", " << max_bytes << "},\n";
-    out << "}};\ninline constexpr std::array<WindowStoreFile, " << file_windows.size() << "> store_file_windows{{\n";
+    out << "}};\ninline constexpr std::array<WindowStoreFile, " << file_windows.size()
+        << "> store_file_windows{{\n";
     for (const auto& [window, file] : file_windows)
         out << "    {" << literal(window) << ", " << literal(file) << "},\n";
     out << "}};\n} // namespace access\n";
@@ -175,7 +177,8 @@ std::string header(const Json& contract)
 {
     std::ostringstream out;
     out << "// Written by host/tools/bridge_contract from contracts/bridge.json: edit that file instead.\n"
-           "#pragma once\n\n#include <array>\n#include <cstddef>\n#include <string_view>\n\nnamespace orvane {\n";
+           "#pragma once\n\n#include <array>\n#include <cstddef>\n#include <string_view>\n\nnamespace orvane "
+           "{\n";
     write_names(out, contract, "windows", "Window labels.");
     write_names(out, contract, "events",
                 "Events sent to a window, by the host or by a page through the host.");

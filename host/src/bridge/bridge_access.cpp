@@ -8,8 +8,8 @@ namespace orvane {
 
 bool may_call(std::string_view window, std::string_view command)
 {
-    return std::ranges::any_of(access::commands,
-                               [&](const WindowCommand& c) { return c.window == window && c.command == command; });
+    return std::ranges::any_of(
+        access::commands, [&](const WindowCommand& c) { return c.window == window && c.command == command; });
 }
 
 bool may_send_event(std::string_view from, std::string_view to, std::string_view event)
@@ -21,8 +21,9 @@ bool may_send_event(std::string_view from, std::string_view to, std::string_view
 
 bool may_use_store_file(std::string_view window, std::string_view name)
 {
-    return std::ranges::any_of(access::store_file_windows,
-                               [&](const WindowStoreFile& f) { return f.window == window && f.name == name; });
+    return std::ranges::any_of(access::store_file_windows, [&](const WindowStoreFile& f) {
+        return f.window == window && f.name == name;
+    });
 }
 
 std::optional<std::size_t> store_file_cap(std::string_view name)

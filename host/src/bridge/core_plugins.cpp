@@ -12,7 +12,8 @@ void add_core_plugins(CommandRegistry& registry, EventEmitter& emitter, const Ap
         // A page sends only the events it is meant to send, and never one the host alone sends
         // (a sign-in's tokens, the trainer link's messages).
         if (!may_send_event(call.window, target, event))
-            throw InvalidArgument{"event", "`" + event + "` is not an event this page may send to `" + target + "`"};
+            throw InvalidArgument{"event",
+                                  "`" + event + "` is not an event this page may send to `" + target + "`"};
         // The injected bridge sends the payload as text after the call; it is passed on unread.
         if (!call.payload_text.empty())
             emitter.emit_text_to(target, event, std::move(call.payload_text));

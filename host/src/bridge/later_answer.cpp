@@ -7,7 +7,8 @@ namespace {
 
 BridgeError invalid_argument_error(std::string_view command, const InvalidArgument& e)
 {
-    return BridgeError{"invalid argument `" + e.key + "` for command `" + std::string(command) + "`: " + e.reason};
+    return BridgeError{"invalid argument `" + e.key + "` for command `" + std::string(command) +
+                       "`: " + e.reason};
 }
 
 } // namespace

@@ -130,8 +130,9 @@ void PageFacilities::add_plugins(CommandRegistry& registry)
         return Json(nullptr);
     });
 
-    registry.add_at_once(commands::autostart_is_enabled,
-                         [this](const BridgeCall&) -> BridgeAnswer { return Json(autostart().is_enabled()); });
+    registry.add_at_once(commands::autostart_is_enabled, [this](const BridgeCall&) -> BridgeAnswer {
+        return Json(autostart().is_enabled());
+    });
     registry.add_at_once(commands::autostart_enable, [this](const BridgeCall&) -> BridgeAnswer {
         autostart().enable();
         return Json(nullptr);
@@ -184,7 +185,8 @@ void PageFacilities::add_store_plugins(CommandRegistry& registry)
     by_name(commands::store_length, [](Store& s, const std::string& n) { return Json(s.length(n)); });
     by_name(commands::store_clear, [](Store& s, const std::string& n) { return s.clear(n), Json(nullptr); });
     by_name(commands::store_reset, [](Store& s, const std::string& n) { return s.clear(n), Json(nullptr); });
-    by_name(commands::store_reload, [](Store& s, const std::string& n) { return s.reload(n), Json(nullptr); });
+    by_name(commands::store_reload,
+            [](Store& s, const std::string& n) { return s.reload(n), Json(nullptr); });
     by_name(commands::store_save, [](Store& s, const std::string& n) { return s.save(n), Json(nullptr); });
     by_key(commands::store_get,
            [](Store& s, const std::string& n, const std::string& k, const Json&) { return s.get(n, k); });
@@ -204,7 +206,8 @@ void PageFacilities::add_http_plugins(CommandRegistry& registry)
 {
     registry.add_later(commands::http_fetch, [this](BridgeCall call, LaterAnswer answer) {
         HttpRequest request;
-        const std::pair<std::string, std::uint64_t> page_request{call.window, arg_u64(call.args, "requestId")};
+        const std::pair<std::string, std::uint64_t> page_request{call.window,
+                                                                 arg_u64(call.args, "requestId")};
         request.method = arg_string(call.args, "method");
         request.url = arg_string(call.args, "url");
         request.headers = headers_of(call.args);

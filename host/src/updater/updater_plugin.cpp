@@ -32,8 +32,9 @@ UpdaterPlugin::UpdaterPlugin(const AppConfig& config, EventEmitter& emitter, Pos
 
 void UpdaterPlugin::add_to(CommandRegistry& registry)
 {
-    registry.add_later(commands::updater_check,
-                       [this](BridgeCall call, LaterAnswer answer) { check(std::move(call), std::move(answer)); });
+    registry.add_later(commands::updater_check, [this](BridgeCall call, LaterAnswer answer) {
+        check(std::move(call), std::move(answer));
+    });
     registry.add_later(commands::updater_download_and_install, [this](BridgeCall call, LaterAnswer answer) {
         download_and_install(std::move(call), std::move(answer));
     });

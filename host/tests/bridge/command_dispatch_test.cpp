@@ -1,7 +1,7 @@
 #include "bridge/core_plugins.h"
 
-#include "config/app_config.h"
 #include "bridge/event_emitter.h"
+#include "config/app_config.h"
 
 #include <gtest/gtest.h>
 
@@ -40,20 +40,22 @@ class Bridge : public ::testing::Test {
         config.identity.version = "0.4.101";
         config.service = {"https://api.example.test", "https://example.test"};
         add_core_plugins(commands, emitter, config);
-        commands.add_later("plugin:http|fetch", [this](BridgeCall, LaterAnswer answer) { parked = std::move(answer); });
+        commands.add_later("plugin:http|fetch",
+                           [this](BridgeCall, LaterAnswer answer) { parked = std::move(answer); });
     }
 
     // Calls and returns the answer, if one came before the call returned.
-    std::optional<BridgeAnswer> call(std::string command, Json args = Json::object(), std::string payload_text = {},
-                                     std::string window = "settings")
+    std::optional<BridgeAnswer> call(std::string command, Json args = Json::object(),
+                                     std::string payload_text = {}, std::string window = "settings")
     {
         std::optional<BridgeAnswer> answer;
         int answers = 0;
-        commands.dispatch(BridgeCall{std::move(window), std::move(command), std::move(args), std::move(payload_text)},
-                          [&](BridgeAnswer a) {
-            answer = std::move(a);
-            ++answers;
-        });
+        commands.dispatch(
+            BridgeCall{std::move(window), std::move(command), std::move(args), std::move(payload_text)},
+            [&](BridgeAnswer a) {
+                answer = std::move(a);
+                ++answers;
+            });
         EXPECT_LE(answers, 1);
         return answer;
     }
@@ -160,10 +162,12 @@ TEST_F(Bridge, EmitToCarriesOnlyTheEventsAPageMaySendWhereItMaySendThem)
         emitter.sent.clear();
         const std::string which = std::string(r.from) + " -> " + r.to + ": " + std::string(r.event);
         const auto answer =
-            call("plugin:event|emit_to", {{"target", r.to}, {"event", r.event}, {"payload", Json::object()}}, {}, r.from);
+            call("plugin:event|emit_to", {{"target", r.to}, {"event", r.event}, {"payload", Json::object()}},
+                 {}, r.from);
         if (r.carried) {
             EXPECT_EQ(answer, BridgeAnswer(Json(nullptr))) << which;
-            EXPECT_EQ(emitter.sent, (std::vector<std::string>{std::string(r.to) + " " + std::string(r.event) + " {}"}))
+            EXPECT_EQ(emitter.sent,
+                      (std::vector<std::string>{std::string(r.to) + " " + std::string(r.event) + " {}"}))
                 << which;
         } else {
             EXPECT_TRUE(emitter.sent.empty()) << which;
@@ -171,8 +175,9 @@ TEST_F(Bridge, EmitToCarriesOnlyTheEventsAPageMaySendWhereItMaySendThem)
             if (std::string_view(r.from) == "browser-source")
                 EXPECT_EQ(error, "unknown command `plugin:event|emit_to`") << which;
             else
-                EXPECT_EQ(error, "invalid argument `event` for command `plugin:event|emit_to`: `" + std::string(r.event) +
-                                     "` is not an event this page may send to `" + r.to + "`")
+                EXPECT_EQ(error, "invalid argument `event` for command `plugin:event|emit_to`: `" +
+                                     std::string(r.event) + "` is not an event this page may send to `" +
+                                     r.to + "`")
                     << which;
         }
     }
@@ -189,7 +194,7 @@ TEST_F(Bridge, PluginsMayAnswerLater)
 {
     std::vector<BridgeAnswer> answers;
     commands.dispatch(BridgeCall{"settings", "plugin:http|fetch", {{"requestId", 1}}},
-           [&answers](BridgeAnswer a) { answers.push_back(std::move(a)); });
+                      [&answers](BridgeAnswer a) { answers.push_back(std::move(a)); });
     EXPECT_TRUE(answers.empty());
     ASSERT_TRUE(parked);
     (*parked)(Json{{"status", 200}});

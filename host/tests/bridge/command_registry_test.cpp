@@ -100,12 +100,14 @@ TEST(CommandRegistry, RejectsUnknownNamesWithoutRunningAnything)
 TEST(CommandRegistry, BuildsItsErrorsInOneWayForEveryKindOfHandler)
 {
     CommandRegistry registry;
-    registry.add_later("plugin:store|get", [](BridgeCall call, LaterAnswer) { arg_string(call.args, "name"); });
+    registry.add_later("plugin:store|get",
+                       [](BridgeCall call, LaterAnswer) { arg_string(call.args, "name"); });
     registry.add_later("plugin:http|fetch", [](BridgeCall, LaterAnswer answer) {
         answer(Json(1));
         throw std::runtime_error("after the answer");
     });
-    registry.add_at_once("show_hud", [](const BridgeCall&) -> BridgeAnswer { throw std::runtime_error("no display"); });
+    registry.add_at_once("show_hud",
+                         [](const BridgeCall&) -> BridgeAnswer { throw std::runtime_error("no display"); });
     const std::pair<const char*, BridgeAnswer> cases[] = {
         {"plugin:nothing|here", BridgeError{"unknown command `plugin:nothing|here`"}},
         {"plugin:store|get", BridgeError{"invalid argument `name` for command `plugin:store|get`: missing"}},
@@ -122,17 +124,23 @@ TEST(CommandRegistry, AFailureReadsTheSameWhenTheAnswerComesLater)
 {
     CommandRegistry registry;
     std::vector<std::function<void()>> later;
-    registry.add_at_once("plugin:store|get", [](const BridgeCall&) -> BridgeAnswer { throw std::runtime_error("locked"); });
-    registry.add_later("plugin:store|set", [](BridgeCall, LaterAnswer) { throw std::runtime_error("locked"); });
+    registry.add_at_once("plugin:store|get",
+                         [](const BridgeCall&) -> BridgeAnswer { throw std::runtime_error("locked"); });
+    registry.add_later("plugin:store|set",
+                       [](BridgeCall, LaterAnswer) { throw std::runtime_error("locked"); });
     registry.add_later("plugin:store|load", [&](BridgeCall, LaterAnswer answer) {
-        later.push_back([answer] { answer.run([]() -> BridgeAnswer { throw std::runtime_error("locked"); }); });
+        later.push_back(
+            [answer] { answer.run([]() -> BridgeAnswer { throw std::runtime_error("locked"); }); });
     });
     registry.add_later("plugin:store|save", [&](BridgeCall, LaterAnswer answer) {
-        later.push_back([answer] { answer.run([]() -> BridgeAnswer { throw InvalidArgument{"name", "missing"}; }); });
+        later.push_back([answer] {
+            answer.run([]() -> BridgeAnswer { throw InvalidArgument{"name", "missing"}; });
+        });
     });
 
     std::map<std::string, std::vector<BridgeAnswer>> answers;
-    for (const char* command : {"plugin:store|get", "plugin:store|set", "plugin:store|load", "plugin:store|save"})
+    for (const char* command :
+         {"plugin:store|get", "plugin:store|set", "plugin:store|load", "plugin:store|save"})
         registry.dispatch(BridgeCall{"settings", command, Json::object()},
                           [&answers, command](BridgeAnswer a) { answers[command].push_back(std::move(a)); });
     EXPECT_TRUE(answers["plugin:store|load"].empty()) << "answered before its work ran";
@@ -155,8 +163,10 @@ TEST(CommandRegistry, AFailureReadsTheSameWhenTheAnswerComesLater)
 TEST(CommandRegistry, HandlersSeeTheCallingWindow)
 {
     CommandRegistry registry;
-    registry.add_at_once("plugin:store|get", [](const BridgeCall& call) -> BridgeAnswer { return Json(call.window); });
-    EXPECT_EQ(testing::answer_now(registry, "plugin:store|get", Json::object(), "hud"), BridgeAnswer(Json("hud")));
+    registry.add_at_once("plugin:store|get",
+                         [](const BridgeCall& call) -> BridgeAnswer { return Json(call.window); });
+    EXPECT_EQ(testing::answer_now(registry, "plugin:store|get", Json::object(), "hud"),
+              BridgeAnswer(Json("hud")));
 }
 
 // Each page reaches only the commands it needs; any other call is answered as an unknown command
@@ -220,7 +230,8 @@ TEST(CommandRegistry, APageCallsOnlyTheCommandsItsWindowMay)
             return Json(nullptr);
         });
         const std::string command(call.command);
-        const BridgeAnswer answer = testing::answer_now(registry, command, Json::object(), std::string(call.window));
+        const BridgeAnswer answer =
+            testing::answer_now(registry, command, Json::object(), std::string(call.window));
         const std::string which = std::string(call.window) + " -> " + command;
         EXPECT_EQ(ran, call.runs) << which;
         if (call.runs)

@@ -53,8 +53,10 @@ class PageFacilitiesTest : public ::testing::Test {
         return answer;
     }
     std::optional<BridgeAnswer> call(const std::string& command, json args) { return *invoke(command, args); }
-    // The same, running posted tasks until the answer comes (the session file's answers wait for the keyring).
-    std::optional<BridgeAnswer> settled(const std::string& command, json args, std::string window = "settings")
+    // The same, running posted tasks until the answer comes (the session file's answers wait for the
+    // keyring).
+    std::optional<BridgeAnswer> settled(const std::string& command, json args,
+                                        std::string window = "settings")
     {
         auto answer = invoke(command, std::move(args), std::move(window));
         EXPECT_TRUE(main_loop.run_until([&] { return answer->has_value(); })) << command;
@@ -161,24 +163,32 @@ TEST_F(PageFacilitiesTest, CancelFailsThePendingFetch)
 // file the store does not keep), nor are fetches, the settings page's or its own.
 TEST_F(PageFacilitiesTest, TheHudUsesItsPreferencesOnly)
 {
-    ASSERT_EQ(result(settled("plugin:store|set", {{"name", "auth.json"}, {"key", "email"}, {"value", "a@b.test"}})),
-              nullptr);
-    auto hud = [&](const std::string& command, json args) { return settled(command, std::move(args), "hud"); };
-    for (const char* command : {"plugin:store|load", "plugin:store|get", "plugin:store|set", "plugin:store|save"})
+    ASSERT_EQ(
+        result(settled("plugin:store|set", {{"name", "auth.json"}, {"key", "email"}, {"value", "a@b.test"}})),
+        nullptr);
+    auto hud = [&](const std::string& command, json args) {
+        return settled(command, std::move(args), "hud");
+    };
+    for (const char* command :
+         {"plugin:store|load", "plugin:store|get", "plugin:store|set", "plugin:store|save"})
         EXPECT_EQ(error(hud(command, {{"name", "auth.json"}, {"key", "email"}, {"value", "x@y.test"}})),
                   std::string("command `") + command + "` failed: invalid store name \"auth.json\"");
     EXPECT_EQ(result(settled("plugin:store|get", {{"name", "auth.json"}, {"key", "email"}})), "a@b.test");
-    EXPECT_EQ(result(hud("plugin:store|set", {{"name", "hud-prefs.json"}, {"key", "hudSize"}, {"value", 150}})),
-              nullptr);
+    EXPECT_EQ(
+        result(hud("plugin:store|set", {{"name", "hud-prefs.json"}, {"key", "hudSize"}, {"value", 150}})),
+        nullptr);
     EXPECT_EQ(result(hud("plugin:store|get", {{"name", "hud-prefs.json"}, {"key", "hudSize"}})), 150);
 
     auto settings_fetch =
         invoke("plugin:http|fetch",
                {{"requestId", 1u}, {"method", "GET"}, {"url", server.base() + "/json"}, {"body", nullptr}});
-    EXPECT_EQ(error(*invoke("plugin:http|fetch",
-                            {{"requestId", 2u}, {"method", "GET"}, {"url", server.base() + "/json"}, {"body", nullptr}}, "hud")),
+    EXPECT_EQ(error(*invoke(
+                  "plugin:http|fetch",
+                  {{"requestId", 2u}, {"method", "GET"}, {"url", server.base() + "/json"}, {"body", nullptr}},
+                  "hud")),
               "unknown command `plugin:http|fetch`");
-    EXPECT_EQ(error(*invoke("plugin:http|cancel", {{"requestId", 1u}}, "hud")), "unknown command `plugin:http|cancel`");
+    EXPECT_EQ(error(*invoke("plugin:http|cancel", {{"requestId", 1u}}, "hud")),
+              "unknown command `plugin:http|cancel`");
     ASSERT_TRUE(main_loop.run_one());
     EXPECT_EQ(result(*settings_fetch)["status"], 200) << "the settings page's fetch went on";
 }
@@ -192,7 +202,8 @@ TEST_F(PageFacilitiesTest, StoreFailuresReadAlikeForEveryFile)
         auto answer = invoke("plugin:store|set", {{"name", name}, {"key", "k"}, {"value", too_big}});
         ASSERT_TRUE(main_loop.run_until([&] { return answer->has_value(); })) << name;
         EXPECT_EQ(error(*answer), "command `plugin:store|set` failed: \"" + name + "\" may hold at most " +
-                                      std::to_string(*store_file_cap(name)) + " bytes: the value of \"k\" was not stored");
+                                      std::to_string(*store_file_cap(name)) +
+                                      " bytes: the value of \"k\" was not stored");
     }
 }
 

@@ -61,8 +61,8 @@ TEST_F(StoreTest, OperationsWorkOnTheCacheAndOnlySaveWrites)
 TEST_F(StoreTest, KeepsOnlyItsOwnFiles)
 {
     write_text(folder / "other.json", R"({"a": 1})");
-    for (const char* name : {"", ".", "..", "../escape.json", "a/b.json", "/etc/passwd", "other.json", "auth.json.bak",
-                             "HUD-PREFS.JSON", "hud-prefs.json/", " auth.json"}) {
+    for (const char* name : {"", ".", "..", "../escape.json", "a/b.json", "/etc/passwd", "other.json",
+                             "auth.json.bak", "HUD-PREFS.JSON", "hud-prefs.json/", " auth.json"}) {
         const std::string expected = "invalid store name \"" + std::string(name) + "\"";
         for (auto op : std::initializer_list<std::function<void()>>{
                  [&] { store.load(name); }, [&] { store.get(name, "a"); }, [&] { store.set(name, "a", 2); },
@@ -94,9 +94,9 @@ TEST_F(StoreTest, RefusesAValueThatWouldTakeItsFileOverItsSize)
     EXPECT_EQ(store.length("hud-prefs.json"), 2u);
 
     const std::pair<const char*, json> too_big[] = {
-        {"x", std::string(room + 1, 'a')},               // a replaced value one byte over
+        {"x", std::string(room + 1, 'a')},                    // a replaced value one byte over
         {"visibility", json::array({std::string(cap, 'b')})}, // a replaced value far over
-        {"y", 1},                                         // any new key, the file being full
+        {"y", 1},                                             // any new key, the file being full
     };
     const json full = store.entries("hud-prefs.json");
     for (const auto& [key, value] : too_big) {

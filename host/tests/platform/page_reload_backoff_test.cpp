@@ -26,7 +26,8 @@ TEST(PageReloadWait, GrowsForPagesThatCrashSoonAfterTheirReloadAndStartsOverOnce
         {"and stays there", seconds{10}, seconds{60}, seconds{60}},
         {"a minute after the reload the page has settled", seconds{60}, seconds{60}, milliseconds{0}},
         {"hours later, too", seconds{7200}, seconds{8}, milliseconds{0}},
-        {"an odd previous wait below a second still starts at one", seconds{3}, milliseconds{500}, seconds{1}},
+        {"an odd previous wait below a second still starts at one", seconds{3}, milliseconds{500},
+         seconds{1}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(page_reload_wait(c.since_reload, c.previous_wait), c.wait) << c.what;

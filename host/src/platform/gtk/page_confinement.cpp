@@ -17,20 +17,31 @@ std::string sandbox_unavailable()
     for (const char* helper : {bubblewrap, dbus_proxy})
         if (!g_file_test(helper, G_FILE_TEST_IS_EXECUTABLE))
             return std::string(helper) + " is not installed";
-    const char* probe[] = {bubblewrap,      "--ro-bind",     "/",           "/",
-                           "--proc",        "/proc",         "--dev",       "/dev",
-                           "--unshare-all", "--unshare-user-try", "--die-with-parent", "--",
-                           "/bin/true",     nullptr};
+    const char* probe[] = {bubblewrap,
+                           "--ro-bind",
+                           "/",
+                           "/",
+                           "--proc",
+                           "/proc",
+                           "--dev",
+                           "/dev",
+                           "--unshare-all",
+                           "--unshare-user-try",
+                           "--die-with-parent",
+                           "--",
+                           "/bin/true",
+                           nullptr};
     gchar* err = nullptr;
     gint status = 0;
     GError* error = nullptr;
-    const bool ran = g_spawn_sync(nullptr, const_cast<gchar**>(probe), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr,
-                                  nullptr, nullptr, &err, &status, &error);
+    const bool ran = g_spawn_sync(nullptr, const_cast<gchar**>(probe), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL,
+                                  nullptr, nullptr, nullptr, &err, &status, &error);
     std::string why;
     if (!ran)
         why = std::string("bubblewrap could not run: ") + (error ? error->message : "unknown error");
     else if (!g_spawn_check_wait_status(status, nullptr))
-        why = std::string("bubblewrap cannot make namespaces here: ") + (err && *err ? g_strstrip(err) : "no reason given");
+        why = std::string("bubblewrap cannot make namespaces here: ") +
+              (err && *err ? g_strstrip(err) : "no reason given");
     g_clear_error(&error);
     g_free(err);
     return why;

@@ -52,14 +52,14 @@ TEST_F(StartOauthLoopback, AnswersWithAPortNumberEachTime)
 
 TEST_F(StartOauthLoopback, TheTokensGoToTheWindowThatAskedForTheSignIn)
 {
-    auto answer = testing::answer_now(table, "start_oauth_loopback", Json::object(), "another-window");
+    auto answer = testing::answer_now(table, "start_oauth_loopback", Json::object(), "settings");
     ASSERT_TRUE(std::holds_alternative<Json>(answer));
     boost::asio::io_context context;
     boost::asio::ip::tcp::socket socket(context);
     socket.connect({boost::asio::ip::address_v4::loopback(), std::get<Json>(answer).get<std::uint16_t>()});
     boost::asio::write(socket, boost::asio::buffer(std::string("GET /?accessToken=a&refreshToken=r HTTP/1.1\r\n\r\n")));
     ASSERT_TRUE(emitter.wait_for("oauth-tokens", 1));
-    EXPECT_EQ(emitter.events().front().label, "another-window");
+    EXPECT_EQ(emitter.events().front().label, "settings");
 }
 
 TEST_F(StartOauthLoopback, AbandonedSignInsLeaveOneListeningPortAndNoThread)

@@ -174,13 +174,8 @@ export function pageProcessesUnder(pid) {
   const found = [];
   const visit = (parent) => {
     for (const child of childProcesses(parent)) {
-      let name = "";
-      try {
-        name = readFileSync(`/proc/${child.pid}/comm`, "utf8").trim();
-      } catch {
-        continue; // gone meanwhile
-      }
-      if (name === "WebKitWebProcess") found.push(child.pid);
+      // The program itself, not a helper whose arguments name it.
+      if (/(^|\/)WebKitWebProcess$/.test(child.args.split(" ")[0])) found.push(child.pid);
       else visit(child.pid);
     }
   };

@@ -115,12 +115,16 @@ step("the pages' web process killed: the HUD goes and sleep is allowed until the
 });
 
 step("killed again soon after the reload, the pages come back after a wait of a second instead of at once", async () => {
-  const [pages] = pageProcesses();
-  assert.ok(pages, "a page process");
+  // Since the reload each page may have a process of its own: both go.
+  const pages = pageProcesses();
+  assert.ok(pages.length > 0, "page processes");
   const killed = Date.now();
-  process.kill(pages, "SIGKILL");
+  for (const pid of pages) process.kill(pid, "SIGKILL");
   await waitFor("the HUD to be hidden", () => !hudMapped(), 30000, 20);
-  await waitFor("a new page process", () => pageProcesses().length > 0 && !pageProcesses().includes(pages), BACK_WITHIN_MS);
+  await waitFor("new page processes", () => {
+    const now = pageProcesses();
+    return now.length > 0 && now.every((pid) => !pages.includes(pid));
+  }, BACK_WITHIN_MS);
   const back = await rideOnHud("after-second-crash", BACK_WITHIN_MS);
   assert.ok(back - killed >= 1000, `the ride drawn ${back - killed} ms after the kill`);
   const lines = app.log.split("\n").filter((line) => line.startsWith("[web-view] ") && line.includes(" again")).sort();

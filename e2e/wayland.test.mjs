@@ -118,7 +118,9 @@ test("the HUD is a transparent layer-shell overlay that shows its tiles and goes
 test("the pages' web process runs in WebKit's sandbox for an unprivileged user too", async (t) => {
   if (skipped(t)) return;
   const pages = await waitFor("the page process", () => pageProcessesUnder(app.pid)[0]);
-  assert.deepEqual(confinement(pages, app.pid, join(dirs.home, "config")), { mnt: true, pid: true, net: true, uts: true, seesHostPath: false });
+  const ridersFile = join(dirs.home, "notes.txt");
+  writeFileSync(ridersFile, "the rider's own\n");
+  assert.deepEqual(confinement(pages, app.pid, ridersFile), { mnt: true, pid: true, net: true, uts: true, seesHostPath: false });
   assert.doesNotMatch(appLog.text, /without WebKit's sandbox/);
 });
 

@@ -2,7 +2,7 @@
 // application, each stopped again by `stopAll` whatever happened.
 import { execFileSync, spawn } from "node:child_process";
 import { test } from "node:test";
-import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -167,6 +167,31 @@ export function childProcesses(pid) {
   } catch {
     return []; // ps exits 1 when there are none
   }
+}
+
+/** The pids of the web engine's page processes under `pid`, however deep (a sandbox's helper runs between). */
+export function pageProcessesUnder(pid) {
+  const found = [];
+  const visit = (parent) => {
+    for (const child of childProcesses(parent)) {
+      // The program itself, not a helper whose arguments name it.
+      if (/(^|\/)WebKitWebProcess$/.test(child.args.split(" ")[0])) found.push(child.pid);
+      else visit(child.pid);
+    }
+  };
+  visit(pid);
+  return found.sort((a, b) => a - b);
+}
+
+/**
+ * How a page process is confined next to the application's own process `hostPid`: which of its
+ * namespaces are its own, and whether `hostPath` (a folder the application uses) is out of its sight.
+ */
+export function confinement(pagePid, hostPid, hostPath) {
+  if (!existsSync(hostPath)) throw new Error(`${hostPath} is not there to hide`);
+  const ns = (pid, kind) => readlinkSync(`/proc/${pid}/ns/${kind}`);
+  const own = Object.fromEntries(["mnt", "pid", "net", "uts"].map((kind) => [kind, ns(pagePid, kind) !== ns(hostPid, kind)]));
+  return { ...own, seesHostPath: existsSync(join(`/proc/${pagePid}/root`, hostPath)) };
 }
 
 /** Whether a process (any, not only a child) with this exact command line runs. */

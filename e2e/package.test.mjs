@@ -48,7 +48,8 @@ test("the package holds the program, its desktop entry, icons and metainfo, and 
   ])
     assert.match(files, new RegExp(` ${path.replaceAll(".", "\\.")}\\n`), path);
   const depends = execFileSync("dpkg-deb", ["-f", deb, "Depends"], { encoding: "utf8" });
-  for (const library of ["libgtk-3-0", "libwebkit2gtk-4.1-0", "libayatana-appindicator3-1", "libsodium23", "libsecret-1-0"])
+  for (const library of ["libgtk-3-0", "libwebkit2gtk-4.1-0", "libayatana-appindicator3-1", "libsodium23", "libsecret-1-0",
+    "bubblewrap", "xdg-dbus-proxy"])
     assert.match(depends, new RegExp(`\\b${library}\\b`), library);
 });
 

@@ -23,6 +23,9 @@ export function pageClock(folder) {
       LD_PRELOAD: [library, process.env.LD_PRELOAD].filter(Boolean).join(":"),
       FAST_WALL_CLOCK_ONLY: "WebKitWebProcess",
       FAST_WALL_CLOCK_RATE_FILE: rateFile,
+      // The sandbox shows a page process none of the test's files, the library among them: these
+      // runs leave it off (page-crash.test.mjs checks the sandbox).
+      WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS: "1",
     },
     setRate,
   };

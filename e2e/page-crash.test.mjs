@@ -1,13 +1,15 @@
 // Pages whose web process dies come back by itself mid-ride. Both pages share one web process,
 // so its end takes both. The settings page runs the ride engine: while it is down the HUD is
 // hidden and the machine may sleep; reloaded, it takes the ride up again, and the HUD's page,
-// reloaded too, draws it again.
+// reloaded too, draws it again. Pages that die again soon after their reload come back after a
+// wait instead of at once. The web process runs in WebKit's sandbox throughout.
 import { before, after } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import {
-  alive, artifacts, childProcesses, privateDesktop, root, startApp, startSimulator, stepsInOrder, stopAll,
+  alive, artifacts, childProcesses, confinement, pageProcessesUnder, privateDesktop, root, startApp, startSimulator,
+  stepsInOrder, stopAll,
 } from "./harness.mjs";
 import { signInByLink } from "./sign-in.mjs";
 import { simControl } from "./sim.mjs";
@@ -31,9 +33,8 @@ const step = stepsInOrder((error) => {
 
 const hudMapped = () => windowInfo(findWindows("Orvane HUD")[0]).mapState === "IsViewable";
 const wakeChild = () => childProcesses(app.pid).find((c) => c.args === "sleep infinity");
-/** The page processes (the two pages share one). */
-const pageProcesses = () =>
-  childProcesses(app.pid).filter((c) => /WebKitWebProcess/.test(c.args)).map((c) => c.pid).sort((a, b) => a - b);
+/** The page processes (the two pages share one), inside the sandbox's helper. */
+const pageProcesses = () => pageProcessesUnder(app.pid);
 
 /**
  * The ride shows on the HUD: the elapsed-time tile is drawn and moves between two pictures a
@@ -80,6 +81,13 @@ step("one web process draws both pages", () => {
   assert.equal(pageProcesses().length, 1, "one page process for the HUD and the settings page");
 });
 
+step("that web process runs in WebKit's sandbox: namespaces of its own and none of the rider's files", () => {
+  const [pages] = pageProcesses();
+  assert.deepEqual(confinement(pages, app.pid, join(desktop.dataFolder, "auth.json")),
+    { mnt: true, pid: true, net: true, uts: true, seesHostPath: false });
+  assert.doesNotMatch(app.log, /without WebKit's sandbox/);
+});
+
 step("the pages' web process killed: the HUD goes and sleep is allowed until the pages are back with the ride", async () => {
   const [pages] = pageProcesses();
   const wake = wakeChild();
@@ -104,4 +112,26 @@ step("the pages' web process killed: the HUD goes and sleep is allowed until the
     "[web-view] the hud page's web process crashed; reloading the page",
     "[web-view] the settings page's web process crashed; reloading the page",
   ]);
+});
+
+step("killed again soon after the reload, the pages come back after a wait of a second instead of at once", async () => {
+  // Since the reload each page may have a process of its own: both go.
+  const pages = pageProcesses();
+  assert.ok(pages.length > 0, "page processes");
+  const killed = Date.now();
+  for (const pid of pages) process.kill(pid, "SIGKILL");
+  await waitFor("the HUD to be hidden", () => !hudMapped(), 30000, 20);
+  await waitFor("new page processes", () => {
+    const now = pageProcesses();
+    return now.length > 0 && now.every((pid) => !pages.includes(pid));
+  }, BACK_WITHIN_MS);
+  const back = await rideOnHud("after-second-crash", BACK_WITHIN_MS);
+  assert.ok(back - killed >= 1000, `the ride drawn ${back - killed} ms after the kill`);
+  const lines = app.log.split("\n").filter((line) => line.startsWith("[web-view] ") && line.includes(" again")).sort();
+  assert.deepEqual(lines, [
+    "[web-view] the hud page's web process crashed again; reloading the page in 1 s",
+    "[web-view] the settings page's web process crashed again; reloading the page in 1 s",
+  ]);
+  const [again] = pageProcesses();
+  assert.equal(confinement(again, app.pid, join(desktop.dataFolder, "auth.json")).pid, true, "the new web process is sandboxed too");
 });

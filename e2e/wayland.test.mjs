@@ -10,6 +10,7 @@ import {
   bridgeCall, capture, missingTools, pixelsOtherThan, privateFolders, readPixels, removeTree, runAs, spawnAs, startBus,
   stop, testAccount, waitFor, waylandSocket,
 } from "./wayland/session.mjs";
+import { confinement, pageProcessesUnder } from "./harness.mjs";
 
 // The application with the test bridge: the HUD is shown and fed through it.
 const binary = process.env.ORVANE_TEST_BRIDGE_BIN;
@@ -112,6 +113,15 @@ test("the HUD is a transparent layer-shell overlay that shows its tiles and goes
   bridgeCall(account, env, APP_ID, "settings", "hide_hud");
   await waitFor("hide_hud to remove the overlay", () =>
     pixelsOtherThan(readPixels(screenshot("hud-hidden")), BACKGROUND, TOP_RIGHT) === 0);
+});
+
+test("the pages' web process runs in WebKit's sandbox for an unprivileged user too", async (t) => {
+  if (skipped(t)) return;
+  const pages = await waitFor("the page process", () => pageProcessesUnder(app.pid)[0]);
+  const ridersFile = join(dirs.home, "notes.txt");
+  writeFileSync(ridersFile, "the rider's own\n");
+  assert.deepEqual(confinement(pages, app.pid, ridersFile), { mnt: true, pid: true, net: true, uts: true, seesHostPath: false });
+  assert.doesNotMatch(appLog.text, /without WebKit's sandbox/);
 });
 
 test("the settings window is an ordinary window, the HUD is not one", async (t) => {

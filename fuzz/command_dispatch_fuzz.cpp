@@ -1,11 +1,13 @@
 // A page's call as the bridge reads it ({"cmd": ..., "args": ...}), through the command registry:
 // every call is answered exactly once, nothing throws out of the registry, an unknown name is
-// refused naming it, and the application's commands (the real argument readers) only run with
-// arguments that fit their declared types. The facilities are covered by one stand-in that
-// echoes its arguments and answers through its reply; the page facilities' own argument reading (store
-// names, HTTP headers and bodies) is not reached here: those touch files, D-Bus and the network.
-#include "fuzz_check.h"
+// refused naming it (as is a command the calling window may not use), and the application's commands (the
+// real argument readers) only run with arguments that fit their declared types. The facilities are covered by
+// one stand-in that echoes its arguments and answers through its reply; the page facilities' own argument
+// reading (store names, HTTP headers and bodies) is not reached here: those touch files, D-Bus and the
+// network.
+#include "bridge/bridge_access.h"
 #include "bridge/command_registry.h"
+#include "fuzz_check.h"
 
 #include <cstdint>
 #include <limits>
@@ -57,7 +59,8 @@ orvane::CommandRegistry commands()
         FUZZ_REQUIRE(args["port"].get<std::uint64_t>() == port);
         return Json(nullptr);
     });
-    table.add(commands::store_get, [](BridgeCall call, orvane::BridgeReply reply) { reply(call.args); });
+    table.add_later(commands::store_get,
+                    [](BridgeCall call, orvane::LaterAnswer answer) { answer(call.args); });
     return table;
 }
 
@@ -75,12 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int answers = 0;
     orvane::BridgeAnswer last;
-    table.dispatch(orvane::BridgeCall{"settings", name, args}, [&](orvane::BridgeAnswer answer) {
+    // Either page, or a label that is no window of the application (which may call nothing).
+    const Json label = call.value("window", Json("settings"));
+    const std::string window = label.is_string() ? label.get<std::string>() : "settings";
+    table.dispatch(orvane::BridgeCall{window, name, args}, [&](orvane::BridgeAnswer answer) {
         ++answers;
         last = std::move(answer);
     });
     FUZZ_REQUIRE(answers == 1);
-    bool known = table.contains(name);
+    bool known = table.contains(name) && orvane::may_call(window, name);
     if (!known)
         FUZZ_REQUIRE(std::holds_alternative<orvane::BridgeError>(last));
     if (auto* error = std::get_if<orvane::BridgeError>(&last))

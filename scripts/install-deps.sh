@@ -19,6 +19,8 @@ APT_PACKAGES=(
   appstream desktop-file-utils dpkg-dev
   # the SVG loader for the tray icons (also a dependency of the package)
   librsvg2-common
+  # WebKitGTK's sandbox for the pages' web processes (also dependencies of the package)
+  bubblewrap xdg-dbus-proxy
   # page tests and benchmarks (strace stamps the simulator's frames for the latency benchmark)
   chromium strace
   # Wayland overlay tests (XWayland for the HUD window on a compositor's displays)

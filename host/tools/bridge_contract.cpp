@@ -6,10 +6,16 @@
 // namespaces `orvane::windows`, `orvane::events` and `orvane::commands`, named by their key in
 // snake_case (`wsState` → `events::ws_state`); the HUD's panels become the arrays
 // `orvane::panels::ride` and `orvane::panels::route`, and the HUD sizes `orvane::hud_sizes`.
+// What each page may do (`access`) becomes the tables of `orvane::access`: the (window, command)
+// pairs a page may call, the (from, to, event) routes a page may send through the host and the
+// store's files with the windows that may use each and its size cap. Every name there is checked
+// against the sections above, and every command must say who may call it.
 // The header is rewritten only when its text changes.
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -17,6 +23,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,11 +93,92 @@ void write_panels(std::ostream& out, const Json& panels)
     out << "} // namespace panels\n";
 }
 
+// The value of `key` in the contract's section `section`; a key that is not there stops the build.
+std::string name_of(const Json& contract, const char* section, const std::string& key)
+{
+    const Json& names = contract.at(section);
+    auto it = names.find(key);
+    if (it == names.end())
+        throw std::runtime_error(std::string("access: `") + key + "` is not in `" + section + "`");
+    return it->get<std::string>();
+}
+
+std::vector<std::string> window_names(const Json& contract, const Json& keys, const std::string& where)
+{
+    if (!keys.is_array())
+        throw std::runtime_error("access: " + where + " must list window keys");
+    std::vector<std::string> names;
+    for (const Json& key : keys)
+        names.push_back(name_of(contract, "windows", key.get<std::string>()));
+    return names;
+}
+
+void write_access(std::ostream& out, const Json& contract)
+{
+    const Json& access = contract.at("access");
+
+    // Every command says who may call it, even when nobody may.
+    const Json& commands = access.at("commands");
+    for (const auto& [key, value] : contract.at("commands").items())
+        if (!commands.contains(key))
+            throw std::runtime_error("access: command `" + key + "` does not say which windows may call it");
+    std::vector<std::pair<std::string, std::string>> calls;
+    for (const auto& [key, windows] : commands.items()) {
+        const std::string command = name_of(contract, "commands", key);
+        for (const auto& window : window_names(contract, windows, "command `" + key + "`"))
+            calls.emplace_back(window, command);
+    }
+
+    std::vector<std::array<std::string, 3>> routes;
+    for (const Json& route : access.at("pageEvents")) {
+        const std::string from = name_of(contract, "windows", route.at("from").get<std::string>());
+        const std::string to = name_of(contract, "windows", route.at("to").get<std::string>());
+        for (const Json& event : route.at("events"))
+            routes.push_back({from, to, name_of(contract, "events", event.get<std::string>())});
+    }
+
+    std::vector<std::pair<std::string, std::string>> file_windows;
+    std::vector<std::pair<std::string, std::uint64_t>> files;
+    for (const auto& [file, rule] : access.at("storeFiles").items()) {
+        const auto max_bytes = rule.at("maxBytes").get<std::uint64_t>();
+        if (max_bytes == 0)
+            throw std::runtime_error("access: store file `" + file + "` needs a size cap");
+        files.emplace_back(file, max_bytes);
+        for (const auto& window : window_names(contract, rule.at("windows"), "store file `" + file + "`"))
+            file_windows.emplace_back(window, file);
+    }
+
+    out << "\n// What each page may do: the commands it may call, the events it may send to which window\n"
+           "// through plugin:event|emit_to, and the store's files (the only ones the store keeps).\n"
+           "struct WindowCommand {\n    std::string_view window;\n    std::string_view command;\n};\n"
+           "struct PageEventRoute {\n    std::string_view from;\n    std::string_view to;\n    "
+           "std::string_view "
+           "event;\n};\n"
+           "struct StoreFileCap {\n    std::string_view name;\n    std::size_t max_bytes;\n};\n"
+           "struct WindowStoreFile {\n    std::string_view window;\n    std::string_view name;\n};\n\n"
+           "namespace access {\n";
+    out << "inline constexpr std::array<WindowCommand, " << calls.size() << "> commands{{\n";
+    for (const auto& [window, command] : calls)
+        out << "    {" << literal(window) << ", " << literal(command) << "},\n";
+    out << "}};\ninline constexpr std::array<PageEventRoute, " << routes.size() << "> page_events{{\n";
+    for (const auto& [from, to, event] : routes)
+        out << "    {" << literal(from) << ", " << literal(to) << ", " << literal(event) << "},\n";
+    out << "}};\ninline constexpr std::array<StoreFileCap, " << files.size() << "> store_files{{\n";
+    for (const auto& [file, max_bytes] : files)
+        out << "    {" << literal(file) << ", " << max_bytes << "},\n";
+    out << "}};\ninline constexpr std::array<WindowStoreFile, " << file_windows.size()
+        << "> store_file_windows{{\n";
+    for (const auto& [window, file] : file_windows)
+        out << "    {" << literal(window) << ", " << literal(file) << "},\n";
+    out << "}};\n} // namespace access\n";
+}
+
 std::string header(const Json& contract)
 {
     std::ostringstream out;
     out << "// Written by host/tools/bridge_contract from contracts/bridge.json: edit that file instead.\n"
-           "#pragma once\n\n#include <array>\n#include <string_view>\n\nnamespace orvane {\n";
+           "#pragma once\n\n#include <array>\n#include <cstddef>\n#include <string_view>\n\nnamespace orvane "
+           "{\n";
     write_names(out, contract, "windows", "Window labels.");
     write_names(out, contract, "events",
                 "Events sent to a window, by the host or by a page through the host.");
@@ -100,7 +189,9 @@ std::string header(const Json& contract)
         << sizes.size() << "> hud_sizes{";
     for (std::size_t i = 0; i < sizes.size(); ++i)
         out << (i ? ", " : "") << sizes[i].get<int>();
-    out << "};\n\n} // namespace orvane\n";
+    out << "};\n";
+    write_access(out, contract);
+    out << "\n} // namespace orvane\n";
     return out.str();
 }
 

@@ -1,24 +1,19 @@
 #include "bridge/command_registry.h"
 
-#include <exception>
-#include <memory>
+#include "bridge/bridge_access.h"
 
 namespace orvane {
 
-BridgeError invalid_argument_error(std::string_view command, const InvalidArgument& e)
-{
-    return BridgeError{"invalid argument `" + e.key + "` for command `" + std::string(command) +
-                       "`: " + e.reason};
-}
-
-void CommandRegistry::add(std::string_view name, Handler handler)
-{
-    handlers_.insert_or_assign(std::string(name), std::move(handler));
-}
-
 void CommandRegistry::add_at_once(std::string_view name, AtOnceHandler handler)
 {
-    add(name, [handler = std::move(handler)](BridgeCall call, BridgeReply reply) { reply(handler(call)); });
+    add_later(name, [handler = std::move(handler)](BridgeCall call, LaterAnswer answer) {
+        answer.run([&] { return handler(std::move(call)); });
+    });
+}
+
+void CommandRegistry::add_later(std::string_view name, LaterHandler handler)
+{
+    handlers_.insert_or_assign(std::string(name), std::move(handler));
 }
 
 bool CommandRegistry::contains(std::string_view name) const
@@ -29,24 +24,13 @@ bool CommandRegistry::contains(std::string_view name) const
 void CommandRegistry::dispatch(BridgeCall call, BridgeReply reply) const
 {
     auto it = handlers_.find(call.command);
-    if (it == handlers_.end())
+    if (it == handlers_.end() || !may_call(call.window, call.command))
         return reply(BridgeError{"unknown command `" + call.command + "`"});
+    LaterAnswer answer(call.command, std::move(reply));
     // Nothing may escape into the C callback that delivered the call. A handler that throws is
     // answered here unless it has answered already.
-    auto answered = std::make_shared<bool>(false);
-    const std::string command = call.command;
-    try {
-        it->second(std::move(call), [answered, reply](BridgeAnswer answer) {
-            *answered = true;
-            reply(std::move(answer));
-        });
-    } catch (const InvalidArgument& e) {
-        if (!*answered)
-            reply(invalid_argument_error(command, e));
-    } catch (const std::exception& e) {
-        if (!*answered)
-            reply(BridgeError{"command `" + command + "` failed: " + e.what()});
-    }
+    if (auto error = failure_of(answer.command(), [&] { it->second(std::move(call), answer); }))
+        answer(std::move(*error));
 }
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/command_arguments.h"
+#include "bridge/later_answer.h"
 #include "bridge_contract.h"
 #include "platform/bridge_call.h"
 
@@ -12,31 +13,30 @@
 namespace orvane {
 
 // Every command a page can call, by its full name: the application's own ("connect_ws") and
-// the platform facilities ("plugin:<facility>|<operation>"). A handler receives the call (with
-// the calling window's label) and answers through `reply` exactly once, at once or later (for
-// instance when an HTTP fetch ends), always on the main thread. A handler reads its arguments
-// before it does anything else: a missing or mistyped one ends the call with the
-// invalid-argument error.
+// the platform facilities ("plugin:<facility>|<operation>"). A command is registered in one of
+// two ways: one that answers at once returns its answer; one that answers later receives a
+// LaterAnswer and answers through it when its work is done. Either reports a failure by
+// returning a BridgeError or by throwing; a handler reads its arguments before it does anything
+// else, so that a missing or mistyped one (InvalidArgument) ends the call with the
+// invalid-argument error and runs nothing.
+//
+// Only the windows that contracts/bridge.json lets call a command reach its handler: a call from
+// any other window is answered exactly as a call of an unknown command.
 class CommandRegistry {
   public:
-    using Handler = BridgeHandler;
-    // A handler that answers at once with its result or error.
-    using AtOnceHandler = std::function<BridgeAnswer(const BridgeCall& call)>;
+    using AtOnceHandler = std::function<BridgeAnswer(BridgeCall call)>;
+    using LaterHandler = std::function<void(BridgeCall call, LaterAnswer answer)>;
 
-    void add(std::string_view name, Handler handler);
     void add_at_once(std::string_view name, AtOnceHandler handler);
+    void add_later(std::string_view name, LaterHandler handler);
     bool contains(std::string_view name) const;
 
-    // Runs the named command. Unknown names and bad arguments are answered with an error and
-    // run nothing; nothing a handler throws escapes.
+    // Runs the named command. Unknown names, refused windows and bad arguments are answered with
+    // an error and run nothing; nothing a handler throws escapes, and the call is answered once.
     void dispatch(BridgeCall call, BridgeReply reply) const;
 
   private:
-    std::map<std::string, Handler, std::less<>> handlers_;
+    std::map<std::string, LaterHandler, std::less<>> handlers_;
 };
-
-// The error of a call whose argument `e.key` is missing or mistyped; for a handler that reads an
-// argument after it has left the registry's dispatch.
-BridgeError invalid_argument_error(std::string_view command, const InvalidArgument& e);
 
 } // namespace orvane

@@ -1,7 +1,8 @@
 #include "facilities/page_facilities.h"
 
-#include "facilities/url_opener.h"
+#include "bridge/bridge_access.h"
 #include "bridge/command_registry.h"
+#include "facilities/url_opener.h"
 
 #include <glib.h>
 
@@ -11,19 +12,6 @@ namespace orvane {
 namespace {
 
 using Json = nlohmann::json;
-
-// Runs `operation` and answers with its result; bad arguments and failures become the error.
-template <class Operation>
-void answer(const BridgeCall& call, const BridgeReply& reply, Operation&& operation)
-{
-    try {
-        reply(Json(operation()));
-    } catch (const InvalidArgument& e) {
-        reply(invalid_argument_error(call.command, e));
-    } catch (const std::exception& e) {
-        reply(BridgeError{e.what()});
-    }
-}
 
 std::vector<std::pair<std::string, std::string>> headers_of(const Json& args)
 {
@@ -138,51 +126,53 @@ void PageFacilities::add_plugins(CommandRegistry& registry)
     add_store_plugins(registry);
     add_http_plugins(registry);
 
-    registry.add(commands::opener_open_url, [](BridgeCall call, BridgeReply reply) {
-        answer(call, reply, [&] {
-            if (auto failure = UrlOpener::open(arg_string(call.args, "url")))
-                throw std::runtime_error(*failure);
-            return nullptr;
-        });
+    registry.add_at_once(commands::opener_open_url, [](const BridgeCall& call) -> BridgeAnswer {
+        if (auto failure = UrlOpener::open(arg_string(call.args, "url")))
+            throw std::runtime_error(*failure);
+        return Json(nullptr);
     });
 
-    registry.add(commands::autostart_is_enabled, [this](BridgeCall call, BridgeReply reply) {
-        answer(call, reply, [&] { return autostart().is_enabled(); });
+    registry.add_at_once(commands::autostart_is_enabled, [this](const BridgeCall&) -> BridgeAnswer {
+        return Json(autostart().is_enabled());
     });
-    registry.add(commands::autostart_enable, [this](BridgeCall call, BridgeReply reply) {
-        answer(call, reply, [&] { return autostart().enable(), nullptr; });
+    registry.add_at_once(commands::autostart_enable, [this](const BridgeCall&) -> BridgeAnswer {
+        autostart().enable();
+        return Json(nullptr);
     });
-    registry.add(commands::autostart_disable, [this](BridgeCall call, BridgeReply reply) {
-        answer(call, reply, [&] { return autostart().disable(), nullptr; });
+    registry.add_at_once(commands::autostart_disable, [this](const BridgeCall&) -> BridgeAnswer {
+        autostart().disable();
+        return Json(nullptr);
     });
 
     // The links the application was started with (a sign-in link carries tokens) go to the
     // settings page once, when it asks as it starts listening; they are held no longer.
-    registry.add(commands::deep_link_get_current, [this](BridgeCall call, BridgeReply reply) {
-        answer(call, reply, [&] {
-            if (call.window != windows::settings)
-                return Json(nullptr);
-            const std::string prefix = config_.deep_link_scheme + "://";
-            Json links = Json::array();
-            for (auto& argument : launch_arguments_)
-                if (argument.starts_with(prefix))
-                    links.push_back(std::exchange(argument, std::string()));
-            launch_arguments_.clear();
-            return links.empty() ? Json(nullptr) : links;
-        });
+    registry.add_at_once(commands::deep_link_get_current, [this](const BridgeCall& call) -> BridgeAnswer {
+        if (call.window != windows::settings)
+            return Json(nullptr);
+        const std::string prefix = config_.deep_link_scheme + "://";
+        Json links = Json::array();
+        for (auto& argument : launch_arguments_)
+            if (argument.starts_with(prefix))
+                links.push_back(std::exchange(argument, std::string()));
+        launch_arguments_.clear();
+        return links.empty() ? Json(nullptr) : links;
     });
 }
 
 void PageFacilities::add_store_plugins(CommandRegistry& registry)
 {
-    // Each operation names its file; those with a key take it too. Those on the session file are
-    // answered once the keyring is readable, so that a locked keyring never looks like a sign-out.
+    // Each operation names its file; those with a key take it too. A page uses only the files it
+    // may; any other name is refused as the store refuses a name it does not keep. Calls on the
+    // session file are answered once the keyring is readable, so that a locked keyring never
+    // looks like a sign-out.
     auto add = [&](std::string_view command, bool with_key, auto op) {
-        registry.add(command, [this, with_key, op](BridgeCall call, BridgeReply reply) {
+        registry.add_later(command, [this, with_key, op](BridgeCall call, LaterAnswer answer) {
             const std::string name = arg_string(call.args, "name");
             const std::string key = with_key ? arg_string(call.args, "key") : std::string();
-            auto run = [this, op, call, reply, name, key] {
-                answer(call, reply, [&] { return op(store(), name, key, call.args); });
+            if (!may_use_store_file(call.window, name))
+                throw invalid_store_name(name);
+            auto run = [this, op, call = std::move(call), answer, name, key] {
+                answer.run([&] { return op(store(), name, key, call.args); });
             };
             if (name != SessionSecrets::file_name)
                 return run();
@@ -202,7 +192,8 @@ void PageFacilities::add_store_plugins(CommandRegistry& registry)
     by_name(commands::store_length, [](Store& s, const std::string& n) { return Json(s.length(n)); });
     by_name(commands::store_clear, [](Store& s, const std::string& n) { return s.clear(n), Json(nullptr); });
     by_name(commands::store_reset, [](Store& s, const std::string& n) { return s.clear(n), Json(nullptr); });
-    by_name(commands::store_reload, [](Store& s, const std::string& n) { return s.reload(n), Json(nullptr); });
+    by_name(commands::store_reload,
+            [](Store& s, const std::string& n) { return s.reload(n), Json(nullptr); });
     by_name(commands::store_save, [](Store& s, const std::string& n) { return s.save(n), Json(nullptr); });
     by_key(commands::store_get,
            [](Store& s, const std::string& n, const std::string& k, const Json&) { return s.get(n, k); });
@@ -220,9 +211,10 @@ void PageFacilities::add_store_plugins(CommandRegistry& registry)
 
 void PageFacilities::add_http_plugins(CommandRegistry& registry)
 {
-    registry.add(commands::http_fetch, [this](BridgeCall call, BridgeReply reply) {
+    registry.add_later(commands::http_fetch, [this](BridgeCall call, LaterAnswer answer) {
         HttpRequest request;
-        const std::pair<std::string, std::uint64_t> page_request{call.window, arg_u64(call.args, "requestId")};
+        const std::pair<std::string, std::uint64_t> page_request{call.window,
+                                                                 arg_u64(call.args, "requestId")};
         request.method = arg_string(call.args, "method");
         request.url = arg_string(call.args, "url");
         request.headers = headers_of(call.args);
@@ -230,28 +222,26 @@ void PageFacilities::add_http_plugins(CommandRegistry& registry)
         request.id = ++next_fetch_id_;
         pending_fetches_.insert_or_assign(page_request, request.id);
         // The answer is handed back to the main thread, where every bridge reply belongs.
-        http().fetch(std::move(request), [this, page_request, id = request.id, reply](HttpOutcome outcome) {
-            post_([this, page_request, id, reply, outcome = std::move(outcome)] {
+        http().fetch(std::move(request), [this, page_request, id = request.id, answer](HttpOutcome outcome) {
+            post_([this, page_request, id, answer, outcome = std::move(outcome)] {
                 if (auto it = pending_fetches_.find(page_request);
                     it != pending_fetches_.end() && it->second == id)
                     pending_fetches_.erase(it);
                 if (const auto* response = std::get_if<HttpResponse>(&outcome))
-                    reply(Json{{"status", response->status},
-                               {"ok", response->ok},
-                               {"body", response->body},
-                               {"text", response->text}});
+                    answer(Json{{"status", response->status},
+                                {"ok", response->ok},
+                                {"body", response->body},
+                                {"text", response->text}});
                 else
-                    reply(BridgeError{std::get<HttpFailure>(outcome).message});
+                    answer(BridgeError{std::get<HttpFailure>(outcome).message});
             });
         });
     });
-    registry.add(commands::http_cancel, [this](BridgeCall call, BridgeReply reply) {
-        answer(call, reply, [&] {
-            auto it = pending_fetches_.find({call.window, arg_u64(call.args, "requestId")});
-            if (it != pending_fetches_.end())
-                http().cancel(it->second);
-            return nullptr;
-        });
+    registry.add_at_once(commands::http_cancel, [this](const BridgeCall& call) -> BridgeAnswer {
+        auto it = pending_fetches_.find({call.window, arg_u64(call.args, "requestId")});
+        if (it != pending_fetches_.end())
+            http().cancel(it->second);
+        return Json(nullptr);
     });
 }
 

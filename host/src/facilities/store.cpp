@@ -1,7 +1,11 @@
 #include "facilities/store.h"
 
+#include "bridge/bridge_access.h"
+
 #include <sys/stat.h>
 
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace orvane {
@@ -12,16 +16,20 @@ bool is_session_file(std::string_view name)
     return name == SessionSecrets::file_name;
 }
 
-// A store name is one plain file name inside the folder: never a path out of it.
+// A store name is one of the store's files, each a plain file name inside the folder.
 std::string checked_name(std::string_view name)
 {
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
-        name.find('\0') != std::string_view::npos)
-        throw StoreError("invalid store name \"" + std::string(name) + "\"");
+    if (!store_file_cap(name))
+        throw invalid_store_name(name);
     return std::string(name);
 }
 
 } // namespace
+
+StoreError invalid_store_name(std::string_view name)
+{
+    return StoreError("invalid store name \"" + std::string(name) + "\"");
+}
 
 Store::Store(std::filesystem::path folder, SecretVault* vault) : folder_(std::move(folder)), secrets_(vault)
 {
@@ -74,7 +82,22 @@ nlohmann::json Store::get(std::string_view name, std::string_view key)
 
 void Store::set(std::string_view name, std::string_view key, nlohmann::json value)
 {
-    cached(name)[std::string(key)] = std::move(value);
+    auto& content = cached(name);
+    const std::string slot(key);
+    auto it = content.find(slot);
+    std::optional<nlohmann::json> previous;
+    if (it != content.end())
+        previous = std::move(*it);
+    content[slot] = std::move(value);
+    const std::size_t cap = *store_file_cap(name);
+    if (content.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size() <= cap)
+        return;
+    if (previous)
+        content[slot] = std::move(*previous);
+    else
+        content.erase(slot);
+    throw StoreError("\"" + std::string(name) + "\" may hold at most " + std::to_string(cap) +
+                     " bytes: the value of \"" + slot + "\" was not stored");
 }
 
 bool Store::has(std::string_view name, std::string_view key)

@@ -18,9 +18,13 @@ struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The persisted key-value store: one JSON file per name (such as "auth.json") in the
-// application's data folder. Each file is loaded once into a cache that the operations work on;
-// only `save` writes, atomically. "auth.json" is readable by the user alone, and its tokens live
+// The error for a name that is not one of the store's files.
+StoreError invalid_store_name(std::string_view name);
+
+// The persisted key-value store: one JSON file per name in the application's data folder, for
+// the names contracts/bridge.json lists ("auth.json", "hud-prefs.json"), each with a size cap
+// that a `set` may not take it over. Each file is loaded once into a cache that the operations
+// work on; only `save` writes, atomically. "auth.json" is readable by the user alone, and its tokens live
 // in the secret vault where one runs. Used on the main thread only.
 class Store {
   public:

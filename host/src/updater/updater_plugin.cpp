@@ -32,14 +32,15 @@ UpdaterPlugin::UpdaterPlugin(const AppConfig& config, EventEmitter& emitter, Pos
 
 void UpdaterPlugin::add_to(CommandRegistry& registry)
 {
-    registry.add(commands::updater_check,
-                 [this](BridgeCall call, BridgeReply reply) { check(std::move(call), std::move(reply)); });
-    registry.add(commands::updater_download_and_install, [this](BridgeCall call, BridgeReply reply) {
-        download_and_install(std::move(call), std::move(reply));
+    registry.add_later(commands::updater_check, [this](BridgeCall call, LaterAnswer answer) {
+        check(std::move(call), std::move(answer));
+    });
+    registry.add_later(commands::updater_download_and_install, [this](BridgeCall call, LaterAnswer answer) {
+        download_and_install(std::move(call), std::move(answer));
     });
     if (!registry.contains(commands::process_relaunch))
-        registry.add(commands::process_relaunch, [this](BridgeCall call, BridgeReply reply) {
-            relaunch(std::move(call), std::move(reply));
+        registry.add_later(commands::process_relaunch, [this](BridgeCall call, LaterAnswer answer) {
+            relaunch(std::move(call), std::move(answer));
         });
 }
 

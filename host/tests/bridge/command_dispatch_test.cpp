@@ -1,7 +1,7 @@
 #include "bridge/core_plugins.h"
 
-#include "config/app_config.h"
 #include "bridge/event_emitter.h"
+#include "config/app_config.h"
 
 #include <gtest/gtest.h>
 
@@ -40,18 +40,22 @@ class Bridge : public ::testing::Test {
         config.identity.version = "0.4.101";
         config.service = {"https://api.example.test", "https://example.test"};
         add_core_plugins(commands, emitter, config);
-        commands.add("plugin:http|fetch", [this](BridgeCall, BridgeReply reply) { parked = std::move(reply); });
+        commands.add_later("plugin:http|fetch",
+                           [this](BridgeCall, LaterAnswer answer) { parked = std::move(answer); });
     }
 
     // Calls and returns the answer, if one came before the call returned.
-    std::optional<BridgeAnswer> call(std::string command, Json args = Json::object(), std::string payload_text = {})
+    std::optional<BridgeAnswer> call(std::string command, Json args = Json::object(),
+                                     std::string payload_text = {}, std::string window = "settings")
     {
         std::optional<BridgeAnswer> answer;
         int answers = 0;
-        commands.dispatch(BridgeCall{"settings", std::move(command), std::move(args), std::move(payload_text)}, [&](BridgeAnswer a) {
-            answer = std::move(a);
-            ++answers;
-        });
+        commands.dispatch(
+            BridgeCall{std::move(window), std::move(command), std::move(args), std::move(payload_text)},
+            [&](BridgeAnswer a) {
+                answer = std::move(a);
+                ++answers;
+            });
         EXPECT_LE(answers, 1);
         return answer;
     }
@@ -66,7 +70,7 @@ class Bridge : public ::testing::Test {
     RecordingEmitter emitter;
     AppConfig config;
     std::vector<std::string> ran;
-    BridgeReply parked;
+    std::optional<LaterAnswer> parked;
 };
 
 TEST_F(Bridge, RunsCommandsAndAnswersTheirResult)
@@ -111,6 +115,74 @@ TEST_F(Bridge, EmitToWithoutATargetIsRejected)
     EXPECT_TRUE(emitter.sent.empty());
 }
 
+// A page sends only the events its window is meant to send, to the window meant to get them: never
+// one of the host's own (a sign-in's tokens, the trainer link's messages, the poll timer's ticks,
+// the tray's choices). A refused event reaches no window.
+TEST_F(Bridge, EmitToCarriesOnlyTheEventsAPageMaySendWhereItMaySendThem)
+{
+    struct Route {
+        const char* from;
+        const char* to;
+        std::string_view event;
+        bool carried;
+    };
+    namespace e = events;
+    const Route routes[] = {
+        {"settings", "hud", e::ride_data, true},
+        {"settings", "hud", e::auth_signed_out, true},
+        {"settings", "hud", e::auth_restored, true},
+        {"settings", "hud", e::hud_size_change, true},
+        {"settings", "settings", e::recheck_update, true},
+        {"hud", "settings", e::resend_sparkline, true},
+        // The host's own events, from either page to either window.
+        {"settings", "settings", e::oauth_tokens, false},
+        {"hud", "settings", e::oauth_tokens, false},
+        {"settings", "settings", e::ws_message, false},
+        {"hud", "settings", e::ws_message, false},
+        {"settings", "settings", e::ws_state, false},
+        {"settings", "settings", e::poll_tick, false},
+        {"hud", "settings", e::poll_tick, false},
+        {"settings", "hud", e::hud_visibility_toggle, false},
+        {"settings", "settings", e::hud_display_change, false},
+        {"hud", "settings", e::window_focus, false},
+        {"settings", "settings", e::update_download_progress, false},
+        // Page events the wrong way round or to the wrong window.
+        {"hud", "hud", e::ride_data, false},
+        {"hud", "settings", e::ride_data, false},
+        {"hud", "settings", e::hud_size_change, false},
+        {"hud", "hud", e::auth_restored, false},
+        {"settings", "settings", e::ride_data, false},
+        {"settings", "hud", e::resend_sparkline, false},
+        // No such event, no such window, no such page.
+        {"settings", "hud", "made-up", false},
+        {"settings", "tray", e::ride_data, false},
+        {"browser-source", "hud", e::ride_data, false},
+    };
+    for (const auto& r : routes) {
+        emitter.sent.clear();
+        const std::string which = std::string(r.from) + " -> " + r.to + ": " + std::string(r.event);
+        const auto answer =
+            call("plugin:event|emit_to", {{"target", r.to}, {"event", r.event}, {"payload", Json::object()}},
+                 {}, r.from);
+        if (r.carried) {
+            EXPECT_EQ(answer, BridgeAnswer(Json(nullptr))) << which;
+            EXPECT_EQ(emitter.sent,
+                      (std::vector<std::string>{std::string(r.to) + " " + std::string(r.event) + " {}"}))
+                << which;
+        } else {
+            EXPECT_TRUE(emitter.sent.empty()) << which;
+            const std::string error = error_of(answer);
+            if (std::string_view(r.from) == "browser-source")
+                EXPECT_EQ(error, "unknown command `plugin:event|emit_to`") << which;
+            else
+                EXPECT_EQ(error, "invalid argument `event` for command `plugin:event|emit_to`: `" +
+                                     std::string(r.event) + "` is not an event this page may send to `" +
+                                     r.to + "`")
+                    << which;
+        }
+    }
+}
+
 TEST_F(Bridge, AppPluginsReportVersionAndServiceUrls)
 {
     EXPECT_EQ(call("plugin:app|version"), BridgeAnswer(Json("0.4.101")));
@@ -122,10 +194,11 @@ TEST_F(Bridge, PluginsMayAnswerLater)
 {
     std::vector<BridgeAnswer> answers;
     commands.dispatch(BridgeCall{"settings", "plugin:http|fetch", {{"requestId", 1}}},
-           [&answers](BridgeAnswer a) { answers.push_back(std::move(a)); });
+                      [&answers](BridgeAnswer a) { answers.push_back(std::move(a)); });
     EXPECT_TRUE(answers.empty());
     ASSERT_TRUE(parked);
-    parked(Json{{"status", 200}});
+    (*parked)(Json{{"status", 200}});
+    (*parked)(Json{{"status", 500}}); // a second answer is dropped
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], BridgeAnswer(Json{{"status", 200}}));
 }

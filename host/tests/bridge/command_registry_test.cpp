@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
 namespace orvane {
 namespace {
 
@@ -95,12 +100,14 @@ TEST(CommandRegistry, RejectsUnknownNamesWithoutRunningAnything)
 TEST(CommandRegistry, BuildsItsErrorsInOneWayForEveryKindOfHandler)
 {
     CommandRegistry registry;
-    registry.add("plugin:store|get", [](BridgeCall call, BridgeReply) { arg_string(call.args, "name"); });
-    registry.add("plugin:http|fetch", [](BridgeCall, BridgeReply reply) {
-        reply(Json(1));
+    registry.add_later("plugin:store|get",
+                       [](BridgeCall call, LaterAnswer) { arg_string(call.args, "name"); });
+    registry.add_later("plugin:http|fetch", [](BridgeCall, LaterAnswer answer) {
+        answer(Json(1));
         throw std::runtime_error("after the answer");
     });
-    registry.add_at_once("show_hud", [](const BridgeCall&) -> BridgeAnswer { throw std::runtime_error("no display"); });
+    registry.add_at_once("show_hud",
+                         [](const BridgeCall&) -> BridgeAnswer { throw std::runtime_error("no display"); });
     const std::pair<const char*, BridgeAnswer> cases[] = {
         {"plugin:nothing|here", BridgeError{"unknown command `plugin:nothing|here`"}},
         {"plugin:store|get", BridgeError{"invalid argument `name` for command `plugin:store|get`: missing"}},
@@ -111,11 +118,127 @@ TEST(CommandRegistry, BuildsItsErrorsInOneWayForEveryKindOfHandler)
         EXPECT_EQ(testing::answer_now(registry, command), expected) << command;
 }
 
+// One failure, one text: whether the handler answers at once, throws before it hands the answer
+// on, or fails in work that runs after the dispatch has returned (a keyring that opens later).
+TEST(CommandRegistry, AFailureReadsTheSameWhenTheAnswerComesLater)
+{
+    CommandRegistry registry;
+    std::vector<std::function<void()>> later;
+    registry.add_at_once("plugin:store|get",
+                         [](const BridgeCall&) -> BridgeAnswer { throw std::runtime_error("locked"); });
+    registry.add_later("plugin:store|set",
+                       [](BridgeCall, LaterAnswer) { throw std::runtime_error("locked"); });
+    registry.add_later("plugin:store|load", [&](BridgeCall, LaterAnswer answer) {
+        later.push_back(
+            [answer] { answer.run([]() -> BridgeAnswer { throw std::runtime_error("locked"); }); });
+    });
+    registry.add_later("plugin:store|save", [&](BridgeCall, LaterAnswer answer) {
+        later.push_back([answer] {
+            answer.run([]() -> BridgeAnswer { throw InvalidArgument{"name", "missing"}; });
+        });
+    });
+
+    std::map<std::string, std::vector<BridgeAnswer>> answers;
+    for (const char* command :
+         {"plugin:store|get", "plugin:store|set", "plugin:store|load", "plugin:store|save"})
+        registry.dispatch(BridgeCall{"settings", command, Json::object()},
+                          [&answers, command](BridgeAnswer a) { answers[command].push_back(std::move(a)); });
+    EXPECT_TRUE(answers["plugin:store|load"].empty()) << "answered before its work ran";
+    for (auto& task : later)
+        task();
+    for (auto& task : later)
+        task(); // a second answer is dropped
+
+    auto failed = [](std::string command) {
+        return std::vector<BridgeAnswer>{BridgeError{"command `" + command + "` failed: locked"}};
+    };
+    EXPECT_EQ(answers["plugin:store|get"], failed("plugin:store|get"));
+    EXPECT_EQ(answers["plugin:store|set"], failed("plugin:store|set"));
+    EXPECT_EQ(answers["plugin:store|load"], failed("plugin:store|load"));
+    EXPECT_EQ(answers["plugin:store|save"],
+              std::vector<BridgeAnswer>{
+                  BridgeError{"invalid argument `name` for command `plugin:store|save`: missing"}});
+}
+
 TEST(CommandRegistry, HandlersSeeTheCallingWindow)
 {
     CommandRegistry registry;
-    registry.add_at_once("show_hud", [](const BridgeCall& call) -> BridgeAnswer { return Json(call.window); });
-    EXPECT_EQ(testing::answer_now(registry, "show_hud", Json::object(), "hud"), BridgeAnswer(Json("hud")));
+    registry.add_at_once("plugin:store|get",
+                         [](const BridgeCall& call) -> BridgeAnswer { return Json(call.window); });
+    EXPECT_EQ(testing::answer_now(registry, "plugin:store|get", Json::object(), "hud"),
+              BridgeAnswer(Json("hud")));
+}
+
+// Each page reaches only the commands it needs; any other call is answered as an unknown command
+// would be, and runs nothing.
+TEST(CommandRegistry, APageCallsOnlyTheCommandsItsWindowMay)
+{
+    namespace c = commands;
+    struct Call {
+        std::string_view window;
+        std::string_view command;
+        bool runs;
+    };
+    const Call calls[] = {
+        // The HUD only draws: its preferences and its request for a whole sparkline.
+        {windows::hud, c::store_load, true},
+        {windows::hud, c::store_get, true},
+        {windows::hud, c::store_set, true},
+        {windows::hud, c::store_save, true},
+        {windows::hud, c::event_emit_to, true},
+        {windows::hud, c::store_delete, false},
+        {windows::hud, c::start_oauth_loopback, false},
+        {windows::hud, c::connect_ws, false},
+        {windows::hud, c::start_poll_timer, false},
+        {windows::hud, c::prevent_sleep, false},
+        {windows::hud, c::show_hud, false},
+        {windows::hud, c::hide_hud, false},
+        {windows::hud, c::hud_display, false},
+        {windows::hud, c::choose_hud_display, false},
+        {windows::hud, c::http_fetch, false},
+        {windows::hud, c::http_cancel, false},
+        {windows::hud, c::opener_open_url, false},
+        {windows::hud, c::deep_link_get_current, false},
+        {windows::hud, c::app_service_urls, false},
+        {windows::hud, c::app_version, false},
+        {windows::hud, c::updater_check, false},
+        {windows::hud, c::updater_download_and_install, false},
+        {windows::hud, c::process_relaunch, false},
+        {windows::hud, c::autostart_enable, false},
+        // The settings page runs the engine and the settings view: everything but what no page uses.
+        {windows::settings, c::connect_ws, true},
+        {windows::settings, c::show_hud, true},
+        {windows::settings, c::http_fetch, true},
+        {windows::settings, c::store_delete, true},
+        {windows::settings, c::process_relaunch, true},
+        {windows::settings, c::show_settings, false},
+        {windows::settings, c::store_has, false},
+        {windows::settings, c::store_keys, false},
+        {windows::settings, c::store_clear, false},
+        {windows::settings, c::store_reload, false},
+        // A label that is no window of the application may do nothing.
+        {"", c::store_get, false},
+        {"HUD", c::store_get, false},
+        {"settings ", c::show_hud, false},
+        {"browser-source", c::event_emit_to, false},
+    };
+    for (const auto& call : calls) {
+        CommandRegistry registry;
+        bool ran = false;
+        registry.add_at_once(call.command, [&ran](const BridgeCall&) -> BridgeAnswer {
+            ran = true;
+            return Json(nullptr);
+        });
+        const std::string command(call.command);
+        const BridgeAnswer answer =
+            testing::answer_now(registry, command, Json::object(), std::string(call.window));
+        const std::string which = std::string(call.window) + " -> " + command;
+        EXPECT_EQ(ran, call.runs) << which;
+        if (call.runs)
+            EXPECT_EQ(answer, BridgeAnswer(Json(nullptr))) << which;
+        else
+            EXPECT_EQ(answer, BridgeAnswer(BridgeError{"unknown command `" + command + "`"})) << which;
+    }
 }
 
 } // namespace

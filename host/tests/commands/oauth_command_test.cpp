@@ -54,7 +54,7 @@ TEST_F(StartOauthLoopback, AnswersWithAPortNumberEachTime)
 
 TEST_F(StartOauthLoopback, TheTokensOfThisSignInGoToTheWindowThatAskedForIt)
 {
-    auto answer = testing::answer_now(table, "start_oauth_loopback", {{"state", state}}, "another-window");
+    auto answer = testing::answer_now(table, "start_oauth_loopback", {{"state", state}}, "settings");
     ASSERT_TRUE(std::holds_alternative<Json>(answer));
     const auto port = std::get<Json>(answer).get<std::uint16_t>();
     auto send = [port](const std::string& request) {
@@ -73,7 +73,7 @@ TEST_F(StartOauthLoopback, TheTokensOfThisSignInGoToTheWindowThatAskedForIt)
     EXPECT_EQ(send("GET /?accessToken=a&refreshToken=r&state=" + state + head), "HTTP/1.1 200 OK");
     ASSERT_TRUE(emitter.wait_for("oauth-tokens", 1));
     EXPECT_EQ(emitter.events().size(), 1u);
-    EXPECT_EQ(emitter.events().front().label, "another-window");
+    EXPECT_EQ(emitter.events().front().label, "settings");
     EXPECT_EQ(emitter.events().front().payload["accessToken"], "a");
 }
 

@@ -48,9 +48,13 @@ TEST_F(PollTimerCommands, TheFirstTickIsImmediateAndGoesToSettings)
 
 TEST_F(PollTimerCommands, TicksGoToTheWindowThatStartedTheTimer)
 {
-    EXPECT_EQ(testing::answer_now(table, "start_poll_timer", {{"intervalMs", 3600000u}}, "another-window"), null_result);
+    // Only the settings page runs the engine: the HUD's call is refused and starts nothing.
+    EXPECT_EQ(testing::answer_now(table, "start_poll_timer", {{"intervalMs", 3600000u}}, "hud"),
+              BridgeAnswer(BridgeError{"unknown command `start_poll_timer`"}));
+    EXPECT_EQ(testing::answer_now(table, "start_poll_timer", {{"intervalMs", 3600000u}}, "settings"), null_result);
     ASSERT_TRUE(emitter.wait_for("poll-tick", 1, 10s));
-    EXPECT_EQ(emitter.events().front().label, "another-window");
+    EXPECT_EQ(emitter.events().front().label, "settings");
+    EXPECT_EQ(emitter.events().size(), 1u);
 }
 
 TEST_F(PollTimerCommands, TicksRepeatAtThePeriod)

@@ -1,3 +1,4 @@
+#include "bridge/bridge_access.h"
 #include "facilities/page_facilities.h"
 #include "support/loopback_http_server.h"
 #include "support/main_loop_queue.h"
@@ -52,6 +53,15 @@ class PageFacilitiesTest : public ::testing::Test {
         return answer;
     }
     std::optional<BridgeAnswer> call(const std::string& command, json args) { return *invoke(command, args); }
+    // The same, running posted tasks until the answer comes (the session file's answers wait for the
+    // keyring).
+    std::optional<BridgeAnswer> settled(const std::string& command, json args,
+                                        std::string window = "settings")
+    {
+        auto answer = invoke(command, std::move(args), std::move(window));
+        EXPECT_TRUE(main_loop.run_until([&] { return answer->has_value(); })) << command;
+        return *answer;
+    }
 
     static json result(const std::optional<BridgeAnswer>& answer)
     {
@@ -83,8 +93,8 @@ TEST_F(PageFacilitiesTest, StoreOperationsThroughTheBridge)
         result(call("plugin:store|set",
                     {{"name", "hud-prefs.json"}, {"key", "visibility"}, {"value", {{"power", false}}}})),
         nullptr);
-    EXPECT_EQ(result(call("plugin:store|has", {{"name", "hud-prefs.json"}, {"key", "visibility"}})), true);
-    EXPECT_EQ(result(call("plugin:store|length", file)), 1);
+    EXPECT_EQ(result(call("plugin:store|get", {{"name", "hud-prefs.json"}, {"key", "visibility"}})),
+              json({{"power", false}}));
     EXPECT_EQ(result(call("plugin:store|save", file)), nullptr);
     EXPECT_EQ(facilities.stored_panel_visibility(), json({{"power", false}}));
     EXPECT_EQ(json::parse(test::read_text(desktop_folders() / "data/app.orvane.pagetest/hud-prefs.json")),
@@ -98,7 +108,7 @@ TEST_F(PageFacilitiesTest, BadArgumentsAreRejectedWithTheKeyAndCommand)
     EXPECT_EQ(error(call("plugin:store|get", {{"name", "auth.json"}})),
               "invalid argument `key` for command `plugin:store|get`: missing");
     EXPECT_EQ(error(call("plugin:store|load", {{"name", "../outside.json"}})),
-              "invalid store name \"../outside.json\"");
+              "command `plugin:store|load` failed: invalid store name \"../outside.json\"");
     EXPECT_NE(error(call("plugin:http|fetch", {{"requestId", 1u},
                                                {"method", "GET"},
                                                {"url", server.base()},
@@ -149,19 +159,52 @@ TEST_F(PageFacilitiesTest, CancelFailsThePendingFetch)
     EXPECT_EQ(error(*answer), "request cancelled");
 }
 
-TEST_F(PageFacilitiesTest, EachWindowNumbersItsOwnRequests)
+// The HUD keeps its preferences and nothing else: the session file is not there for it (as a
+// file the store does not keep), nor are fetches, the settings page's or its own.
+TEST_F(PageFacilitiesTest, TheHudUsesItsPreferencesOnly)
 {
-    auto slow =
+    ASSERT_EQ(
+        result(settled("plugin:store|set", {{"name", "auth.json"}, {"key", "email"}, {"value", "a@b.test"}})),
+        nullptr);
+    auto hud = [&](const std::string& command, json args) {
+        return settled(command, std::move(args), "hud");
+    };
+    for (const char* command :
+         {"plugin:store|load", "plugin:store|get", "plugin:store|set", "plugin:store|save"})
+        EXPECT_EQ(error(hud(command, {{"name", "auth.json"}, {"key", "email"}, {"value", "x@y.test"}})),
+                  std::string("command `") + command + "` failed: invalid store name \"auth.json\"");
+    EXPECT_EQ(result(settled("plugin:store|get", {{"name", "auth.json"}, {"key", "email"}})), "a@b.test");
+    EXPECT_EQ(
+        result(hud("plugin:store|set", {{"name", "hud-prefs.json"}, {"key", "hudSize"}, {"value", 150}})),
+        nullptr);
+    EXPECT_EQ(result(hud("plugin:store|get", {{"name", "hud-prefs.json"}, {"key", "hudSize"}})), 150);
+
+    auto settings_fetch =
         invoke("plugin:http|fetch",
-               {{"requestId", 1u}, {"method", "GET"}, {"url", server.base() + "/slow"}, {"body", nullptr}});
-    auto quick = invoke(
-        "plugin:http|fetch",
-        {{"requestId", 1u}, {"method", "GET"}, {"url", server.base() + "/json"}, {"body", nullptr}}, "hud");
-    ASSERT_TRUE(main_loop.run_one()); // the HUD's answer
-    EXPECT_EQ(result(*quick)["status"], 200);
-    call("plugin:http|cancel", {{"requestId", 1u}});
+               {{"requestId", 1u}, {"method", "GET"}, {"url", server.base() + "/json"}, {"body", nullptr}});
+    EXPECT_EQ(error(*invoke(
+                  "plugin:http|fetch",
+                  {{"requestId", 2u}, {"method", "GET"}, {"url", server.base() + "/json"}, {"body", nullptr}},
+                  "hud")),
+              "unknown command `plugin:http|fetch`");
+    EXPECT_EQ(error(*invoke("plugin:http|cancel", {{"requestId", 1u}}, "hud")),
+              "unknown command `plugin:http|cancel`");
     ASSERT_TRUE(main_loop.run_one());
-    EXPECT_EQ(error(*slow), "request cancelled");
+    EXPECT_EQ(result(*settings_fetch)["status"], 200) << "the settings page's fetch went on";
+}
+
+// The same failure reads the same whether the store answers at once (the HUD's preferences) or
+// once the keyring is readable (the session file).
+TEST_F(PageFacilitiesTest, StoreFailuresReadAlikeForEveryFile)
+{
+    for (const std::string name : {"hud-prefs.json", "auth.json"}) {
+        const json too_big = std::string(*store_file_cap(name) + 1, 'a');
+        auto answer = invoke("plugin:store|set", {{"name", name}, {"key", "k"}, {"value", too_big}});
+        ASSERT_TRUE(main_loop.run_until([&] { return answer->has_value(); })) << name;
+        EXPECT_EQ(error(*answer), "command `plugin:store|set` failed: \"" + name + "\" may hold at most " +
+                                      std::to_string(*store_file_cap(name)) +
+                                      " bytes: the value of \"k\" was not stored");
+    }
 }
 
 TEST_F(PageFacilitiesTest, RefusedFetchIsAnsweredWithoutARequest)

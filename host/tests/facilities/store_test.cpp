@@ -1,8 +1,12 @@
+#include "bridge/bridge_access.h"
 #include "facilities/atomic_file.h"
 #include "facilities/store.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,11 +56,66 @@ TEST_F(StoreTest, OperationsWorkOnTheCacheAndOnlySaveWrites)
     EXPECT_EQ(again.length("hud-prefs.json"), 1u);
 }
 
-TEST_F(StoreTest, NamesThatAreNotPlainFileNamesAreRefused)
+// The store keeps its two files and nothing else: no path out of its folder, and no other file
+// in it either, whatever the operation.
+TEST_F(StoreTest, KeepsOnlyItsOwnFiles)
 {
-    for (const char* name : {"", ".", "..", "../escape.json", "a/b.json", "/etc/passwd"})
-        EXPECT_THROW(store.load(name), StoreError) << name;
+    write_text(folder / "other.json", R"({"a": 1})");
+    for (const char* name : {"", ".", "..", "../escape.json", "a/b.json", "/etc/passwd", "other.json",
+                             "auth.json.bak", "HUD-PREFS.JSON", "hud-prefs.json/", " auth.json"}) {
+        const std::string expected = "invalid store name \"" + std::string(name) + "\"";
+        for (auto op : std::initializer_list<std::function<void()>>{
+                 [&] { store.load(name); }, [&] { store.get(name, "a"); }, [&] { store.set(name, "a", 2); },
+                 [&] { store.save(name); }, [&] { store.reload(name); }}) {
+            try {
+                op();
+                ADD_FAILURE() << name << " was taken";
+            } catch (const StoreError& e) {
+                EXPECT_EQ(e.what(), expected);
+            }
+        }
+    }
     EXPECT_FALSE(std::filesystem::exists(temp / "escape.json"));
+    EXPECT_EQ(read_text(folder / "other.json"), R"({"a": 1})");
+    EXPECT_NO_THROW(store.load("auth.json"));
+    EXPECT_NO_THROW(store.load("hud-prefs.json"));
+}
+
+// A value that would take its file over the file's cap is refused and leaves the file's content
+// as it was, whether it replaced a value or added one; a value up to the cap is kept.
+TEST_F(StoreTest, RefusesAValueThatWouldTakeItsFileOverItsSize)
+{
+    const std::size_t cap = *store_file_cap("hud-prefs.json");
+    store.set("hud-prefs.json", "visibility", json{{"power", false}});
+    const json before = json{{"visibility", {{"power", false}}}};
+    // {"visibility":{"power":false},"x":"…"} with the string filling the file up to exactly the cap.
+    const std::size_t room = cap - json(before).dump().size() - std::string(R"(,"x":"")").size();
+    store.set("hud-prefs.json", "x", std::string(room, 'a'));
+    EXPECT_EQ(store.length("hud-prefs.json"), 2u);
+
+    const std::pair<const char*, json> too_big[] = {
+        {"x", std::string(room + 1, 'a')},                    // a replaced value one byte over
+        {"visibility", json::array({std::string(cap, 'b')})}, // a replaced value far over
+        {"y", 1},                                             // any new key, the file being full
+    };
+    const json full = store.entries("hud-prefs.json");
+    for (const auto& [key, value] : too_big) {
+        try {
+            store.set("hud-prefs.json", key, value);
+            ADD_FAILURE() << key << " was stored";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(std::string(e.what()), "\"hud-prefs.json\" may hold at most " + std::to_string(cap) +
+                                                 " bytes: the value of \"" + key + "\" was not stored");
+        }
+        EXPECT_EQ(store.entries("hud-prefs.json"), full) << key;
+    }
+    store.save("hud-prefs.json");
+    EXPECT_EQ(json::parse(read_text(folder / "hud-prefs.json"))["visibility"], before["visibility"]);
+
+    // The session file has a cap of its own.
+    const std::size_t auth_cap = *store_file_cap("auth.json");
+    EXPECT_THROW(store.set("auth.json", "accessToken", std::string(auth_cap, 't')), StoreError);
+    EXPECT_FALSE(store.has("auth.json", "accessToken"));
 }
 
 TEST_F(StoreTest, CorruptFileReadsAsEmptyAndStaysUntilTheNextSave)

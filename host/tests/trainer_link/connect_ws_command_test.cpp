@@ -69,12 +69,12 @@ TEST_F(LinkCommands, TheLinkReportsToTheWindowThatOpenedIt)
 {
     TestPeer peer({.send = {{true, R"({"type":"ride_state","state":"riding"})"}}});
     auto answer = testing::answer_now(table, "connect_ws", {{"ip", "127.0.0.1"}, {"port", peer.port()}, {"code", "c"}},
-                                      "another-window");
+                                      "settings");
     EXPECT_EQ(answer, BridgeAnswer(Json(nullptr)));
     ASSERT_TRUE(emitter.wait_for("ws-message", 1));
     ASSERT_TRUE(emitter.wait_for("ws-state", 2));
     for (const auto& e : emitter.events())
-        EXPECT_EQ(e.label, "another-window") << e.name;
+        EXPECT_EQ(e.label, "settings") << e.name;
 }
 
 TEST_F(LinkCommands, DisconnectWithoutALinkDoesNothing)

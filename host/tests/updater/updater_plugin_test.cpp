@@ -218,9 +218,9 @@ TEST_F(UpdaterPluginTest, LeavesAnotherFacilitysRelaunchInPlace)
 {
     CommandRegistry others;
     bool theirs_ran = false;
-    others.add("plugin:process|relaunch", [&](BridgeCall, BridgeReply reply) {
+    others.add_at_once("plugin:process|relaunch", [&](const BridgeCall&) -> BridgeAnswer {
         theirs_ran = true;
-        reply(nlohmann::json(nullptr));
+        return nlohmann::json(nullptr);
     });
     plugin.add_to(others);
     BridgeReply ignore = [](BridgeAnswer) {};

@@ -2,6 +2,7 @@
 
 #include "config/host_resources.h"
 #include "platform/gtk/display_session_probe.h"
+#include "platform/gtk/page_confinement.h"
 #include "platform/gtk/test_bridge_action.h"
 #include "platform/gtk/ui_scheme.h"
 #include "platform/hud_backend.h"
@@ -102,6 +103,7 @@ void GtkAppBuilder::on_startup(GApplication* app, gpointer self)
     }
     set_default_window_icon();
     add_test_bridge_action(app, builder->bridge_);
+    confine_web_processes(webkit_web_context_get_default());
     register_ui_scheme(webkit_web_context_get_default());
     try {
         if (builder->setup_)

@@ -3,6 +3,8 @@
 #include "bridge_contract.h"
 #include "config/host_resources.h"
 #include "platform/external_link.h"
+#include "platform/gtk/page_confinement.h"
+#include "platform/gtk/page_confinement.h"
 #include "platform/gtk/page_crash_recovery.h"
 
 #include <gdk/gdkx.h>
@@ -147,6 +149,8 @@ GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, co
     if (options_.centered)
         gtk_window_set_position(window, GTK_WIN_POS_CENTER);
 
+    refuse_page_extras(view_, debugging_pages());
+    refuse_page_extras(view_, debugging_pages());
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
     reload_page_after_crash(view_, options_.label, options_.on_page_crash);
     g_signal_connect(window_.get(), "delete-event", G_CALLBACK(on_delete), this);

@@ -1,3 +1,4 @@
+#include "updater/staging_folder.h"
 #include "updater/updater.h"
 #include "updater/updater_error.h"
 

@@ -136,7 +136,11 @@ test("an installed release updates itself to the newer signed release and restar
   writeFileSync(join(shared, "Photos/ride.jpg"), "not really a picture\n");
   execFileSync("tar", ["-xzf", oldArchive, "-C", shared, "--strip-components=1"]);
   const sharedBefore = filesBelow(shared);
-  const beside = launch(join(shared, "orvane"), [], { ...desktop.env, ORVANE_API_BASE_URL: baseUrl, ORVANE_WEB_BASE_URL: baseUrl }, "orvane (beside files)");
+  // Started without ORVANE_API_BASE_URL: the release asks the service it was built for.
+  const besideEnv = { ...desktop.env };
+  delete besideEnv.ORVANE_API_BASE_URL;
+  delete besideEnv.ORVANE_WEB_BASE_URL;
+  const beside = launch(join(shared, "orvane"), [], besideEnv, "orvane (beside files)");
   try {
     const id = await paintedSettingsWindow();
     const { x, y, width, height } = windowInfo(id);

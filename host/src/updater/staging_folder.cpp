@@ -13,7 +13,10 @@ namespace {
 
 std::string staging_prefix(const std::filesystem::path& installed)
 {
-    return "." + installed.filename().string() + ".update-";
+    std::string prefix = ".";
+    prefix += installed.filename().string();
+    prefix += ".update-";
+    return prefix;
 }
 
 } // namespace

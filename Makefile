@@ -13,8 +13,10 @@ deps:
 web: deps
 	cd web && npm run build
 
+# A development build talks to the simulator unless told otherwise at run time.
 configure: web
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DORVANE_TEST_BRIDGE=ON >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DORVANE_TEST_BRIDGE=ON \
+	  -DORVANE_API_BASE_URL= -DORVANE_WEB_BASE_URL= >/dev/null
 
 host: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -64,14 +66,15 @@ demo: configure
 install: build
 	bash scripts/install.sh
 
+# Builds for riders name the service: make package API_BASE_URL=https://… WEB_BASE_URL=https://…
 # The Debian package of the Release build, in $(BUILD)/package/.
-package: configure
-	cmake --build $(BUILD) -j $(JOBS) --target orvane
-	bash scripts/package.sh
+package: web
+	API_BASE_URL="$(API_BASE_URL)" WEB_BASE_URL="$(WEB_BASE_URL)" BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/package.sh
 
-# A signed release for the updater (docs/releases.md): RELEASE_KEY=<minisign secret key> make release
+# A signed release for the updater (docs/releases.md):
+# RELEASE_KEY=<minisign secret key> make release API_BASE_URL=https://… WEB_BASE_URL=https://…
 release: web
-	JOBS=$(JOBS) bash scripts/release.sh
+	API_BASE_URL="$(API_BASE_URL)" WEB_BASE_URL="$(WEB_BASE_URL)" JOBS=$(JOBS) bash scripts/release.sh
 
 clean:
 	rm -rf $(BUILD) build-release build-release-e2e web/dist

@@ -3,7 +3,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync } from "node:fs";
+import { mkdirSync, mkdtempSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -23,7 +23,11 @@ let deb, server, installed = false;
 
 before(async () => {
   if (skip) return;
-  deb = execFileSync("bash", [join(root, "scripts/package.sh"), join(work, "out")], { encoding: "utf8" }).trim();
+  // Loopback origins named explicitly, as a release build requires; a tight umask changes no mode.
+  deb = execFileSync("bash", ["-c", 'umask 077 && exec bash "$0" "$@"', join(root, "scripts/package.sh"), join(work, "out")], {
+    encoding: "utf8",
+    env: { ...process.env, API_BASE_URL: "http://127.0.0.1:8787", WEB_BASE_URL: "http://127.0.0.1:8787" },
+  }).trim();
   // A release server that would offer a newer version to anything that asked.
   server = createServer((request, response) => {
     requests.push(request.url);
@@ -47,6 +51,13 @@ test("the package holds the program, its desktop entry, icons and metainfo, and 
     "./usr/share/icons/hicolor/scalable/apps/orvane.svg", "./usr/share/icons/hicolor/128x128/apps/orvane.png",
   ])
     assert.match(files, new RegExp(` ${path.replaceAll(".", "\\.")}\\n`), path);
+  // Fixed modes: folders and the program 0755, everything else 0644, whatever the umask.
+  for (const line of files.trim().split("\n")) {
+    const [mode, , , , , path] = line.split(/\s+/);
+    const expected = path.endsWith("/") ? "drwxr-xr-x" : path === "./usr/bin/orvane" ? "-rwxr-xr-x" : "-rw-r--r--";
+    assert.equal(mode, expected, path);
+  }
+  assert.equal(statSync(deb).mode & 0o7777, 0o644);
   const depends = execFileSync("dpkg-deb", ["-f", deb, "Depends"], { encoding: "utf8" });
   for (const library of ["libgtk-3-0", "libwebkit2gtk-4.1-0", "libayatana-appindicator3-1", "libsodium23", "libsecret-1-0",
     "bubblewrap", "xdg-dbus-proxy"])

@@ -8,9 +8,21 @@
 namespace orvane {
 namespace {
 
-// The simulator on loopback is the default service while no production service exists.
-constexpr std::string_view default_api_base_url = "http://127.0.0.1:8787";
-constexpr std::string_view default_web_base_url = "http://127.0.0.1:8787";
+#ifndef ORVANE_PACKAGED_API_BASE_URL
+#define ORVANE_PACKAGED_API_BASE_URL ""
+#endif
+#ifndef ORVANE_PACKAGED_WEB_BASE_URL
+#define ORVANE_PACKAGED_WEB_BASE_URL ""
+#endif
+
+// A release build names the service's origins; a development build defaults to the simulator.
+constexpr std::string_view simulator_base_url = "http://127.0.0.1:8787";
+constexpr std::string_view packaged_api_base_url = ORVANE_PACKAGED_API_BASE_URL;
+constexpr std::string_view packaged_web_base_url = ORVANE_PACKAGED_WEB_BASE_URL;
+constexpr std::string_view default_api_base_url =
+    packaged_api_base_url.empty() ? simulator_base_url : packaged_api_base_url;
+constexpr std::string_view default_web_base_url =
+    packaged_web_base_url.empty() ? simulator_base_url : packaged_web_base_url;
 
 struct UriDeleter {
     void operator()(GUri* uri) const { g_uri_unref(uri); }

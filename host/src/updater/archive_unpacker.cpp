@@ -59,7 +59,17 @@ void check_entry(archive_entry* entry)
     }
 }
 
-void copy_data(archive* reader, archive* writer)
+// The mode an entry is written with: 0755 for folders and files anyone may run, 0644 otherwise.
+void fix_mode(archive_entry* entry)
+{
+    auto type = archive_entry_filetype(entry);
+    if (type == AE_IFLNK)
+        return;
+    bool executable = type == AE_IFDIR || (archive_entry_perm(entry) & 0111) != 0;
+    archive_entry_set_perm(entry, executable ? 0755 : 0644);
+}
+
+void copy_data(archive* reader, archive* writer, std::uint64_t& written, const UnpackLimits& limits)
 {
     const void* block = nullptr;
     std::size_t size = 0;
@@ -70,24 +80,23 @@ void copy_data(archive* reader, archive* writer)
             return;
         if (r < ARCHIVE_WARN)
             damaged(reader);
+        // Counted as it is unpacked, whatever the headers announce (sparse files included).
+        written += size;
+        if (written > limits.bytes)
+            refused("it unpacks to more than " + std::to_string(limits.bytes) + " bytes");
         if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN)
             damaged(writer);
     }
 }
 
-} // namespace
-
-void unpack_tar_gz(std::span<const std::uint8_t> bytes, const std::filesystem::path& destination)
+void unpack(archive* reader, const std::filesystem::path& destination, const UnpackLimits& limits)
 {
-    std::unique_ptr<archive, ReaderDeleter> reader(archive_read_new());
     std::unique_ptr<archive, WriterDeleter> writer(archive_write_disk_new());
-    if (!reader || !writer)
+    if (!writer)
         throw UpdaterError("the update archive could not be unpacked: out of memory");
-    archive_read_support_filter_gzip(reader.get());
-    archive_read_support_format_tar(reader.get());
     // libarchive's own guards stay on behind the checks above: no writing through links, no
     // "..". Entries are written under the destination's real path, so that no folder above
-    // them is a link.
+    // them is a link. The modes set by fix_mode are written as they are, without the umask.
     archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
                                                      ARCHIVE_EXTRACT_SECURE_SYMLINKS |
                                                      ARCHIVE_EXTRACT_SECURE_NODOTDOT);
@@ -96,17 +105,19 @@ void unpack_tar_gz(std::span<const std::uint8_t> bytes, const std::filesystem::p
     if (error)
         throw UpdaterError("the update could not be unpacked into " + destination.string() + ": " +
                            error.message());
-    if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK)
-        damaged(reader.get());
 
+    std::uint64_t written = 0, entries = 0;
     for (;;) {
         archive_entry* entry = nullptr;
-        int r = archive_read_next_header(reader.get(), &entry);
+        int r = archive_read_next_header(reader, &entry);
         if (r == ARCHIVE_EOF)
             break;
         if (r < ARCHIVE_WARN)
-            damaged(reader.get());
+            damaged(reader);
+        if (++entries > limits.entries)
+            refused("it holds more than " + std::to_string(limits.entries) + " entries");
         check_entry(entry);
+        fix_mode(entry);
 
         archive_entry_set_pathname(entry, (root / archive_entry_pathname(entry)).c_str());
         if (const char* target = archive_entry_hardlink(entry))
@@ -114,12 +125,42 @@ void unpack_tar_gz(std::span<const std::uint8_t> bytes, const std::filesystem::p
         if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
             damaged(writer.get());
         if (archive_entry_size(entry) > 0)
-            copy_data(reader.get(), writer.get());
+            copy_data(reader, writer.get(), written, limits);
         if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
             damaged(writer.get());
     }
     if (archive_write_close(writer.get()) < ARCHIVE_WARN)
         damaged(writer.get());
+}
+
+std::unique_ptr<archive, ReaderDeleter> tar_gz_reader()
+{
+    std::unique_ptr<archive, ReaderDeleter> reader(archive_read_new());
+    if (!reader)
+        throw UpdaterError("the update archive could not be unpacked: out of memory");
+    archive_read_support_filter_gzip(reader.get());
+    archive_read_support_format_tar(reader.get());
+    return reader;
+}
+
+} // namespace
+
+void unpack_tar_gz(std::span<const std::uint8_t> bytes, const std::filesystem::path& destination,
+                   const UnpackLimits& limits)
+{
+    auto reader = tar_gz_reader();
+    if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK)
+        damaged(reader.get());
+    unpack(reader.get(), destination, limits);
+}
+
+void unpack_tar_gz_file(const std::filesystem::path& file, const std::filesystem::path& destination,
+                        const UnpackLimits& limits)
+{
+    auto reader = tar_gz_reader();
+    if (archive_read_open_filename(reader.get(), file.c_str(), 64 * 1024) != ARCHIVE_OK)
+        damaged(reader.get());
+    unpack(reader.get(), destination, limits);
 }
 
 } // namespace orvane::updater

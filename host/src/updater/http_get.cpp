@@ -21,7 +21,8 @@ struct SlistDeleter {
 struct Transfer {
     CURL* curl = nullptr;
     HttpResponse* response = nullptr;
-    const DownloadProgress* on_progress = nullptr;
+    const HttpGetOptions* options = nullptr;
+    std::uint64_t received = 0;
     std::stop_token stop;
     std::exception_ptr failure; // kept here: nothing may be thrown through libcurl
 };
@@ -30,14 +31,24 @@ std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
     try {
-        transfer.response->body.append(data, size * count);
-        if (*transfer.on_progress) {
+        const auto& options = *transfer.options;
+        transfer.received += size * count;
+        if (transfer.received > options.max_body_bytes)
+            throw UpdaterError("the response is larger than " + std::to_string(options.max_body_bytes) +
+                               " bytes");
+        if (options.body_file) {
+            if (std::fwrite(data, 1, size * count, options.body_file) != size * count)
+                throw UpdaterError("the download could not be written to disk");
+        } else {
+            transfer.response->body.append(data, size * count);
+        }
+        if (options.on_progress) {
             curl_off_t length = -1;
             curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
             std::optional<std::uint64_t> total;
             if (length >= 0)
                 total = static_cast<std::uint64_t>(length);
-            (*transfer.on_progress)(transfer.response->body.size(), total);
+            options.on_progress(transfer.received, total);
         }
         return size * count;
     } catch (...) {
@@ -76,15 +87,16 @@ HttpResponse http_get(std::string_view url, const HttpGetOptions& options)
     }
 
     HttpResponse response;
-    Transfer transfer{curl.get(), &response, &options.on_progress, options.stop, nullptr};
+    Transfer transfer{curl.get(), &response, &options, 0, options.stop, nullptr};
     std::string url_text(url);
     char error[CURL_ERROR_SIZE] = "";
 
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url_text.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    const char* protocols = options.https_only ? "https" : "http,https";
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -92,6 +104,9 @@ HttpResponse http_get(std::string_view url, const HttpGetOptions& options)
     // Give up on a stalled transfer: under 1 byte/s for a minute.
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.time_limit.count() * 1000));
+    // An announced length over the limit fails before any of the body is read.
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     if (!options.user_agent.empty())
@@ -104,10 +119,22 @@ HttpResponse http_get(std::string_view url, const HttpGetOptions& options)
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
 
     CURLcode code = curl_easy_perform(c);
-    if (transfer.failure)
-        std::rethrow_exception(transfer.failure);
+    if (transfer.failure) {
+        try {
+            std::rethrow_exception(transfer.failure);
+        } catch (const UpdaterError& e) {
+            throw UpdaterError("the request to " + url_text + " failed: " + e.what());
+        }
+    }
     if (code == CURLE_ABORTED_BY_CALLBACK)
         throw UpdaterError("the request to " + url_text + " was cancelled");
+    if (code == CURLE_FILESIZE_EXCEEDED)
+        throw UpdaterError("the request to " + url_text + " failed: the response is larger than " +
+                           std::to_string(options.max_body_bytes) + " bytes");
+    if (code == CURLE_UNSUPPORTED_PROTOCOL)
+        throw UpdaterError("the request to " + url_text + " was refused: " +
+                           (options.https_only ? "only HTTPS is allowed" : "only HTTP(S) is allowed") +
+                           (error[0] ? std::string(" (") + error + ")" : std::string()));
     if (code != CURLE_OK)
         throw UpdaterError(std::string("the request to ") + url_text +
                            " failed: " + (error[0] ? error : curl_easy_strerror(code)));

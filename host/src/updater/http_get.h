@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <stop_token>
@@ -21,12 +23,17 @@ using DownloadProgress = std::function<void(std::uint64_t received, std::optiona
 struct HttpGetOptions {
     std::vector<std::string> headers; // "Name: value"
     std::string user_agent;
-    DownloadProgress on_progress; // may be empty
-    std::stop_token stop;         // a stop request aborts the transfer
+    DownloadProgress on_progress;              // may be empty
+    std::stop_token stop;                      // a stop request aborts the transfer
+    bool https_only = true;                    // plain HTTP refused, for the first request and every redirect
+    std::uint64_t max_body_bytes = 256 * 1024; // after decompression; more fails the request
+    std::chrono::seconds time_limit{60};       // for the whole transfer, redirects included
+    std::FILE* body_file = nullptr;            // where the body goes instead of HttpResponse::body
 };
 
-// One blocking GET over HTTP(S) (redirects followed, other protocols refused). Any status
-// is returned; a transport failure or a stop request throws UpdaterError.
+// One blocking GET over HTTPS (or HTTP where allowed), redirects followed, other protocols
+// refused. Any status is returned; a transport failure, a body over its limit, the time limit
+// or a stop request throws UpdaterError.
 HttpResponse http_get(std::string_view url, const HttpGetOptions& options);
 
 } // namespace orvane::updater

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace orvane::updater {
@@ -97,20 +99,20 @@ MinisignSignature parse_minisign_signature(std::string_view base64_signature_fil
     return signature;
 }
 
-void verify_minisign(const MinisignPublicKey& key, const MinisignSignature& signature,
-                     std::span<const std::uint8_t> data)
+namespace {
+
+void check_key_id(const MinisignPublicKey& key, const MinisignSignature& signature)
 {
     ensure_sodium();
     if (signature.key_id != key.key_id)
         throw UpdaterError("the update was signed with another key (key id " + key_id_hex(signature.key_id) +
                            ", expected " + key_id_hex(key.key_id) + ")");
+}
 
-    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
-    std::span<const std::uint8_t> message = data;
-    if (signature.prehashed) {
-        crypto_generichash(digest.data(), digest.size(), data.data(), data.size(), nullptr, 0);
-        message = digest;
-    }
+// `message` is the data itself, or its BLAKE2b-512 hash for a prehashed signature.
+void verify_message(const MinisignPublicKey& key, const MinisignSignature& signature,
+                    std::span<const std::uint8_t> message)
+{
     if (crypto_sign_verify_detached(signature.signature.data(), message.data(), message.size(),
                                     key.key.data()) != 0)
         throw UpdaterError("the update's signature does not match its contents");
@@ -122,6 +124,47 @@ void verify_minisign(const MinisignPublicKey& key, const MinisignSignature& sign
     if (crypto_sign_verify_detached(signature.global_signature.data(), global_message.data(),
                                     global_message.size(), key.key.data()) != 0)
         throw UpdaterError("the update signature's trusted comment does not verify");
+}
+
+} // namespace
+
+void verify_minisign(const MinisignPublicKey& key, const MinisignSignature& signature,
+                     std::span<const std::uint8_t> data)
+{
+    check_key_id(key, signature);
+    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
+    std::span<const std::uint8_t> message = data;
+    if (signature.prehashed) {
+        crypto_generichash(digest.data(), digest.size(), data.data(), data.size(), nullptr, 0);
+        message = digest;
+    }
+    verify_message(key, signature, message);
+}
+
+void verify_minisign_file(const MinisignPublicKey& key, const MinisignSignature& signature,
+                          const std::filesystem::path& file)
+{
+    check_key_id(key, signature);
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw UpdaterError("the downloaded update cannot be read");
+    if (!signature.prehashed) {
+        std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+        verify_message(key, signature, data);
+        return;
+    }
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
+    std::vector<char> block(64 * 1024);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(block.data()),
+                                  static_cast<unsigned long long>(in.gcount()));
+    if (in.bad())
+        throw UpdaterError("the downloaded update cannot be read");
+    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
+    crypto_generichash_final(&state, digest.data(), digest.size());
+    verify_message(key, signature, digest);
 }
 
 std::string key_id_hex(const KeyId& id)

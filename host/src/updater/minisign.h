@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ MinisignSignature parse_minisign_signature(std::string_view base64_signature_fil
 // Throws UpdaterError unless `signature` was made over `data` by `key`.
 void verify_minisign(const MinisignPublicKey& key, const MinisignSignature& signature,
                      std::span<const std::uint8_t> data);
+
+// The same for the contents of a file, read in pieces when the signature is prehashed.
+void verify_minisign_file(const MinisignPublicKey& key, const MinisignSignature& signature,
+                          const std::filesystem::path& file);
 
 // Hex form of a key id, as minisign prints it (most significant byte first).
 std::string key_id_hex(const KeyId& id);

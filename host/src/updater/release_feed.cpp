@@ -60,10 +60,40 @@ Entry pick_platform_entry(const Json& platforms, const std::vector<std::string>&
                        "` was not found on the response `platforms` object");
 }
 
+// The feed is a flat object with one level of platforms; deeper nesting is refused before parsing.
+constexpr int max_feed_depth = 16;
+
+bool nests_deeper_than(std::string_view text, int limit)
+{
+    int depth = 0;
+    bool in_string = false, escaped = false;
+    for (char c : text) {
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 Release parse_release_feed(std::string_view body, const std::vector<std::string>& feed_keys)
 {
+    if (nests_deeper_than(body, max_feed_depth))
+        throw UpdaterError("the updater response nests deeper than " + std::to_string(max_feed_depth) +
+                           " levels");
     Json feed = Json::parse(body, nullptr, /*allow_exceptions=*/false);
     if (feed.is_discarded() || !feed.is_object())
         throw UpdaterError("the updater response is not a JSON object");

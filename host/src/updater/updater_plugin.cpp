@@ -2,6 +2,7 @@
 
 #include "updater/install_location.h"
 #include "updater/progress_throttle.h"
+#include "updater/staging_folder.h"
 #include "updater/updater_error.h"
 
 #include <cstdio>
@@ -52,15 +53,24 @@ void UpdaterPlugin::answer(BridgeReply reply, BridgeAnswer answer)
 
 void UpdaterPlugin::check(BridgeCall, BridgeReply reply)
 {
-    // A system installation (such as the Debian package's /usr/bin) is the package manager's.
-    if (is_shared_system_folder(install_folder_)) {
+    // Only an unpacked release archive updates itself; anything else (the Debian package's
+    // /usr/bin, a copied executable) is the package manager's or the rider's.
+    if (!holds_release_manifest(install_folder_)) {
         if (!said_system_installation_)
-            std::fprintf(stderr, "[updater] installed in %s: updates come from the package manager\n",
+            std::fprintf(stderr,
+                         "[updater] %s holds no release manifest: updates come from the package manager\n",
                          install_folder_.c_str());
         said_system_installation_ = true;
         return reply(nlohmann::json(nullptr));
     }
-    worker_.run([this, reply = std::move(reply)](std::stop_token stop) mutable {
+    const bool first_check = !checked_once_;
+    checked_once_ = true;
+    worker_.run([this, first_check, reply = std::move(reply)](std::stop_token stop) mutable {
+        // This version has started: what an earlier update left beside it can go.
+        if (first_check && !installing_) {
+            if (int removed = remove_update_leftovers(install_folder_))
+                std::fprintf(stderr, "[updater] removed %d folder(s) left by an earlier update\n", removed);
+        }
         try {
             auto update = updater::check(config_.identity.version, config_.updater.endpoint, target_, stop);
             {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "config/app_config.h"
-#include "bridge/event_emitter.h"
 #include "bridge/command_registry.h"
+#include "bridge/event_emitter.h"
+#include "config/app_config.h"
 #include "updater/background_worker.h"
 #include "updater/platform_target.h"
 #include "updater/relaunch.h"
@@ -19,8 +19,9 @@ namespace orvane::updater {
 // The updater as the pages reach it: "plugin:updater|check", "plugin:updater|download_and_install"
 // and "plugin:process|relaunch". Checks and installs run on a worker thread; their answers are
 // posted back to the main loop, and download progress goes to the calling window as
-// events::update_download_progress. An installation in a folder shared with other programs
-// belongs to the package manager: its checks offer nothing.
+// events::update_download_progress. Only an unpacked release (its folder holds the release's
+// manifest) updates itself; any other installation's checks offer nothing. The first check
+// removes what an earlier update left beside the installation.
 class UpdaterPlugin {
   public:
     using PostToMain = std::function<void(std::function<void()>)>;
@@ -56,7 +57,8 @@ class UpdaterPlugin {
     std::optional<Update> pending_; // the update the latest check found
     std::atomic<bool> installing_{false};
     bool said_system_installation_ = false;
-    BackgroundWorker worker_; // last: its jobs use everything above
+    bool checked_once_ = false; // main thread only
+    BackgroundWorker worker_;   // last: its jobs use everything above
 };
 
 } // namespace orvane::updater

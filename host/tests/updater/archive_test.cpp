@@ -132,3 +132,55 @@ TEST(ArchiveUnpacker, DoesNotWriteThroughLinks)
     auto archive = make_tar_gz({{"dir", Kind::symlink, "."}, {"dir/file", Kind::file, "x"}});
     EXPECT_NE(unpack_error(archive, out.path() / "inner"), "unpacked");
 }
+
+// Whatever modes the archive carries and whatever the umask: 0755 for folders and files anyone
+// may run, 0644 for the rest, never a set-id or sticky bit.
+TEST(ArchiveUnpacker, WritesFixedModes)
+{
+    const std::tuple<const char*, Kind, int, mode_t> cases[] = {
+        {"Orvane/", Kind::folder, 0700, 0755},           {"Orvane/open/", Kind::folder, 01777, 0755},
+        {"Orvane/orvane", Kind::file, 04755, 0755},      {"Orvane/helper", Kind::file, 02711, 0755},
+        {"Orvane/private-exec", Kind::file, 0700, 0755}, {"Orvane/world-writable", Kind::file, 0666, 0644},
+        {"Orvane/secret", Kind::file, 0600, 0644},       {"Orvane/setuid-data", Kind::file, 04644, 0644},
+    };
+    std::vector<TarEntry> entries;
+    for (const auto& [path, kind, mode, expected] : cases)
+        entries.push_back({path, kind, kind == Kind::file ? "x" : "", mode});
+    const auto archive = make_tar_gz(entries);
+    for (mode_t umask_value : {mode_t(0), mode_t(022), mode_t(077)}) {
+        TempFolder out;
+        mode_t previous = umask(umask_value);
+        auto result = unpack_error(archive, out.path());
+        umask(previous);
+        ASSERT_EQ(result, "unpacked");
+        for (const auto& [path, kind, mode, expected] : cases) {
+            struct stat info {};
+            ASSERT_EQ(lstat((out.path() / path).c_str(), &info), 0) << path;
+            EXPECT_EQ(info.st_mode & 07777, expected) << path << " with umask 0" << std::oct << umask_value;
+        }
+    }
+}
+
+TEST(ArchiveUnpacker, RefusesArchivesThatUnpackTooLarge)
+{
+    TempFolder out;
+    auto big = make_tar_gz({{"Orvane/", Kind::folder, "", 0755},
+                            {"Orvane/a", Kind::file, std::string(600 * 1024, '\0')},
+                            {"Orvane/b", Kind::file, std::string(600 * 1024, '\0')}});
+    try {
+        unpack_tar_gz(bytes(big), out.path(), {.bytes = 1024 * 1024, .entries = 100});
+        FAIL() << "unpacked";
+    } catch (const UpdaterError& e) {
+        EXPECT_STREQ(e.what(), "the update archive was refused: it unpacks to more than 1048576 bytes");
+    }
+    std::vector<TarEntry> many{{"Orvane/", Kind::folder, "", 0755}};
+    for (int i = 0; i < 20; ++i)
+        many.push_back({"Orvane/f" + std::to_string(i), Kind::file, "x"});
+    TempFolder out2;
+    try {
+        unpack_tar_gz(bytes(make_tar_gz(many)), out2.path(), {.bytes = 1024, .entries = 10});
+        FAIL() << "unpacked";
+    } catch (const UpdaterError& e) {
+        EXPECT_STREQ(e.what(), "the update archive was refused: it holds more than 10 entries");
+    }
+}

@@ -47,6 +47,7 @@ class UpdaterPluginTest : public ::testing::Test {
         config.updater.endpoint = server.url("/desktop/releases/latest.json");
         config.updater.public_key = signer.public_key_base64();
         write_file(app() / "orvane", "old program");
+        write_file(app() / ".orvane-manifest", "orvane\n");
         plugin.add_to(plugins);
     }
 
@@ -67,13 +68,18 @@ class UpdaterPluginTest : public ::testing::Test {
     void publish(const std::string& version)
     {
         server.serve("/orvane.tar.gz", {200, release, "application/gzip"});
-        server.serve("/desktop/releases/latest.json",
-                     {200, nlohmann::json{{"version", version},
-                                          {"pub_date", "2024-05-01T12:30:00Z"},
-                                          {"notes", "notes"},
-                                          {"url", server.url("/orvane.tar.gz")},
-                                          {"signature", signer.sign_base64(release)}}
-                               .dump()});
+        server.serve(
+            "/desktop/releases/latest.json",
+            {200,
+             nlohmann::json{
+                 {"version", version},
+                 {"pub_date", "2024-05-01T12:30:00Z"},
+                 {"notes", "notes"},
+                 {"url", server.url("/orvane.tar.gz")},
+                 {"signature", signer.sign_base64(release, true,
+                                                  "orvane " + std::string(version).substr(version[0] == 'v') +
+                                                      " " + PlatformTarget::current().key())}}
+                 .dump()});
     }
 
     TempFolder root;
@@ -83,8 +89,9 @@ class UpdaterPluginTest : public ::testing::Test {
     RecordingEmitter emitter;
     MainLoopQueue main_loop;
     CommandRegistry plugins;
-    const std::string release = make_tar_gz(
-        {{"Orvane/", Kind::folder, "", 0755}, {"Orvane/orvane", Kind::file, std::string(300000, 'n'), 0755}});
+    const std::string release = make_tar_gz({{"Orvane/", Kind::folder, "", 0755},
+                                             {"Orvane/.orvane-manifest", Kind::file, "orvane\n"},
+                                             {"Orvane/orvane", Kind::file, std::string(300000, 'n'), 0755}});
     UpdaterPlugin plugin{config, emitter,
                          [this](std::function<void()> task) { main_loop.post(std::move(task)); },
                          RelaunchTarget{"/bin/sh", {"sh", "-c", "exit 5"}}, app()};
@@ -174,6 +181,53 @@ TEST_F(UpdaterPluginTest, ACheckFindingNothingForgetsTheEarlierUpdate)
     call("plugin:updater|check");
     EXPECT_TRUE(std::holds_alternative<BridgeError>(call("plugin:updater|download_and_install")));
     EXPECT_EQ(read_file(app() / "orvane"), "old program");
+}
+
+TEST_F(UpdaterPluginTest, AFolderSharedWithTheRidersFilesIsRefusedAndKeptWhole)
+{
+    write_file(app() / "notes.txt", "the rider's notes");
+    write_file(app() / "photos/ride.jpg", "jpeg");
+    auto before = snapshot(app());
+    publish("0.5.0");
+    call("plugin:updater|check");
+    auto refused = call("plugin:updater|download_and_install");
+    ASSERT_TRUE(std::holds_alternative<BridgeError>(refused));
+    EXPECT_TRUE(std::get<BridgeError>(refused).message.starts_with(
+        "Orvane can only update itself in a folder of its own"))
+        << std::get<BridgeError>(refused).message;
+    EXPECT_EQ(snapshot(app()), before);
+    for (const auto& request : server.requests())
+        EXPECT_NE(request.target, "/orvane.tar.gz") << "nothing is downloaded";
+}
+
+TEST_F(UpdaterPluginTest, TheFirstCheckRemovesThePreviousVersionAnUpdateKept)
+{
+    publish("0.5.0");
+    call("plugin:updater|check");
+    ASSERT_TRUE(std::holds_alternative<nlohmann::json>(call("plugin:updater|download_and_install")));
+    auto leftovers = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(root.path()))
+            count += entry.path().filename().string().starts_with(".Orvane.update-");
+        return count;
+    };
+    ASSERT_EQ(leftovers(), 1) << "the replaced version is kept until the new one has started";
+    call("plugin:updater|check"); // this process has checked before: it is the old version
+    EXPECT_EQ(leftovers(), 1);
+
+    // The new version's first check.
+    CommandRegistry restarted;
+    UpdaterPlugin fresh{config, emitter,
+                        [this](std::function<void()> task) { main_loop.post(std::move(task)); },
+                        RelaunchTarget{"/bin/sh", {"sh"}}, app()};
+    fresh.add_to(restarted);
+    std::optional<BridgeAnswer> answer;
+    BridgeReply reply = [&](BridgeAnswer a) { answer = std::move(a); };
+    restarted.dispatch({"settings", "plugin:updater|check", nlohmann::json::object()}, reply);
+    while (!answer && main_loop.run_one()) {
+    }
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_EQ(read_file(app() / "orvane"), std::string(300000, 'n'));
 }
 
 TEST_F(UpdaterPluginTest, ASystemInstallationLeavesUpdatesToThePackageManager)

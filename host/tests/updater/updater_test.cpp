@@ -1,3 +1,4 @@
+#include "updater/staging_folder.h"
 #include "updater/updater.h"
 #include "updater/updater_error.h"
 
@@ -115,6 +116,7 @@ class UpdaterInstall : public ::testing::Test {
     {
         write_file(app() / "orvane", "old program");
         write_file(app() / "resources/page.html", "old page");
+        write_file(app() / ".orvane-manifest", "orvane\nresources/\nresources/page.html\n");
         installed_before = snapshot(app());
     }
 
@@ -123,48 +125,75 @@ class UpdaterInstall : public ::testing::Test {
     Update offer(const std::string& archive, const std::string& signature)
     {
         server.serve("/releases/orvane-0.5.0.tar.gz", {200, archive, "application/gzip"});
-        return Update{"0.5.0",  "0.4.101", std::nullopt, "", server.url("/releases/orvane-0.5.0.tar.gz"),
-                      signature};
+        return Update{
+            "0.5.0",   "0.4.101",      std::nullopt, "", server.url("/releases/orvane-0.5.0.tar.gz"),
+            signature, "linux-x86_64", true};
     }
 
-    std::string install(const Update& update, const std::string& key)
+    // A signature as the release script makes it, for this release and platform.
+    std::string signed_for(const std::string& archive, const TestSigner& by) const
+    {
+        return by.sign_base64(archive, true, "orvane 0.5.0 linux-x86_64");
+    }
+    std::string signed_for(const std::string& archive) const { return signed_for(archive, signer); }
+
+    std::string install(const Update& update, const std::string& key, const UpdateLimits& limits = {})
     {
         return error_of([&] {
-            download_and_install(update, key, app(),
-                                 [&](std::uint64_t received, std::optional<std::uint64_t> total) {
-                                     progress.emplace_back(received, total);
-                                 });
+            download_and_install(
+                update, key, app(),
+                [&](std::uint64_t received, std::optional<std::uint64_t> total) {
+                    progress.emplace_back(received, total);
+                },
+                {}, limits);
         });
     }
 
-    // Nothing but the installed folder itself is left beside it.
-    void expect_no_leftovers() const
+    // What lies beside the installed folder.
+    std::vector<std::string> beside() const
     {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(root.path()))
             names.push_back(entry.path().filename().string());
-        EXPECT_EQ(names, std::vector<std::string>{"Orvane"});
+        return names;
     }
+
+    // Nothing but the installed folder itself is left beside it.
+    void expect_no_leftovers() const { EXPECT_EQ(beside(), std::vector<std::string>{"Orvane"}); }
 
     TempFolder root;
     LoopbackHttpServer server;
     TestSigner signer;
     std::map<std::string, std::string> installed_before;
     std::vector<std::pair<std::uint64_t, std::optional<std::uint64_t>>> progress;
-    const std::string new_release = make_tar_gz({{"Orvane/", Kind::folder, "", 0755},
-                                                 {"Orvane/orvane", Kind::file, "new program", 0755},
-                                                 {"Orvane/bin/orvane", Kind::symlink, "../orvane"}});
+    const std::string new_release =
+        make_tar_gz({{"Orvane/", Kind::folder, "", 0755},
+                     {"Orvane/.orvane-manifest", Kind::file, "orvane\nbin/\nbin/orvane\n"},
+                     {"Orvane/orvane", Kind::file, "new program", 0755},
+                     {"Orvane/bin/orvane", Kind::symlink, "../orvane"}});
 };
 
-TEST_F(UpdaterInstall, AVerifiedReleaseReplacesTheFolder)
+TEST_F(UpdaterInstall, AVerifiedReleaseReplacesTheFolderAndKeepsThePreviousOneAside)
 {
-    auto update = offer(new_release, signer.sign_base64(new_release));
+    auto update = offer(new_release, signed_for(new_release));
     ASSERT_EQ(install(update, signer.public_key_base64()), "no error");
 
     EXPECT_EQ(snapshot(app()),
-              (std::map<std::string, std::string>{
-                  {"orvane", "file:new program"}, {"bin", "dir"}, {"bin/orvane", "link:../orvane"}}));
-    expect_no_leftovers(); // the old folder is gone
+              (std::map<std::string, std::string>{{".orvane-manifest", "file:orvane\nbin/\nbin/orvane\n"},
+                                                  {"orvane", "file:new program"},
+                                                  {"bin", "dir"},
+                                                  {"bin/orvane", "link:../orvane"}}));
+    // The previous version waits beside it until the new one has started, and only it.
+    auto names = beside();
+    ASSERT_EQ(names.size(), 2u);
+    auto staged = root.path() / (names[0] == "Orvane" ? names[1] : names[0]);
+    EXPECT_TRUE(staged.filename().string().starts_with(".Orvane.update-"));
+    std::map<std::string, std::string> previous{{"unpacked", "dir"}, {"unpacked/Orvane", "dir"}};
+    for (const auto& [path, what] : installed_before)
+        previous["unpacked/Orvane/" + path] = what;
+    EXPECT_EQ(snapshot(staged), previous);
+    EXPECT_EQ(remove_update_leftovers(app()), 1);
+    expect_no_leftovers();
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back().first, new_release.size());
     EXPECT_EQ(progress.back().second, new_release.size());
@@ -179,6 +208,7 @@ TEST_F(UpdaterInstall, InstallsNothingThatDoesNotVerifyOrUnpackWhole)
         {{"Orvane/orvane", Kind::file, "new program"}, {"Orvane/../../planted", Kind::file, "x"}});
     const auto two_folders =
         make_tar_gz({{"Orvane/orvane", Kind::file, "a"}, {"Other/orvane", Kind::file, "b"}});
+    const auto no_manifest = make_tar_gz({{"Orvane/orvane", Kind::file, "new program", 0755}});
     struct Case {
         const char* name;
         std::string archive;
@@ -187,24 +217,35 @@ TEST_F(UpdaterInstall, InstallsNothingThatDoesNotVerifyOrUnpackWhole)
         std::string message_start;
     };
     const Case cases[] = {
-        {"signature over other bytes", new_release, signer.sign_base64("something else"),
-         signer.public_key_base64(), "the update's signature does not match its contents"},
-        {"another key", new_release, stranger.sign_base64(new_release), signer.public_key_base64(),
+        {"signature over other bytes", new_release, signed_for("something else"), signer.public_key_base64(),
+         "the update's signature does not match its contents"},
+        {"another key", new_release, signed_for(new_release, stranger), signer.public_key_base64(),
          "the update was signed with another key"},
         {"another key under our key id", new_release,
-         stranger.with_key_id_of(signer).sign_base64(new_release), signer.public_key_base64(),
+         signed_for(new_release, stranger.with_key_id_of(signer)), signer.public_key_base64(),
          "the update's signature does not match its contents"},
-        {"truncated download", truncated, signer.sign_base64(new_release), signer.public_key_base64(),
+        {"truncated download", truncated, signed_for(new_release), signer.public_key_base64(),
          "the update's signature does not match its contents"},
-        {"truncated but signed", truncated, signer.sign_base64(truncated), signer.public_key_base64(),
+        {"truncated but signed", truncated, signed_for(truncated), signer.public_key_base64(),
          "the update archive could not be unpacked"},
-        {"escaping path", escaping, signer.sign_base64(escaping), signer.public_key_base64(),
+        {"escaping path", escaping, signed_for(escaping), signer.public_key_base64(),
          "the update archive was refused"},
-        {"two folders", two_folders, signer.sign_base64(two_folders), signer.public_key_base64(),
+        {"two folders", two_folders, signed_for(two_folders), signer.public_key_base64(),
          "the update archive does not hold exactly one application folder"},
+        {"no manifest", no_manifest, signed_for(no_manifest), signer.public_key_base64(),
+         "the update archive's folder does not match its .orvane-manifest"},
+        {"signed for another version", new_release,
+         signer.sign_base64(new_release, true, "orvane 0.4.100 linux-x86_64"), signer.public_key_base64(),
+         "the update's trusted comment \"orvane 0.4.100 linux-x86_64\" is not \"orvane 0.5.0 linux-x86_64\""},
+        {"signed for another platform", new_release,
+         signer.sign_base64(new_release, true, "orvane 0.5.0 linux-aarch64"), signer.public_key_base64(),
+         "the update's trusted comment"},
+        {"signed with minisign's default comment", new_release,
+         signer.sign_base64(new_release, true, "timestamp:1700000000\tfile:orvane.tar.gz"),
+         signer.public_key_base64(), "the update's trusted comment"},
         {"malformed signature", new_release, "AAAA", signer.public_key_base64(),
          "the update signature is not a minisign signature file"},
-        {"malformed key", new_release, signer.sign_base64(new_release), "AAAA",
+        {"malformed key", new_release, signed_for(new_release), "AAAA",
          "the updater public key is not a minisign public key file"},
     };
     for (const auto& c : cases) {
@@ -219,7 +260,7 @@ TEST_F(UpdaterInstall, InstallsNothingThatDoesNotVerifyOrUnpackWhole)
 
 TEST_F(UpdaterInstall, FailsOnADownloadErrorStatus)
 {
-    auto update = offer(new_release, signer.sign_base64(new_release));
+    auto update = offer(new_release, signed_for(new_release));
     update.download_url = server.url("/releases/missing.tar.gz");
     EXPECT_EQ(install(update, signer.public_key_base64()), "the update download failed with status code 404");
     EXPECT_EQ(snapshot(app()), installed_before);
@@ -227,7 +268,7 @@ TEST_F(UpdaterInstall, FailsOnADownloadErrorStatus)
 
 TEST_F(UpdaterInstall, RefusesAMissingInstallFolder)
 {
-    auto update = offer(new_release, signer.sign_base64(new_release));
+    auto update = offer(new_release, signed_for(new_release));
     std::filesystem::remove_all(app());
     EXPECT_TRUE(install(update, signer.public_key_base64()).ends_with("does not exist"));
     EXPECT_FALSE(std::filesystem::exists(app()));

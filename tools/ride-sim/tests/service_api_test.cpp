@@ -184,7 +184,7 @@ TEST_F(ServiceApiTest, ReleaseFeedPointsAtASignedArchive)
     std::string file(raw.begin(), raw.begin() + static_cast<long>(length));
     if (minisignInstalled()) {
         EXPECT_EQ(minisignVerify(sim.signer().publicKeyFile(), file, archive.body),
-                  "timestamp:1700000000\tfile:orvane-0.4.102-linux-x86_64.tar.gz");
+                  "orvane 0.4.102 linux-x86_64");
         EXPECT_EQ(minisignVerify(sim.signer().publicKeyFile(), file, archive.body + "x"), std::nullopt);
     } else {
         ADD_FAILURE() << "minisign is not installed: the feed's signature went unchecked";

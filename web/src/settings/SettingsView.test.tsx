@@ -382,6 +382,17 @@ describe("updates", () => {
     expect(updateButton()).toBeInTheDocument();
   });
 
+  it("an installation sharing its folder is refused with its own message, and nothing else is said", async () => {
+    host.on(CHECK, () => RELEASE);
+    host.fail(INSTALL, "Orvane can only update itself in a folder of its own: /home/rider/Applications also holds notes.txt");
+    await renderSettings();
+    fireEvent.click(updateButton()!);
+    await settle();
+    expect(screen.getByRole("alert")).toHaveTextContent(/^Orvane can only update itself in a folder of its own$/);
+    expect(screen.queryByText("Update failed")).toBeNull();
+    expect(host.calls("plugin:process|relaunch")).toEqual([]);
+  });
+
   it("a failed check with nothing offered shows \"Update failed\"", async () => {
     host.fail(CHECK, "update endpoint did not respond with a successful status code");
     await renderSettings();

@@ -1,4 +1,4 @@
-import type { UpdateStatus } from "../core/updates/updateStatus";
+import { updateErrorText, type UpdateStatus } from "../core/updates/updateStatus";
 import { ErrorRow } from "./ErrorRow";
 
 interface UpdateActionProps {
@@ -18,7 +18,7 @@ export function UpdateAction({ update, onInstall }: UpdateActionProps) {
     case "downloading":
       return <p className="hint-text">Downloading update</p>;
     case "error":
-      return <ErrorRow message="Update failed" />;
+      return <ErrorRow message={updateErrorText(update.message)} />;
     default:
       return null;
   }

@@ -54,6 +54,7 @@ std::string buildReleaseArchive(std::string_view version)
     add("orvane/", "", 0755);
     add("orvane/VERSION", std::string(version) + "\n", 0644);
     add("orvane/README", "Stand-in release " + std::string(version) + " served by ride-sim.\n", 0644);
+    add("orvane/.orvane-manifest", "README\nVERSION\n", 0644); // the files the release puts there
     if (archive_write_close(writer.get()) != ARCHIVE_OK)
         throw std::runtime_error(std::string("release archive: ") + archive_error_string(writer.get()));
     return out;

@@ -216,8 +216,7 @@ HttpResponse ServiceApi::releaseFeed(std::int64_t nowMs)
     std::string archive = sim_.releaseArchive();
     std::string signed_ = sim_.badSignature ? archive + "tampered" : archive;
     std::string name = archiveName(*version);
-    std::string signature =
-        sim_.signer().signatureFile(signed_, "timestamp:" + std::to_string(nowMs / 1000) + "\tfile:" + name);
+    std::string signature = sim_.signer().signatureFile(signed_, "orvane " + *version + " " + platformKey);
     json feed = {{"version", *version},
                  {"notes", "Release " + *version + " served by ride-sim."},
                  {"pub_date", rfc3339(nowMs)},

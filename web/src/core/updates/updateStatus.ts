@@ -23,6 +23,17 @@ export interface UpdateView {
   installAction: InstallAction | null;
 }
 
+/** The host's refusal to update an installation that shares its folder with other files. */
+export const NOT_OWN_FOLDER_MESSAGE = "Orvane can only update itself in a folder of its own";
+
+/**
+ * The text an "error" status shows: "Update failed", except that a refusal the rider can act on
+ * (moving Orvane into a folder of its own) is shown as it is.
+ */
+export function updateErrorText(message: string): string {
+  return message.startsWith(NOT_OWN_FOLDER_MESSAGE) ? NOT_OWN_FOLDER_MESSAGE : "Update failed";
+}
+
 export const initialUpdateView: UpdateView = { status: null, installAction: null };
 
 const HELD_STATES = new Set(["available", "downloading"]);

@@ -282,7 +282,8 @@ step("a flood of valid LAN messages, faster than the page takes them in, costs n
   // The link reads on while the page keeps up, and ends when 64 messages or 4 MiB wait for it:
   // how fast the page takes them in depends on the machine, what the host holds does not.
   const dropped = app.log.slice(linesBefore).includes("[connect_ws] page not keeping up");
-  assert.ok(rssAfter - rssBefore < 48 * 1024, `resident memory grew from ${rssBefore} to ${rssAfter} KiB`);
+  // A link that read on regardless grew the host by about 46 MiB in these 8 s.
+  assert.ok(rssAfter - rssBefore < 24 * 1024, `resident memory grew from ${rssBefore} to ${rssAfter} KiB`);
   console.log(`# resident memory across the valid-message flood: ${rssBefore} -> ${rssAfter} KiB (link dropped for a page behind: ${dropped})`);
   assertUnharmed();
   if (dropped) {

@@ -1,6 +1,6 @@
 // One application through one long ride while the simulator plays faults one after another: the
 // trainer application gone, a silent trainer, a service outage, answers past the time limit,
-// a flood of malformed and oversized LAN frames, server errors (a refresh among them), a rejected
+// a flood of malformed and oversized LAN frames, a flood of valid ones, server errors (a refresh among them), a rejected
 // refresh, and a sign-in receiver held by a connection that never speaks. After each the application still answers, the
 // ride goes on once the fault is cleared, and nothing stored is lost. At the end no token or
 // pairing code may appear in anything the run logged.
@@ -271,6 +271,28 @@ step("a flood of malformed, binary and oversized LAN frames costs neither memory
   console.log(`# resident memory across the flood: ${rssBefore} -> ${rssAfter} KiB`);
   assertUnharmed();
   await clearAndSeeLanComeBack("lanGarbage");
+  assertUnharmed();
+});
+
+step("a flood of valid LAN messages, faster than the page takes them in, costs neither memory nor the ride", async () => {
+  const rssBefore = rssKiB();
+  const linesBefore = app.log.length;
+  await hold({ lanFlood: true }, 8000);
+  const rssAfter = rssKiB();
+  assert.ok(sim.process.log.includes("(lanFlood)"), "the flood was sent");
+  // The link reads on while the page keeps up, and ends when 64 messages or 4 MiB wait for it:
+  // how fast the page takes them in depends on the machine, what the host holds does not.
+  const dropped = app.log.slice(linesBefore).includes("[connect_ws] page not keeping up");
+  // A link that read on regardless grew the host by about 46 MiB in these 8 s.
+  assert.ok(rssAfter - rssBefore < 24 * 1024, `resident memory grew from ${rssBefore} to ${rssAfter} KiB`);
+  console.log(`# resident memory across the valid-message flood: ${rssBefore} -> ${rssAfter} KiB (link dropped for a page behind: ${dropped})`);
+  assertUnharmed();
+  if (dropped) {
+    await clearAndSeeLanComeBack("lanFlood");
+  } else {
+    await control.clearFaults();
+    await hudShowsNewSamples("lanFlood");
+  }
   assertUnharmed();
 });
 

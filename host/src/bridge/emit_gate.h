@@ -36,6 +36,16 @@ class EmitGate {
         return true;
     }
 
+    // The same, then `taken` once the page has taken the event in (see EventEmitter).
+    bool emit_text_then(std::string_view event, std::string json_text, std::function<void()> taken)
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_)
+            return false;
+        emitter_.emit_text_then(window_, event, std::move(json_text), std::move(taken));
+        return true;
+    }
+
     void close()
     {
         std::lock_guard lock(mutex_);

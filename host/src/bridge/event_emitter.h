@@ -1,9 +1,12 @@
 #pragma once
 
+#include "bridge/bounded_json.h"
 #include "bridge_contract.h"
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace orvane {
@@ -24,9 +27,18 @@ public:
     // reads it; text that is not JSON is dropped. This default reads it here instead.
     virtual void emit_text_to(std::string_view window_label, std::string_view event, std::string json_text)
     {
-        auto payload = nlohmann::json::parse(json_text, nullptr, false);
+        auto payload = parse_json_within_depth(json_text);
         if (!payload.is_discarded())
             emit_to(window_label, event, payload);
+    }
+    // The same, then `taken` (on any thread) once the page has taken the event in; a sender
+    // that must not run ahead of the page (the trainer link) waits for it. This default calls
+    // it as soon as the event is handed over.
+    virtual void emit_text_then(std::string_view window_label, std::string_view event, std::string json_text,
+                                std::function<void()> taken)
+    {
+        emit_text_to(window_label, event, std::move(json_text));
+        taken();
     }
 };
 

@@ -14,6 +14,8 @@ class ShellEventEmitter : public EventEmitter {
     void emit_to(std::string_view window_label, std::string_view event,
                  const nlohmann::json& payload) override;
     void emit_text_to(std::string_view window_label, std::string_view event, std::string json_text) override;
+    void emit_text_then(std::string_view window_label, std::string_view event, std::string json_text,
+                        std::function<void()> taken) override;
 
   private:
     Shell& shell_;

@@ -1,5 +1,7 @@
 #include "commands/poll_timer.h"
 
+#include "commands/tick_schedule.h"
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
@@ -8,8 +10,9 @@ namespace orvane {
 
 namespace asio = boost::asio;
 
-// Runs on its own strand; deadlines are origin + n·period, so a late wake-up finds the next
-// deadlines already past and fires them at once until the schedule has caught up.
+// Runs on its own strand; deadlines are origin + n·period. A late wake-up fires one tick and
+// goes on with the first deadline still ahead, so a page coming back from a suspend or a stop
+// polls once, not once for every period it missed.
 class PollTimer::Task : public std::enable_shared_from_this<Task> {
   public:
     Task(asio::any_io_executor executor, std::shared_ptr<EmitGate> gate, std::chrono::milliseconds period)
@@ -40,7 +43,8 @@ class PollTimer::Task : public std::enable_shared_from_this<Task> {
             if (ec || !self->gate_->is_open())
                 return;
             self->gate_->emit(events::poll_tick, nullptr);
-            self->deadline_ += self->period_;
+            self->deadline_ =
+                next_tick_after(self->deadline_, self->period_, std::chrono::steady_clock::now());
             self->wait();
         });
     }

@@ -11,8 +11,9 @@
 namespace orvane {
 
 // The periodic events::poll_tick to `window` (the page that started it) that paces its polling. The first
-// tick is immediate; ticks missed while the runtime was busy fire back to back, keeping the
-// phase. A period of zero ticks never. Dropping the timer stops it: no tick follows.
+// tick is immediate; after ticks were missed (a suspend, a stop, a busy runtime) one tick fires
+// and the rest are skipped, keeping the phase. A period of zero ticks never. Dropping the timer stops it: no
+// tick follows.
 class PollTimer final : public TaskHandle {
   public:
     PollTimer(boost::asio::any_io_executor executor, EventEmitter& emitter, std::string window,

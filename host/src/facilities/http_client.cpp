@@ -1,5 +1,6 @@
 #include "facilities/http_client.h"
 
+#include "bridge/bounded_json.h"
 #include "oauth/value_decoding.h"
 
 #include <algorithm>
@@ -43,25 +44,28 @@ std::optional<std::string> invalid_part(const HttpRequest& request)
     return std::nullopt;
 }
 
-size_t append_body(char* data, size_t size, size_t count, void* target)
-{
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
-}
-
 HttpResponse response_of(long status, const std::string& received)
 {
     HttpResponse response{status, status >= 200 && status <= 299, nullptr, lossy_utf8(received)};
     if (response.text.find_first_not_of(" \t\r\n") == std::string::npos)
         return response;
-    response.body = nlohmann::json::parse(response.text, nullptr, /*allow_exceptions=*/false);
+    response.body = parse_json_within_depth(response.text);
     if (response.body.is_discarded())
         response.body = nullptr;
     return response;
 }
 
-HttpFailure failure_of(CURLcode code, const char* detail)
+std::string size_text(std::size_t bytes)
 {
+    constexpr std::size_t mib = 1024 * 1024;
+    return bytes % mib == 0 ? std::to_string(bytes / mib) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
+HttpFailure failure_of(CURLcode code, const char* detail, bool too_large, std::size_t max_body)
+{
+    // Refused by the announced length, or stopped by the body callback below.
+    if (too_large || code == CURLE_FILESIZE_EXCEEDED)
+        return HttpFailure{"response too large: the body exceeds " + size_text(max_body)};
     std::string reason = detail[0] ? detail : curl_easy_strerror(code);
     if (code == CURLE_OPERATION_TIMEDOUT)
         return HttpFailure{"request timed out: " + reason};
@@ -74,8 +78,23 @@ struct HttpClient::Transfer {
     std::unique_ptr<CURL, EasyDeleter> easy;
     std::unique_ptr<curl_slist, SlistDeleter> headers;
     std::string received;
+    std::size_t max_body = 0;
+    bool too_large = false;
     char error[CURL_ERROR_SIZE] = {};
     Callback done;
+
+    // libcurl's body callback, called with the body as decoded: a short count ends the transfer.
+    static size_t append_body(char* data, size_t size, size_t count, void* self)
+    {
+        auto& transfer = *static_cast<Transfer*>(self);
+        const std::size_t bytes = size * count;
+        if (bytes > transfer.max_body - transfer.received.size()) {
+            transfer.too_large = true;
+            return 0;
+        }
+        transfer.received.append(data, bytes);
+        return bytes;
+    }
 };
 
 HttpClient::HttpClient(HttpScope scope, HttpLimits limits) : scope_(std::move(scope)), limits_(limits)
@@ -163,6 +182,7 @@ void HttpClient::apply(Command& command)
     }
     auto transfer = std::make_unique<Transfer>();
     transfer->done = std::move(start.done);
+    transfer->max_body = limits_.max_body_bytes;
     transfer->easy.reset(curl_easy_init());
     CURL* easy = transfer->easy.get();
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
@@ -176,8 +196,9 @@ void HttpClient::apply(Command& command)
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits_.low_speed_time.count()));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->received);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.max_body_bytes));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Transfer::append_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     if (request.body) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
         curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body->c_str());
@@ -211,7 +232,7 @@ void HttpClient::finish_completed()
         transfers_.erase(it);
         curl_multi_remove_handle(multi_.get(), transfer->easy.get());
         if (code != CURLE_OK) {
-            transfer->done(failure_of(code, transfer->error));
+            transfer->done(failure_of(code, transfer->error, transfer->too_large, transfer->max_body));
             continue;
         }
         long status = 0;

@@ -32,7 +32,7 @@ struct HttpRequest {
 struct HttpResponse {
     long status = 0;
     bool ok = false;     // status 200..299
-    nlohmann::json body; // `text` parsed as JSON; null when it is empty or not JSON
+    nlohmann::json body; // `text` parsed as JSON; null when it is empty, not JSON or nested too deeply
     std::string text;    // the body as received, made valid UTF-8
 };
 
@@ -43,6 +43,10 @@ struct HttpLimits {
     std::chrono::milliseconds connect{5'000}; // name resolution and connecting
     long low_speed_bytes = 1;                 // fewer bytes a second than this ...
     std::chrono::seconds low_speed_time{5};   // ... for this long ends the transfer
+    // The largest body taken, counted as it arrives decompressed: a larger one (or one that
+    // announces more) fails with "response too large" without being held in memory. The
+    // service's answers are small JSON documents.
+    std::size_t max_body_bytes = 8 * 1024 * 1024;
 };
 
 struct HttpFailure {
@@ -54,7 +58,8 @@ using HttpOutcome = std::variant<HttpResponse, HttpFailure>;
 // The page's HTTP client: libcurl transfers on a worker thread of their own, limited to the
 // service's API origin and never following a redirect. Each request ends with exactly one call
 // of its callback, within the limits, on the worker thread (or at once, on the caller's thread,
-// when it is refused before leaving the machine). It fails only when no answer arrived.
+// when it is refused before leaving the machine). It fails only when no answer arrived or the
+// answer was larger than the limits allow.
 class HttpClient {
   public:
     using Callback = std::function<void(HttpOutcome)>;

@@ -45,6 +45,14 @@ class Shell {
     // Delivers a payload that is already JSON text without reading it; the page drops text that
     // is not JSON.
     virtual void emit_text_to(std::string_view label, std::string_view event, std::string_view json_text) = 0;
+    // The same, then `taken` once the page has run the delivery (or it went nowhere), so that a
+    // sender can hold back what the page has not caught up with. This default calls it at once.
+    virtual void emit_text_then(std::string_view label, std::string_view event, std::string_view json_text,
+                                std::function<void()> taken)
+    {
+        emit_text_to(label, event, json_text);
+        taken();
+    }
 
     // Keeps the desktop's screen from blanking or locking and the machine from suspending
     // while the returned hold lives.

@@ -1,9 +1,10 @@
 #include "trainer_link/trainer_link.h"
 
+#include "trainer_link/delivery_budget.h"
 #include "trainer_link/link_liveness.h"
 #include "trainer_link/pairing_message.h"
+#include "trainer_link/trainer_address.h"
 
-#include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -11,6 +12,8 @@
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
+
+#include <optional>
 
 namespace orvane {
 
@@ -26,10 +29,15 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
   public:
     Session(asio::any_io_executor executor, std::shared_ptr<EmitGate> gate, LinkTarget target,
             LinkOptions options)
-        : strand_(asio::make_strand(executor)), resolver_(strand_), ws_(strand_), turn_(strand_),
-          deadline_(strand_), gate_(std::move(gate)), target_(std::move(target)),
-          options_(std::move(options)), url_("ws://" + target_.ip + ":" + std::to_string(target_.port))
+        : strand_(asio::make_strand(executor)), ws_(strand_), turn_(strand_), deadline_(strand_),
+          gate_(std::move(gate)), target_(std::move(target)), options_(std::move(options)),
+          address_(trainer_address(target_.ip)),
+          budget_(std::make_shared<DeliveryBudget>(options_.max_waiting_messages, options_.max_waiting_bytes))
     {
+        if (address_) {
+            authority_ = trainer_authority(*address_, target_.port);
+            url_ = "ws://" + authority_;
+        }
     }
 
     // "connecting" goes out from the caller's thread, so that every started link has said it
@@ -66,24 +74,16 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
     {
         if (idle())
             return;
+        if (!address_) {
+            log("[connect_ws] refused: not an IP address on the local network (loopback, private or "
+                "link-local)");
+            return finish_quietly();
+        }
         log("[connect_ws] connecting to " + url_);
         arm_deadline(Phase::connecting, options_.connect_limit);
-        resolver_.async_resolve(
-            target_.ip, std::to_string(target_.port),
-            [self = shared_from_this()](error_code ec, tcp::resolver::results_type found) {
-                self->on_resolved(ec, found);
-            });
-    }
-
-    void on_resolved(error_code ec, const tcp::resolver::results_type& found)
-    {
-        if (idle())
-            return;
-        if (ec)
-            return fail_to_connect(ec);
-        asio::async_connect(
-            ws_.next_layer(), found,
-            [self = shared_from_this()](error_code ec, const tcp::endpoint&) { self->on_connected(ec); });
+        ws_.next_layer().async_connect(
+            tcp::endpoint(*address_, target_.port),
+            [self = shared_from_this()](error_code ec) { self->on_connected(ec); });
     }
 
     void on_connected(error_code ec)
@@ -98,7 +98,7 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
             if (kind != websocket::frame_type::close)
                 note_life();
         });
-        ws_.async_handshake(target_.ip + ":" + std::to_string(target_.port), "/",
+        ws_.async_handshake(authority_, "/",
                             [self = shared_from_this()](error_code ec) { self->on_handshake(ec); });
     }
 
@@ -147,10 +147,25 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
         }
         note_life();
         // The page reads the message; one that is not JSON is dropped there.
-        if (ws_.got_text())
-            gate_->emit_text(events::ws_message, beast::buffers_to_string(buffer_.data()));
+        if (ws_.got_text() && !hand_to_page(beast::buffers_to_string(buffer_.data())))
+            return finish();
         buffer_.consume(buffer_.size());
         read_next();
+    }
+
+    // False when the page is too far behind to take another message.
+    bool hand_to_page(std::string message)
+    {
+        const std::size_t bytes = message.size();
+        if (!budget_->admit(bytes)) {
+            const auto waiting = budget_->waiting();
+            log("[connect_ws] page not keeping up (" + std::to_string(waiting.messages) + " messages, " +
+                std::to_string(waiting.bytes) + " bytes waiting) — dropping the link");
+            return false;
+        }
+        gate_->emit_text_then(events::ws_message, std::move(message),
+                              [budget = budget_, bytes] { budget->taken(bytes); });
+        return true;
     }
 
     // Any frame starts a fresh receive turn with full credit.
@@ -231,12 +246,10 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
         error_code ignored;
         turn_.cancel();
         deadline_.cancel();
-        resolver_.cancel();
         beast::get_lowest_layer(ws_).close(ignored);
     }
 
     asio::strand<asio::any_io_executor> strand_;
-    tcp::resolver resolver_;
     websocket::stream<tcp::socket> ws_;
     asio::steady_timer turn_;
     asio::steady_timer deadline_;
@@ -244,6 +257,9 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
     std::shared_ptr<EmitGate> gate_;
     LinkTarget target_;
     LinkOptions options_;
+    std::optional<asio::ip::address> address_; // none when the target is refused
+    std::shared_ptr<DeliveryBudget> budget_;
+    std::string authority_;
     std::string url_;
     std::string pairing_;
     beast::flat_buffer buffer_;

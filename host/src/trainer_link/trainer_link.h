@@ -16,7 +16,7 @@ namespace orvane {
 
 // The trainer application's WebSocket server on the local network and its pairing code.
 struct LinkTarget {
-    std::string ip; // an address literal or a host name, used as given
+    std::string ip; // an address literal on the local network; anything else is refused (trainer_address.h)
     std::uint16_t port = 0;
     std::string code;
 };
@@ -35,6 +35,12 @@ struct LinkOptions {
     // "closed" when they take longer than this, so that the page's reconnect runs.
     std::chrono::milliseconds connect_limit{5'000};
     std::chrono::milliseconds handshake_limit{5'000};
+    // Messages handed to the page that it has not taken in yet. The link goes on reading while
+    // the page keeps up or these leave room; a peer that sends faster than the page takes its
+    // messages in (a flood, or a page that hangs) ends the link as "closed" instead of growing
+    // the host's and the page's queues without bound. The page's reconnect follows as usual.
+    std::size_t max_waiting_messages = 64;
+    std::size_t max_waiting_bytes = 4 * 1024 * 1024;
 };
 
 // One WebSocket link to the trainer application, running on the runtime: it connects, sends

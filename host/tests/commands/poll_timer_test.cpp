@@ -1,5 +1,6 @@
 #include "commands/poll_timer.h"
 #include "commands/service_commands.h"
+#include "commands/tick_schedule.h"
 
 #include "support/recording_emitter.h"
 
@@ -139,9 +140,11 @@ class TickClock : public EventEmitter {
 };
 
 // Ticks are due at d + n·period, where d lies between the timer's creation and its first tick.
-// Each bound below leaves half a period to a busy machine and is broken by a timer that
-// drifts (no burst) or that restarts its phase after catching up.
-TEST(PollTimerSchedule, MissedTicksFireInABurstAndThePhaseIsKept)
+// The only runtime thread is kept busy through five due ticks (as a stopped process or a
+// suspended machine would keep the timer from running): each bound below leaves half a period
+// to a busy machine and is broken by a timer that fires the missed ticks back to back, that
+// drifts, or that restarts its phase at the late tick.
+TEST(PollTimerSchedule, AfterMissedTicksOneFiresAndTheRestAreSkippedKeepingThePhase)
 {
     constexpr auto period = 500ms;
     Runtime runtime{1};
@@ -149,17 +152,39 @@ TEST(PollTimerSchedule, MissedTicksFireInABurstAndThePhaseIsKept)
     auto created = std::chrono::steady_clock::now();
     PollTimer timer(runtime.executor(), clock, "settings", period);
     auto origin = clock.wait_for_tick(1);
-    // Keep the only runtime thread busy through five due ticks, to halfway to the sixth.
     std::chrono::steady_clock::time_point freed;
     boost::asio::post(runtime.executor(), [&] {
         std::this_thread::sleep_until(origin + 5 * period + period / 2);
         freed = std::chrono::steady_clock::now();
     });
-    auto caught_up = clock.wait_for_tick(6);
-    auto next = clock.wait_for_tick(7);
-    EXPECT_LT(caught_up - freed, period / 2) << "the five missed ticks come back to back";
+    auto late = clock.wait_for_tick(2);
+    auto next = clock.wait_for_tick(3);
+    EXPECT_LT(late - freed, period / 2) << "one tick comes as soon as the timer runs again";
+    EXPECT_GE(next - late, period / 4) << "the missed ticks are not fired back to back";
     EXPECT_GE(next - created, 6 * period) << "never early";
     EXPECT_LT(next - origin, 6 * period + period / 2) << "the next tick keeps its place";
+}
+
+TEST(TickSchedule, TheNextTickIsTheFirstOfTheScheduleAfterTheWakeUp)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point due{1000ms};
+    constexpr auto period = 1000ms;
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds woke_after_due;
+        std::chrono::milliseconds next_after_due;
+    } cases[] = {
+        {"on time", 0ms, 1000ms},
+        {"late within the period", 999ms, 1000ms},
+        {"exactly one period late", 1000ms, 2000ms},
+        {"a stop of 2.5 periods", 2500ms, 3000ms},
+        {"a suspend of an hour", 3600'000ms + 1ms, 3601'000ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(next_tick_after(due, period, due + c.woke_after_due), due + c.next_after_due);
+    }
 }
 
 } // namespace

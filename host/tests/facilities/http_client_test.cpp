@@ -1,10 +1,15 @@
 #include "facilities/http_client.h"
+#include "raw_http_peer.h"
 #include "support/loopback_http_server.h"
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <iostream>
 
 namespace orvane {
 namespace {
@@ -165,6 +170,117 @@ TEST_F(HttpClientTest, MalformedMethodOrHeaderIsRefused)
         EXPECT_TRUE(std::holds_alternative<HttpFailure>(wait(future)));
     }
     EXPECT_EQ(server.requests().size(), 0u);
+}
+
+// The outcome of one GET from a client of its own with the default limits.
+HttpOutcome get_once(const std::string& base, const std::string& path)
+{
+    HttpClient own{HttpScope(base)};
+    auto promise = std::make_shared<std::promise<HttpOutcome>>();
+    auto future = promise->get_future();
+    own.fetch(HttpRequest{1, "GET", base + path, {}, {}},
+              [promise](HttpOutcome outcome) { promise->set_value(std::move(outcome)); });
+    if (future.wait_for(20s) != std::future_status::ready)
+        throw std::runtime_error("no outcome");
+    return future.get();
+}
+
+// `data` in the gzip format.
+std::string gzipped(const std::string& data)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, data.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+long resident_kib()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:"))
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+TEST(HttpClientLimits, ABodyPastTheLimitFailsAsTooLargeHoweverItArrives)
+{
+    const std::size_t limit = HttpLimits{}.max_body_bytes;
+    ASSERT_EQ(limit, 8u << 20);
+    const std::string over(limit + 1, 'x');
+    const std::string bomb = gzipped(std::string(64u << 20, ' ')); // 64 MiB of spaces, about 64 KiB sent
+    struct Case {
+        const char* name;
+        std::string response;
+    } cases[] = {
+        {"announced by its length",
+         "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(over.size()) + "\r\n\r\n" + over},
+        {"unannounced, until the peer hangs up", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + over},
+        {"a small gzip body that expands past it",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(bomb.size()) +
+             "\r\n\r\n" + bomb},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::RawHttpPeer peer(c.response);
+        const long before = resident_kib();
+        auto outcome = get_once(peer.base(), "/api");
+        const long after = resident_kib();
+        std::cout << "[ rss      ] " << c.name << ": " << before << " -> " << after << " KiB\n";
+        ASSERT_TRUE(std::holds_alternative<HttpFailure>(outcome));
+        EXPECT_EQ(std::get<HttpFailure>(outcome).message, "response too large: the body exceeds 8 MiB");
+    }
+
+    // A body of exactly the limit, compressed or not, is an answer like any other.
+    const std::string at_limit = "\"" + std::string(limit - 2, 'y') + "\"";
+    const std::string packed = gzipped(at_limit);
+    for (const auto& response : {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + at_limit,
+                                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                                     std::to_string(packed.size()) + "\r\n\r\n" + packed}) {
+        testing::RawHttpPeer peer(response);
+        auto outcome = get_once(peer.base(), "/api");
+        ASSERT_TRUE(std::holds_alternative<HttpResponse>(outcome)) << std::get<HttpFailure>(outcome).message;
+        EXPECT_EQ(std::get<HttpResponse>(outcome).text.size(), limit);
+        EXPECT_TRUE(std::get<HttpResponse>(outcome).body.is_string());
+    }
+}
+
+TEST_F(HttpClientTest, JsonNestedPastTheDepthLimitIsPassedOnAsTextOnly)
+{
+    auto nested = [](std::size_t depth, const std::string& inner = "") {
+        return std::string(depth, '[') + inner + std::string(depth, ']');
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool parsed;
+    } cases[] = {
+        {"at the limit", nested(64), true},
+        {"one level past it", nested(65), false},
+        {"half a million levels", nested(500'000), false},
+        {"objects count as levels", nested(63, R"({"a":{"b":1}})"), false},
+        {"brackets inside strings do not", nested(63, R"("[[[{{\"[[")"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.serve("/deep", {200, c.text});
+        auto future = fetch(get("/deep"));
+        auto outcome = wait(future);
+        ASSERT_TRUE(std::holds_alternative<HttpResponse>(outcome));
+        const auto& response = std::get<HttpResponse>(outcome);
+        EXPECT_EQ(response.text, c.text) << "the text always reaches the page";
+        if (c.parsed)
+            EXPECT_EQ(response.body, json::parse(c.text));
+        else
+            EXPECT_TRUE(response.body.is_null());
+    }
 }
 
 } // namespace

@@ -15,8 +15,8 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
-TestPeer::TestPeer(PeerScript script)
-    : script_(std::move(script)), acceptor_(context_, tcp::endpoint(asio::ip::address_v4::loopback(), 0))
+TestPeer::TestPeer(PeerScript script, asio::ip::address address)
+    : script_(std::move(script)), acceptor_(context_, tcp::endpoint(address, 0))
 {
     port_ = acceptor_.local_endpoint().port();
     thread_ = std::thread([this] { serve(); });

@@ -25,11 +25,12 @@ struct PeerScript {
     bool silent = false;      // reads raw bytes and answers nothing, not even pings
 };
 
-// A WebSocket server on 127.0.0.1 (Beast) that serves connections one after another with
-// the same script and records what the client did.
+// A WebSocket server on 127.0.0.1 (or `address`; Beast) that serves connections one after
+// another with the same script and records what the client did.
 class TestPeer {
   public:
-    explicit TestPeer(PeerScript script);
+    explicit TestPeer(PeerScript script,
+                      boost::asio::ip::address address = boost::asio::ip::address_v4::loopback());
     ~TestPeer();
     TestPeer(const TestPeer&) = delete;
     TestPeer& operator=(const TestPeer&) = delete;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace orvane {
 namespace {
 
@@ -174,12 +177,159 @@ TEST_F(LinkFixture, NothingListeningMeansConnectingThenClosed)
     EXPECT_FALSE(log.mentions("task ending")) << "the receive loop never ran";
 }
 
-TEST_F(LinkFixture, AnUnresolvableHostMeansConnectingThenClosed)
+TEST_F(LinkFixture, ATargetOffTheLocalNetworkIsRefusedWithoutLookingItUp)
 {
-    auto link = std::make_unique<TrainerLink>(
-        runtime.executor(), emitter, "settings", LinkTarget{"no such host.invalid", 1, "c"}, LinkOptions{5s, log.sink()});
-    ASSERT_TRUE(emitter.wait_for("ws-state", 2));
-    EXPECT_EQ(states(emitter), (Strings{"connecting", "closed"}));
+    TestPeer peer({});
+    for (const char* ip : {"localhost", "no such host.invalid", "8.8.8.8", "0.0.0.0"}) {
+        SCOPED_TRACE(ip);
+        RecordingEmitter events;
+        LogCapture refused;
+        auto link =
+            std::make_unique<TrainerLink>(runtime.executor(), events, "settings",
+                                          LinkTarget{ip, peer.port(), "c"}, LinkOptions{5s, refused.sink()});
+        ASSERT_TRUE(events.wait_for("ws-state", 2));
+        EXPECT_EQ(states(events), (Strings{"connecting", "closed"}));
+        EXPECT_EQ(
+            refused.lines(),
+            (Strings{"[connect_ws] spawned task; state=connecting",
+                     "[connect_ws] refused: not an IP address on the local network (loopback, private or "
+                     "link-local)"}));
+    }
+    EXPECT_EQ(peer.record().connections_accepted, 0) << "\"localhost\" is a name, never looked up";
+}
+
+TEST_F(LinkFixture, AnIpv6PeerGetsABracketedHostHeader)
+{
+    TestPeer peer({.send = {{true, R"({"type":"hello"})"}}}, boost::asio::ip::make_address("::1"));
+    for (const char* ip : {"::1", "[::1]"}) {
+        SCOPED_TRACE(ip);
+        RecordingEmitter events;
+        auto link =
+            std::make_unique<TrainerLink>(runtime.executor(), events, "settings",
+                                          LinkTarget{ip, peer.port(), "c"}, LinkOptions{5s, log.sink()});
+        ASSERT_TRUE(events.wait_for("ws-message", 1));
+        EXPECT_EQ(peer.record().host, "[::1]:" + std::to_string(peer.port()));
+        EXPECT_EQ(states(events), (Strings{"connecting", "open"}));
+    }
+    EXPECT_TRUE(log.has("[connect_ws] connected to ws://[::1]:" + std::to_string(peer.port())));
+}
+
+// A page that takes nothing in (hung, or far behind a flood): it counts what is handed to it
+// and never reports a message taken.
+class StuckPage : public EventEmitter {
+  public:
+    void emit_to(std::string_view, std::string_view event, const nlohmann::json& payload) override
+    {
+        if (event == "ws-state")
+            states.emit_to("settings", event, payload);
+    }
+    void emit_text_to(std::string_view, std::string_view, std::string) override { ++handed; }
+    void emit_text_then(std::string_view, std::string_view, std::string, std::function<void()>) override
+    {
+        ++handed;
+    }
+
+    RecordingEmitter states;
+    std::atomic<std::size_t> handed = 0;
+};
+
+std::vector<PeerScript::Frame> flood(std::size_t count, std::size_t size)
+{
+    std::vector<PeerScript::Frame> frames;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string head = R"({"type":"trainer_data","n":)" + std::to_string(i) + R"(,"pad":")";
+        frames.push_back({true, head + std::string(size - head.size() - 2, 'x') + "\"}"});
+    }
+    return frames;
+}
+
+TEST_F(LinkFixture, APeerFloodingAPageThatTakesNothingInIsDroppedAtTheWaitingLimit)
+{
+    struct Case {
+        const char* name;
+        std::size_t count, size;
+        std::size_t handed; // before the link ends
+    } cases[] = {
+        {"small messages stop at 64 waiting", 1000, 1024, 64},
+        {"large ones at 4 MiB waiting", 40, 512 * 1024, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StuckPage page;
+        LogCapture lines;
+        TestPeer peer({.send = flood(c.count, c.size)});
+        auto link = std::make_unique<TrainerLink>(runtime.executor(), page, "settings",
+                                                  LinkTarget{"127.0.0.1", peer.port(), "c"},
+                                                  LinkOptions{5s, lines.sink()});
+        ASSERT_TRUE(page.states.wait_for("ws-state", 3, 10s));
+        EXPECT_EQ(states(page.states), (Strings{"connecting", "open", "closed"}));
+        EXPECT_EQ(page.handed, c.handed);
+        EXPECT_TRUE(lines.mentions("[connect_ws] page not keeping up"));
+        EXPECT_TRUE(peer.wait_until([](const auto& r) { return r.connections_ended == 1; }))
+            << "the connection is dropped";
+    }
+}
+
+TEST_F(LinkFixture, APageThatKeepsUpGetsEveryMessageOfAFlood)
+{
+    TestPeer peer({.send = flood(1000, 1024)});
+    auto link = connect(peer.port());
+    ASSERT_TRUE(emitter.wait_for("ws-message", 1000, 10s));
+    EXPECT_EQ(states(emitter), (Strings{"connecting", "open"}));
+}
+
+TEST_F(LinkFixture, AMessageNestedHalfAMillionDeepReachesThePageAsTextUnread)
+{
+    // 1 000 000 bytes: within the size limit.
+    const std::string deep = std::string(500'000, '[') + std::string(500'000, ']');
+    const std::string after = R"({"type":"after"})";
+
+    class TextPage : public EventEmitter {
+      public:
+        void emit_to(std::string_view, std::string_view, const nlohmann::json&) override {}
+        void emit_text_then(std::string_view, std::string_view, std::string text,
+                            std::function<void()> taken) override
+        {
+            {
+                std::lock_guard lock(mutex);
+                texts.push_back(std::move(text));
+            }
+            taken();
+        }
+        std::mutex mutex;
+        std::vector<std::string> texts;
+    } page;
+    {
+        TestPeer peer({.send = {{true, deep}, {true, after}}});
+        auto link = std::make_unique<TrainerLink>(runtime.executor(), page, "settings",
+                                                  LinkTarget{"127.0.0.1", peer.port(), "c"},
+                                                  LinkOptions{5s, log.sink()});
+        ASSERT_TRUE(peer.wait_until([](const auto& r) { return r.connections_accepted == 1; }));
+        for (int i = 0; i < 100; ++i) {
+            {
+                std::lock_guard lock(page.mutex);
+                if (page.texts.size() == 2)
+                    break;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        std::lock_guard lock(page.mutex);
+        ASSERT_EQ(page.texts.size(), 2u);
+        EXPECT_TRUE(page.texts[0] == deep) << "unchanged, all " << deep.size() << " bytes";
+        EXPECT_EQ(page.texts[1], after);
+    }
+}
+
+TEST_F(LinkFixture, AnEmitterThatReadsMessagesDropsOneNestedTooDeeplyUnread)
+{
+    const std::string deep = std::string(500'000, '[') + std::string(500'000, ']');
+    const std::string after = R"({"type":"after"})";
+    // RecordingEmitter keeps the default emit_text_to, which parses.
+    TestPeer peer({.send = {{true, deep}, {true, after}}});
+    auto link = connect(peer.port());
+    ASSERT_TRUE(emitter.wait_for("ws-message", 1));
+    EXPECT_EQ(messages(emitter), (std::vector<nlohmann::json>{nlohmann::json::parse(after)}));
+    EXPECT_EQ(states(emitter), (Strings{"connecting", "open"}));
 }
 
 TEST_F(LinkFixture, APeerThatNeverCompletesConnectOrUpgradeEndsTheLinkAsClosed)

@@ -111,5 +111,18 @@ TEST_F(BridgeRelay, TextFromOutsideIsParsedByThePageAndNeverRun)
         << result;
 }
 
+// What the trainer link waits for before it reads more: the page has run the delivery. Even
+// text nested half a million deep costs the page nothing worse than a drop.
+TEST_F(BridgeRelay, TakenComesOnceThePageHasRunTheDelivery)
+{
+    const std::string deep = std::string(500'000, '[') + std::string(500'000, ']');
+    int taken = 0;
+    window_->emit_text("echo", deep, [&] { ++taken; });
+    window_->emit_text("echo", R"({"after":1})", [&] { ++taken; });
+    EXPECT_EQ(taken, 0) << "not before the page ran it";
+    ASSERT_TRUE(run_until([&] { return taken == 2; }, 20));
+    EXPECT_EQ(call_js(view_, "return JSON.stringify(window.__got.at(-1));"), R"({"after":1})");
+}
+
 } // namespace
 } // namespace orvane

@@ -95,6 +95,9 @@ TEST(LanFeed, TheMalformedBurstHoldsEachKindOfBadFrame)
     EXPECT_TRUE(any([](const RawFrame& f) { return f.binary && f.payload.size() >= 4 << 20; }));
     EXPECT_TRUE(any([](const RawFrame& f) { return !f.binary && f.payload.size() > 16 << 20; }))
         << "past the usual default message limit";
+    EXPECT_TRUE(any([](const RawFrame& f) {
+        return !f.binary && f.payload.starts_with(std::string(100'000, '[')) && f.payload.size() < 1 << 20;
+    })) << "JSON nested deeper than any recursive reader survives, within the usual message limit";
 
     // The small frames come first, so that a reader that drops the link at a large one has seen them.
     auto large = [](const RawFrame& f) { return f.payload.size() > 64 * 1024; };
@@ -102,4 +105,15 @@ TEST(LanFeed, TheMalformedBurstHoldsEachKindOfBadFrame)
     EXPECT_TRUE(std::all_of(firstLarge, burst.end() - 1, large));
     EXPECT_TRUE(json::parse(burst.back().payload, nullptr, false).is_discarded() && !burst.back().binary)
         << "text that is not UTF-8 comes last";
+}
+
+TEST(LanFeed, FloodMessagesAreValidJsonOfTheAskedSizeThatNoClientActsOn)
+{
+    for (std::size_t index : {std::size_t{0}, std::size_t{19'999}}) {
+        auto text = floodMessage(index, 4096);
+        EXPECT_EQ(text.size(), 4096u);
+        auto message = json::parse(text);
+        EXPECT_EQ(message["type"], "flood");
+        EXPECT_EQ(message["n"], index);
+    }
 }

@@ -146,6 +146,14 @@ void GtkShell::emit_text_to(std::string_view label, std::string_view event, std:
         w->emit_text(event, json_text);
 }
 
+void GtkShell::emit_text_then(std::string_view label, std::string_view event, std::string_view json_text,
+                              std::function<void()> taken)
+{
+    if (auto* w = find(label))
+        return w->emit_text(event, json_text, std::move(taken));
+    taken();
+}
+
 std::optional<Display> GtkShell::primary_display() const
 {
     GdkDisplay* display = gdk_display_get_default();

@@ -39,6 +39,8 @@ public:
     void run_script(std::string_view label, std::string_view script) override;
     void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) override;
     void emit_text_to(std::string_view label, std::string_view event, std::string_view json_text) override;
+    void emit_text_then(std::string_view label, std::string_view event, std::string_view json_text,
+                        std::function<void()> taken) override;
     std::unique_ptr<IdleInhibition> inhibit_idle(std::string_view reason) override;
     std::optional<Display> primary_display() const override;
     std::vector<Display> displays() const override;

@@ -263,17 +263,27 @@ void GtkWebWindow::emit(std::string_view event, const nlohmann::json& payload)
                        json_text(payload) + ")");
 }
 
-void GtkWebWindow::emit_text(std::string_view event, std::string_view json_text_in)
+void GtkWebWindow::emit_text(std::string_view event, std::string_view json_text_in,
+                             std::function<void()> taken)
 {
     // Written into the script as a string literal: escaped, invalid UTF-8 replaced, never run.
-    deliver(event, "window.__ORVANE__ && window.__ORVANE__.dispatchText(" + json_text(std::string(event)) + ", " +
-                       json_text(std::string(json_text_in)) + ")");
+    deliver(event,
+            "window.__ORVANE__ && window.__ORVANE__.dispatchText(" + json_text(std::string(event)) + ", " +
+                json_text(std::string(json_text_in)) + ")",
+            std::move(taken));
 }
 
-void GtkWebWindow::deliver(std::string_view event, std::string script)
+void GtkWebWindow::deliver(std::string_view event, std::string script, std::function<void()> taken)
 {
-    if (auto sender = latest_only_.find(event); sender != latest_only_.end())
-        return sender->second.offer(std::move(script));
+    if (auto sender = latest_only_.find(event); sender != latest_only_.end()) {
+        // A newer message of the kind replaces this one, so it holds nothing back.
+        sender->second.offer(std::move(script));
+        if (taken)
+            taken();
+        return;
+    }
+    if (taken)
+        return run_script_then(script, std::move(taken));
     run_script(script);
 }
 

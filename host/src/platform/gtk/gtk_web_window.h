@@ -45,7 +45,8 @@ public:
     void run_script(std::string_view script);
     void emit(std::string_view event, const nlohmann::json& payload);
     // Delivers JSON text unread: the script carries it as a string, the page parses it.
-    void emit_text(std::string_view event, std::string_view json_text);
+    // `taken`, when given, is called once the page has run the delivery (or it went nowhere).
+    void emit_text(std::string_view event, std::string_view json_text, std::function<void()> taken = {});
     WebKitWebView* view() const { return view_; }
 
 private:
@@ -59,7 +60,7 @@ private:
     void handle_open_request(JSCValue* message);
     void run_script_then(const std::string& script, std::function<void()> done);
     // Runs an event's delivery script, through the latest-only sender where the event has one.
-    void deliver(std::string_view event, std::string script);
+    void deliver(std::string_view event, std::string script, std::function<void()> taken = {});
 
     static gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer self);
     static void on_open_request(WebKitUserContentManager*, JSCValue* message, gpointer self);

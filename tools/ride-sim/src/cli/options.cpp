@@ -132,7 +132,7 @@ Usage: ride-sim [options]
   --relay-delay-ms N     how far the service's ride stream lags the trainer app (default: scenario, else 2000)
   --fault FAULT          switch a fault on; repeatable. FAULT is NAME[=VALUE][@AT[+DURATION]], AT and
                          DURATION in seconds of ride time. Names: lanDrop, trainerSilent, lanGarbage,
-                         serviceOutage, staleFeed, refreshRejected, errorStatus=CODE, errorPaths=/a,/b,
+                         lanFlood, serviceOutage, staleFeed, refreshRejected, errorStatus=CODE, errorPaths=/a,/b,
                          slowMs=MS, stop=service|lan|both.  Example: --fault lanDrop@60+15 --fault errorStatus=500
   --access-ttl S         lifetime of access tokens in seconds (default 900)
   --sign-in MODE         browser sign-in answers with: page (forwards to the app and shows the callback

@@ -14,6 +14,8 @@ bool* boolField(FaultSet& f, std::string_view key)
         return &f.trainerSilent;
     if (key == "lanGarbage")
         return &f.lanGarbage;
+    if (key == "lanFlood")
+        return &f.lanFlood;
     if (key == "serviceOutage")
         return &f.serviceOutage;
     if (key == "staleFeed")
@@ -46,6 +48,7 @@ nlohmann::json FaultSet::toJson() const
     return {{"lanDrop", lanDrop},
             {"trainerSilent", trainerSilent},
             {"lanGarbage", lanGarbage},
+            {"lanFlood", lanFlood},
             {"serviceOutage", serviceOutage},
             {"staleFeed", staleFeed},
             {"refreshRejected", refreshRejected},
@@ -93,7 +96,8 @@ std::optional<std::string> applyFaultPatch(FaultSet& faults, const nlohmann::jso
             }
         } else {
             return "unknown fault \"" + key +
-                   "\" (known: lanDrop, trainerSilent, lanGarbage, serviceOutage, staleFeed, refreshRejected, "
+                   "\" (known: lanDrop, trainerSilent, lanGarbage, lanFlood, serviceOutage, staleFeed, "
+                   "refreshRejected, "
                    "errorStatus, errorPaths, slowMs, stop)";
         }
     }

@@ -13,6 +13,7 @@ struct FaultSet {
     bool lanDrop = false;                // trainer app drops its WebSocket links and refuses new ones
     bool trainerSilent = false;          // trainer app sends nothing and answers no pings
     bool lanGarbage = false;             // trainer app sends each link one burst of malformed frames
+    bool lanFlood = false;               // trainer app sends each link a flood of valid messages, flat out
     bool serviceOutage = false;          // service API closes connections without an answer
     bool staleFeed = false;              // ride stream answers `active` false while the ride goes on
     bool refreshRejected = false;        // refresh endpoint answers 401

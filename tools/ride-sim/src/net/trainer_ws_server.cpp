@@ -134,6 +134,7 @@ struct TrainerWsServer::Impl : std::enable_shared_from_this<TrainerWsServer::Imp
         const nlohmann::json plan = sim.timeline().workoutPlan();
         LanCursor cursor;
         bool burstSent = false; // one malformed burst per link and switching-on of lanGarbage
+        bool floodSent = false; // the same for lanFlood
         std::optional<double> lastClock;
         asio::steady_timer tick(acceptor.get_executor());
         const auto period =
@@ -157,6 +158,11 @@ struct TrainerWsServer::Impl : std::enable_shared_from_this<TrainerWsServer::Imp
             if (faults.lanGarbage != burstSent) {
                 burstSent = faults.lanGarbage;
                 if (burstSent && !co_await sendBurst(link))
+                    co_return;
+            }
+            if (faults.lanFlood != floodSent) {
+                floodSent = faults.lanFlood;
+                if (floodSent && !co_await sendFlood(link))
                     co_return;
             }
             if (sim.rideNumber() != ride) {
@@ -208,6 +214,24 @@ struct TrainerWsServer::Impl : std::enable_shared_from_this<TrainerWsServer::Imp
             }
         }
         link->ws.text(true);
+        co_return true;
+    }
+
+    // Sends a flood of valid messages as fast as the client takes them; false once it dropped the link.
+    asio::awaitable<bool> sendFlood(std::shared_ptr<Link> link)
+    {
+        constexpr std::size_t count = 20'000;
+        std::cerr << "[trainer] sending a flood of " << count << " messages (lanFlood)\n";
+        for (std::size_t i = 0; i < count; ++i) {
+            beast::error_code ec;
+            co_await link->ws.async_write(asio::buffer(floodMessage(i, 4096)),
+                                          asio::redirect_error(asio::use_awaitable, ec));
+            if (ec) {
+                std::cerr << "[trainer] the client dropped the link after " << i << " flood messages\n";
+                co_return false;
+            }
+        }
+        std::cerr << "[trainer] flood sent\n";
         co_return true;
     }
 

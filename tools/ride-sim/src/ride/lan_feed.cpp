@@ -64,11 +64,19 @@ std::vector<RawFrame> malformedBurst()
         {false, R"({"type":"ride_state","state":{"nested":true}})"},
         {false, R"({"type":"interval_change","index":-7})"},
         {true, std::string("\x00\x01\x02\xff", 4)},
+        {false,
+         std::string(500'000, '[') + std::string(500'000, ']')}, // valid JSON, nested half a million deep
         {true, std::string(4 * MiB, '\x5a')},
         {false, bigJson(4 * MiB)},
         {false, bigJson(17 * MiB)},
         {false, "\xff\xfe not utf-8"}, // a conforming reader fails the link here
     };
+}
+
+std::string floodMessage(std::size_t index, std::size_t size)
+{
+    std::string head = R"({"type":"flood","n":)" + std::to_string(index) + R"(,"pad":")";
+    return head + std::string(size > head.size() + 2 ? size - head.size() - 2 : 0, '.') + "\"}";
 }
 
 } // namespace ridesim

@@ -37,4 +37,7 @@ struct RawFrame {
 // by default), and last a text frame that is not UTF-8, after which a conforming client fails the link.
 std::vector<RawFrame> malformedBurst();
 
+// The `index`th message of a flood: valid JSON of `size` bytes, of a type no client acts on.
+std::string floodMessage(std::size_t index, std::size_t size);
+
 } // namespace ridesim

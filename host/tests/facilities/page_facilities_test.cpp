@@ -219,8 +219,10 @@ TEST_F(PageFacilitiesTest, RefusedFetchIsAnsweredWithoutARequest)
 
 TEST_F(PageFacilitiesTest, LaunchLinksAndStartAtLogin)
 {
-    // The start-up link goes to the settings page alone, and once: it carries tokens.
-    EXPECT_EQ(result(*invoke("plugin:deep-link|get_current", json::object(), "hud")), nullptr);
+    // The start-up link goes to the settings page alone, and once: it carries tokens. The HUD may
+    // not ask at all, and its asking leaves the link where it is.
+    EXPECT_EQ(error(*invoke("plugin:deep-link|get_current", json::object(), "hud")),
+              "unknown command `plugin:deep-link|get_current`");
     EXPECT_EQ(result(call("plugin:deep-link|get_current", json::object())),
               json({"orvane://auth/callback?code=1"}));
     EXPECT_EQ(result(call("plugin:deep-link|get_current", json::object())), nullptr);

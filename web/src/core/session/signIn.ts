@@ -57,7 +57,7 @@ export function createSignInFlow(deps: SignInDeps): SignInFlow {
 
   async function loopbackPort(): Promise<number | null> {
     try {
-      const port = await invoke<unknown>(COMMANDS.startOauthLoopback);
+      const port = await invoke(COMMANDS.startOauthLoopback);
       return typeof port === "number" && Number.isInteger(port) && port > 0 ? port : null;
     } catch {
       return null;
@@ -86,7 +86,7 @@ export function createSignInFlow(deps: SignInDeps): SignInFlow {
     } catch {
       // The account view reloads itself on its next start.
     }
-    sendQuietly(HUD_WINDOW, AUTH_RESTORED);
+    sendQuietly(HUD_WINDOW, AUTH_RESTORED, {});
   }
 
   async function handleCallbackUrl(url: string): Promise<void> {
@@ -147,7 +147,7 @@ export function createSignInFlow(deps: SignInDeps): SignInFlow {
     completeSignIn,
     attachRoads() {
       const removers = [
-        listen<unknown>(OAUTH_TOKENS, ({ payload }) => onOAuthTokens(payload)),
+        listen(OAUTH_TOKENS, ({ payload }) => onOAuthTokens(payload)),
         onDeepLinks((urls) => urls.forEach(onLink)),
         installDeepLinkHandler(onLink),
       ];

@@ -5,10 +5,14 @@ SANITIZED_BUILD ?= build-asan
 FUZZ_SECONDS ?= 120
 FUZZ_SMOKE_SECONDS ?= 2
 
-.PHONY: bench deps web configure host build test test-host test-web test-e2e test-asan sanitized fuzz fuzz-smoke demo install package release soak clean
+.PHONY: bench deps deps-test web configure host build test test-host test-web test-e2e test-asan sanitized fuzz fuzz-smoke demo install package release soak clean
 
+# What building needs; deps-test adds the run-time and test desktop (displays, compositors, a browser).
 deps:
 	bash scripts/install-deps.sh
+
+deps-test:
+	bash scripts/install-deps.sh --test
 
 web: deps
 	cd web && npm run build
@@ -21,7 +25,7 @@ host: configure
 
 build: host
 
-test: build
+test: build deps-test
 	$(MAKE) test-web test-host test-asan fuzz-smoke test-e2e
 
 test-web:
@@ -45,19 +49,19 @@ fuzz: sanitized
 fuzz-smoke: sanitized
 	bash fuzz/run.sh $(SANITIZED_BUILD) $(FUZZ_SMOKE_SECONDS)
 
-test-e2e:
+test-e2e: deps-test
 	bash e2e/run.sh
 
 # Benchmarks: figures and ratios into bench/RESULTS.md; never part of `test`.
-bench: build
+bench: build deps-test
 	bash bench/run.sh
 
 # Soak: an eight-hour ride at SOAK_TIME_FACTOR (default 20) with LAN drops; tens of minutes.
-soak: build
+soak: build deps-test
 	bash soak/run.sh
 
 # The demo needs the web bundle, the application and the simulator; the tests are left unbuilt.
-demo: configure
+demo: configure deps-test
 	cmake --build $(BUILD) -j $(JOBS) --target orvane ride-sim
 	bash scripts/demo.sh
 

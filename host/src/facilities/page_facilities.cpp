@@ -1,7 +1,7 @@
 #include "facilities/page_facilities.h"
 
-#include "facilities/url_opener.h"
 #include "bridge/command_registry.h"
+#include "facilities/url_opener.h"
 
 #include <glib.h>
 
@@ -195,7 +195,8 @@ void PageFacilities::add_store_plugins(CommandRegistry& registry)
     by_name(commands::store_length, [](Store& s, const std::string& n) { return Json(s.length(n)); });
     by_name(commands::store_clear, [](Store& s, const std::string& n) { return s.clear(n), Json(nullptr); });
     by_name(commands::store_reset, [](Store& s, const std::string& n) { return s.clear(n), Json(nullptr); });
-    by_name(commands::store_reload, [](Store& s, const std::string& n) { return s.reload(n), Json(nullptr); });
+    by_name(commands::store_reload,
+            [](Store& s, const std::string& n) { return s.reload(n), Json(nullptr); });
     by_name(commands::store_save, [](Store& s, const std::string& n) { return s.save(n), Json(nullptr); });
     by_key(commands::store_get,
            [](Store& s, const std::string& n, const std::string& k, const Json&) { return s.get(n, k); });
@@ -215,7 +216,8 @@ void PageFacilities::add_http_plugins(CommandRegistry& registry)
 {
     registry.add(commands::http_fetch, [this](BridgeCall call, BridgeReply reply) {
         HttpRequest request;
-        const std::pair<std::string, std::uint64_t> page_request{call.window, arg_u64(call.args, "requestId")};
+        const std::pair<std::string, std::uint64_t> page_request{call.window,
+                                                                 arg_u64(call.args, "requestId")};
         request.method = arg_string(call.args, "method");
         request.url = arg_string(call.args, "url");
         request.headers = headers_of(call.args);

@@ -119,10 +119,9 @@ class SignInReceiver::Session : public std::enable_shared_from_this<Session> {
         if (finished_)
             return;
         if (tokens_.complete())
-            gate_->emit(events::oauth_tokens,
-                        {{"accessToken", tokens_.access_token},
-                            {"email", tokens_.email},
-                            {"refreshToken", tokens_.refresh_token}});
+            gate_->emit(events::oauth_tokens, {{"accessToken", tokens_.access_token},
+                                               {"email", tokens_.email},
+                                               {"refreshToken", tokens_.refresh_token}});
         // The port stops listening before the browser sees the end of the page.
         finish();
     }

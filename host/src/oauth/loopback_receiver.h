@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/host_state.h"
 #include "bridge/emit_gate.h"
 #include "bridge/event_emitter.h"
-#include "app/host_state.h"
 
 #include <boost/asio/any_io_executor.hpp>
 
@@ -25,8 +25,8 @@ struct ReceiverOptions {
 
 // A one-shot sign-in receiver on 127.0.0.1 with a port chosen by the system, served on the
 // runtime: the first connection gets the "Signed in" page and, when it carries both tokens,
-// `window` (the page that asked for the sign-in) gets events::oauth_tokens; then the port closes. Dropping the receiver closes
-// its port and it emits nothing more.
+// `window` (the page that asked for the sign-in) gets events::oauth_tokens; then the port closes. Dropping
+// the receiver closes its port and it emits nothing more.
 class SignInReceiver final : public TaskHandle {
   public:
     // Listens at once; on failure, the system's description of why it could not.

@@ -1,7 +1,7 @@
 #include "bridge/core_plugins.h"
 
-#include "config/app_config.h"
 #include "bridge/event_emitter.h"
+#include "config/app_config.h"
 
 #include <gtest/gtest.h>
 
@@ -40,18 +40,22 @@ class Bridge : public ::testing::Test {
         config.identity.version = "0.4.101";
         config.service = {"https://api.example.test", "https://example.test"};
         add_core_plugins(commands, emitter, config);
-        commands.add("plugin:http|fetch", [this](BridgeCall, BridgeReply reply) { parked = std::move(reply); });
+        commands.add("plugin:http|fetch",
+                     [this](BridgeCall, BridgeReply reply) { parked = std::move(reply); });
     }
 
     // Calls and returns the answer, if one came before the call returned.
-    std::optional<BridgeAnswer> call(std::string command, Json args = Json::object(), std::string payload_text = {})
+    std::optional<BridgeAnswer> call(std::string command, Json args = Json::object(),
+                                     std::string payload_text = {})
     {
         std::optional<BridgeAnswer> answer;
         int answers = 0;
-        commands.dispatch(BridgeCall{"settings", std::move(command), std::move(args), std::move(payload_text)}, [&](BridgeAnswer a) {
-            answer = std::move(a);
-            ++answers;
-        });
+        commands.dispatch(
+            BridgeCall{"settings", std::move(command), std::move(args), std::move(payload_text)},
+            [&](BridgeAnswer a) {
+                answer = std::move(a);
+                ++answers;
+            });
         EXPECT_LE(answers, 1);
         return answer;
     }
@@ -122,7 +126,7 @@ TEST_F(Bridge, PluginsMayAnswerLater)
 {
     std::vector<BridgeAnswer> answers;
     commands.dispatch(BridgeCall{"settings", "plugin:http|fetch", {{"requestId", 1}}},
-           [&answers](BridgeAnswer a) { answers.push_back(std::move(a)); });
+                      [&answers](BridgeAnswer a) { answers.push_back(std::move(a)); });
     EXPECT_TRUE(answers.empty());
     ASSERT_TRUE(parked);
     parked(Json{{"status", 200}});

@@ -100,7 +100,8 @@ TEST(CommandRegistry, BuildsItsErrorsInOneWayForEveryKindOfHandler)
         reply(Json(1));
         throw std::runtime_error("after the answer");
     });
-    registry.add_at_once("show_hud", [](const BridgeCall&) -> BridgeAnswer { throw std::runtime_error("no display"); });
+    registry.add_at_once("show_hud",
+                         [](const BridgeCall&) -> BridgeAnswer { throw std::runtime_error("no display"); });
     const std::pair<const char*, BridgeAnswer> cases[] = {
         {"plugin:nothing|here", BridgeError{"unknown command `plugin:nothing|here`"}},
         {"plugin:store|get", BridgeError{"invalid argument `name` for command `plugin:store|get`: missing"}},
@@ -114,7 +115,8 @@ TEST(CommandRegistry, BuildsItsErrorsInOneWayForEveryKindOfHandler)
 TEST(CommandRegistry, HandlersSeeTheCallingWindow)
 {
     CommandRegistry registry;
-    registry.add_at_once("show_hud", [](const BridgeCall& call) -> BridgeAnswer { return Json(call.window); });
+    registry.add_at_once("show_hud",
+                         [](const BridgeCall& call) -> BridgeAnswer { return Json(call.window); });
     EXPECT_EQ(testing::answer_now(registry, "show_hud", Json::object(), "hud"), BridgeAnswer(Json("hud")));
 }
 

@@ -57,7 +57,8 @@ TEST_F(StartOauthLoopback, TheTokensGoToTheWindowThatAskedForTheSignIn)
     boost::asio::io_context context;
     boost::asio::ip::tcp::socket socket(context);
     socket.connect({boost::asio::ip::address_v4::loopback(), std::get<Json>(answer).get<std::uint16_t>()});
-    boost::asio::write(socket, boost::asio::buffer(std::string("GET /?accessToken=a&refreshToken=r HTTP/1.1\r\n\r\n")));
+    boost::asio::write(
+        socket, boost::asio::buffer(std::string("GET /?accessToken=a&refreshToken=r HTTP/1.1\r\n\r\n")));
     ASSERT_TRUE(emitter.wait_for("oauth-tokens", 1));
     EXPECT_EQ(emitter.events().front().label, "another-window");
 }

@@ -31,7 +31,8 @@ struct PollTimerCommands : ::testing::Test {
     // `interval` is JSON text, read as the page's arguments would be.
     BridgeAnswer start(const std::string& interval)
     {
-        return testing::answer_now(table, "start_poll_timer", Json::parse(R"({"intervalMs":)" + interval + "}"));
+        return testing::answer_now(table, "start_poll_timer",
+                                   Json::parse(R"({"intervalMs":)" + interval + "}"));
     }
     std::size_t ticks() const { return emitter.count("poll-tick"); }
 };
@@ -48,7 +49,8 @@ TEST_F(PollTimerCommands, TheFirstTickIsImmediateAndGoesToSettings)
 
 TEST_F(PollTimerCommands, TicksGoToTheWindowThatStartedTheTimer)
 {
-    EXPECT_EQ(testing::answer_now(table, "start_poll_timer", {{"intervalMs", 3600000u}}, "another-window"), null_result);
+    EXPECT_EQ(testing::answer_now(table, "start_poll_timer", {{"intervalMs", 3600000u}}, "another-window"),
+              null_result);
     ASSERT_TRUE(emitter.wait_for("poll-tick", 1, 10s));
     EXPECT_EQ(emitter.events().front().label, "another-window");
 }
@@ -78,8 +80,9 @@ TEST_F(PollTimerCommands, StopAndAZeroPeriodLeaveNoTimerTicking)
     for (const char* how : {"stop", "zero"}) {
         start("10");
         ASSERT_TRUE(emitter.wait_for("poll-tick", ticks() + 2));
-        auto result =
-            std::string(how) == "stop" ? testing::answer_now(table, "stop_poll_timer", Json::object()) : start("0");
+        auto result = std::string(how) == "stop"
+                          ? testing::answer_now(table, "stop_poll_timer", Json::object())
+                          : start("0");
         EXPECT_EQ(result, null_result);
         auto after = ticks();
         std::this_thread::sleep_for(100ms);

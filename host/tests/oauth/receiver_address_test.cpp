@@ -63,7 +63,8 @@ TEST(ReceiverAddress, OnlyLoopbackReachesIt)
 {
     Runtime runtime{1};
     testing::RecordingEmitter emitter;
-    auto started = SignInReceiver::start(runtime.executor(), emitter, "settings", {std::chrono::milliseconds(200)});
+    auto started =
+        SignInReceiver::start(runtime.executor(), emitter, "settings", {std::chrono::milliseconds(200)});
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<SignInReceiver>>(started));
     auto port = std::get<std::unique_ptr<SignInReceiver>>(started)->port();
 

@@ -51,7 +51,8 @@ struct LinkFixture : ::testing::Test {
     std::unique_ptr<TrainerLink> connect(std::uint16_t port, std::string code = "4711",
                                          std::chrono::milliseconds turn = 5s)
     {
-        return std::make_unique<TrainerLink>(runtime.executor(), emitter, "settings", LinkTarget{"127.0.0.1", port, code},
+        return std::make_unique<TrainerLink>(runtime.executor(), emitter, "settings",
+                                             LinkTarget{"127.0.0.1", port, code},
                                              LinkOptions{turn, log.sink()});
     }
 };
@@ -136,7 +137,8 @@ TEST_F(LinkFixture, AMessagePastTheSizeLimitEndsTheLinkAndOneAtTheLimitPasses)
         SCOPED_TRACE(c.name);
         RecordingEmitter events;
         TestPeer peer({.send = {{c.text, json_of_size(c.size)}, {true, R"({"type":"after"})"}}});
-        auto link = std::make_unique<TrainerLink>(runtime.executor(), events, "settings", LinkTarget{"127.0.0.1", peer.port(), "1"},
+        auto link = std::make_unique<TrainerLink>(runtime.executor(), events, "settings",
+                                                  LinkTarget{"127.0.0.1", peer.port(), "1"},
                                                   LinkOptions{5s, log.sink()});
         if (c.forwarded_then_open) {
             ASSERT_TRUE(events.wait_for("ws-message", 2));
@@ -176,8 +178,9 @@ TEST_F(LinkFixture, NothingListeningMeansConnectingThenClosed)
 
 TEST_F(LinkFixture, AnUnresolvableHostMeansConnectingThenClosed)
 {
-    auto link = std::make_unique<TrainerLink>(
-        runtime.executor(), emitter, "settings", LinkTarget{"no such host.invalid", 1, "c"}, LinkOptions{5s, log.sink()});
+    auto link = std::make_unique<TrainerLink>(runtime.executor(), emitter, "settings",
+                                              LinkTarget{"no such host.invalid", 1, "c"},
+                                              LinkOptions{5s, log.sink()});
     ASSERT_TRUE(emitter.wait_for("ws-state", 2));
     EXPECT_EQ(states(emitter), (Strings{"connecting", "closed"}));
 }

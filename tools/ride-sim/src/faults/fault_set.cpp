@@ -93,7 +93,8 @@ std::optional<std::string> applyFaultPatch(FaultSet& faults, const nlohmann::jso
             }
         } else {
             return "unknown fault \"" + key +
-                   "\" (known: lanDrop, trainerSilent, lanGarbage, serviceOutage, staleFeed, refreshRejected, "
+                   "\" (known: lanDrop, trainerSilent, lanGarbage, serviceOutage, staleFeed, "
+                   "refreshRejected, "
                    "errorStatus, errorPaths, slowMs, stop)";
         }
     }

@@ -5,7 +5,7 @@ SANITIZED_BUILD ?= build-asan
 FUZZ_SECONDS ?= 120
 FUZZ_SMOKE_SECONDS ?= 2
 
-.PHONY: bench deps deps-test web configure host build test test-host test-web test-e2e test-asan sanitized fuzz fuzz-smoke demo install package release soak clean
+.PHONY: bench deps deps-test check-format web configure host build test test-host test-web test-e2e test-asan sanitized fuzz fuzz-smoke demo install package release soak clean
 
 # What building needs; deps-test adds the run-time and test desktop (displays, compositors, a browser).
 deps:
@@ -26,7 +26,11 @@ host: configure
 build: host
 
 test: build deps-test
-	$(MAKE) test-web test-host test-asan fuzz-smoke test-e2e
+	$(MAKE) check-format test-web test-host test-asan fuzz-smoke test-e2e
+
+# C++ layout (clang-format) over host/ and tools/.
+check-format:
+	bash scripts/check-format.sh
 
 test-web:
 	cd web && npx vitest run
@@ -35,13 +39,14 @@ test-host:
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The host's non-GUI libraries and the simulator under AddressSanitizer + UBSan (clang), which
-# also builds the fuzz targets. Tests labelled gui (windows, web views) run in the Release build only.
+# also builds the fuzz targets. Only the tests labelled sanitized are built and run there; the others
+# (windows, tray, web views) run in the Release build only.
 sanitized: deps
 	bash scripts/sanitized-build.sh $(SANITIZED_BUILD) $(JOBS)
 
 test-asan: sanitized
 	cd $(SANITIZED_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -E '_NOT_BUILT' -LE gui
+	  ctest --output-on-failure -j $(JOBS) -L sanitized
 
 fuzz: sanitized
 	bash fuzz/run.sh $(SANITIZED_BUILD) $(FUZZ_SECONDS)

@@ -5,10 +5,14 @@ SANITIZED_BUILD ?= build-asan
 FUZZ_SECONDS ?= 120
 FUZZ_SMOKE_SECONDS ?= 2
 
-.PHONY: bench deps web configure host build test test-host test-web test-e2e test-asan sanitized fuzz fuzz-smoke demo install package release soak clean
+.PHONY: bench deps deps-test check-format web configure host build test test-host test-web test-e2e test-asan sanitized fuzz fuzz-smoke demo install package release soak clean
 
+# What building needs; deps-test adds the run-time and test desktop (displays, compositors, a browser).
 deps:
 	bash scripts/install-deps.sh
+
+deps-test:
+	bash scripts/install-deps.sh --test
 
 web: deps
 	cd web && npm run build
@@ -23,8 +27,12 @@ host: configure
 
 build: host
 
-test: build
-	$(MAKE) test-web test-host test-asan fuzz-smoke test-e2e
+test: build deps-test
+	$(MAKE) check-format test-web test-host test-asan fuzz-smoke test-e2e
+
+# C++ layout (clang-format) over host/ and tools/.
+check-format:
+	bash scripts/check-format.sh
 
 test-web:
 	cd web && npx vitest run
@@ -33,13 +41,14 @@ test-host:
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The host's non-GUI libraries and the simulator under AddressSanitizer + UBSan (clang), which
-# also builds the fuzz targets. Tests labelled gui (windows, web views) run in the Release build only.
+# also builds the fuzz targets. Only the tests labelled sanitized are built and run there; the others
+# (windows, tray, web views) run in the Release build only.
 sanitized: deps
 	bash scripts/sanitized-build.sh $(SANITIZED_BUILD) $(JOBS)
 
 test-asan: sanitized
 	cd $(SANITIZED_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -E '_NOT_BUILT' -LE gui
+	  ctest --output-on-failure -j $(JOBS) -L sanitized
 
 fuzz: sanitized
 	bash fuzz/run.sh $(SANITIZED_BUILD) $(FUZZ_SECONDS)
@@ -47,19 +56,19 @@ fuzz: sanitized
 fuzz-smoke: sanitized
 	bash fuzz/run.sh $(SANITIZED_BUILD) $(FUZZ_SMOKE_SECONDS)
 
-test-e2e:
+test-e2e: deps-test
 	bash e2e/run.sh
 
 # Benchmarks: figures and ratios into bench/RESULTS.md; never part of `test`.
-bench: build
+bench: build deps-test
 	bash bench/run.sh
 
 # Soak: an eight-hour ride at SOAK_TIME_FACTOR (default 20) with LAN drops; tens of minutes.
-soak: build
+soak: build deps-test
 	bash soak/run.sh
 
 # The demo needs the web bundle, the application and the simulator; the tests are left unbuilt.
-demo: configure
+demo: configure deps-test
 	cmake --build $(BUILD) -j $(JOBS) --target orvane ride-sim
 	bash scripts/demo.sh
 

@@ -14,13 +14,13 @@ import { serveUi } from "./lib/static-server.mjs";
 import { overlayViewReady, pageUri, sleep, startChromium, startOrvaneSignedIn, startOverlayView, startTwoView, twoViewReady, until }
   from "./lib/subjects.mjs";
 import { root } from "../e2e/harness.mjs";
+import { RIDE_PANELS } from "../e2e/contract.mjs";
 
 const SETTLE_MS = 10000;
 // The count-down before the ride takes about ten seconds after the LAN link opens.
 const RIDE_SETTLE_MS = 15000;
 const WINDOW_SECONDS = 30;
 const STILL_SECONDS = 10;
-const RIDE_PANELS = ["power", "totalTime", "intervals", "misc", "messages", "rideGraph"];
 
 /** The 1-minute load average. */
 const load = () => Number(readFileSync("/proc/loadavg", "utf8").split(" ")[0]);

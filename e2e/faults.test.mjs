@@ -18,6 +18,7 @@ import { signInByLink } from "./sign-in.mjs";
 import { gapsBetween, simControl } from "./sim.mjs";
 import { trayStates, waitForTray } from "./tray.mjs";
 import { differingPixels, findWindows, screenshot, sleep, waitFor, waitForAsync, windowInfo } from "./x11.mjs";
+import { PANEL_KEYS } from "./contract.mjs";
 
 const TIME_FACTOR = 10;
 // The power tiles at the top right of the 1920 x 1080 screen.
@@ -29,12 +30,7 @@ mkdirSync(shots, { recursive: true });
 const desktop = privateDesktop();
 const authFile = join(desktop.dataFolder, "auth.json");
 const prefsFile = join(desktop.dataFolder, "hud-prefs.json");
-const PREFS = {
-  visibility: {
-    distance: true, elevationProfile: true, gradient: true, intervals: true, messages: true, misc: true,
-    power: true, rideGraph: true, routeMap: true, segment: false, totalTime: true,
-  },
-};
+const PREFS = { visibility: { ...Object.fromEntries(PANEL_KEYS.map((key) => [key, true])), segment: false } };
 const secrets = secretWatch(authFile);
 const logs = {};
 let sim, control, app, output, stored, webProcesses;

@@ -13,6 +13,7 @@ import { assertRunLeakedNothing, secretWatch, separateOutput } from "./secrets.m
 import { pressSignIn } from "./settings-window.mjs";
 import { signInByLink } from "./sign-in.mjs";
 import { gapsBetween, median, simControl } from "./sim.mjs";
+import { PANEL_KEYS } from "./contract.mjs";
 import { activate, trayStates } from "./tray.mjs";
 import {
   clickAt, colourBox, colourShare, cropPicture, differingPixels, findWindows, regionColours, screenshot, sleep, unmap, waitFor,
@@ -192,7 +193,7 @@ step("shows a heart-rate interval", async () => {
   }, 5000, 250);
 });
 
-step("the tray hides a panel at once and stores all eleven panel flags", async () => {
+step("the tray hides a panel at once and stores every panel's flag", async () => {
   assert.equal(trayStates().totalTime, true);
   assert.ok(colourShare(shoot("4-before-toggle.png"), ELAPSED_TILE, PAPER) > 0.3, "the elapsed-time tile shows");
 
@@ -202,10 +203,7 @@ step("the tray hides a panel at once and stores all eleven panel flags", async (
   assert.equal(trayStates().totalTime, false, "the menu shows it unticked");
 
   const { visibility } = await waitFor("hud-prefs.json", () => existsSync(prefsFile) && readJson(prefsFile));
-  assert.deepEqual(Object.keys(visibility).sort(), [
-    "distance", "elevationProfile", "gradient", "intervals", "messages", "misc", "power", "rideGraph", "routeMap",
-    "segment", "totalTime",
-  ]);
+  assert.deepEqual(Object.keys(visibility).sort(), [...PANEL_KEYS].sort());
   assert.deepEqual(Object.entries(visibility).filter(([, shown]) => shown !== true), [["totalTime", false]]);
 });
 

@@ -1,22 +1,34 @@
 #!/usr/bin/env bash
-# Installs everything the build, the product and the tests need on Debian 12, as root.
-# Safe to run again: apt skips what is installed, npm ci only runs when the lock changed.
+# Installs what the build needs on Debian 12, as root; with --test also what the product needs
+# at run time and what the tests, the demo and the benchmarks run on (displays, compositors, a
+# browser, a keyring). Safe to run again: apt skips what is installed, npm ci only runs when the
+# lock changed.
+# Usage: install-deps.sh [--test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-APT_PACKAGES=(
+with_tests=false
+case "${1:-}" in
+  --test) with_tests=true ;;
+  "") ;;
+  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+esac
+
+BUILD_PACKAGES=(
   # build
   build-essential cmake pkg-config clang clang-format libclang-rt-14-dev
   # host libraries
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libgtk-layer-shell-dev
   libboost-dev nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libarchive-dev
   libbrotli-dev libsecret-1-dev libgtest-dev libgmock-dev
-  # node for the UI build, when the machine has none
+  # packages and releases: metainfo and desktop entry checks, shared-library dependencies, signing
+  appstream desktop-file-utils dpkg-dev minisign
+  # node for the UI build, when the machine has none (below)
+)
+TEST_PACKAGES=(
   # run time and tests: display, compositor, session bus, screenshots, keyring
   xvfb xcompmgr x11-utils xdotool imagemagick dbus dbus-x11 at-spi2-core
-  gnome-keyring libsecret-tools systemd minisign
-  # packaging: metainfo and desktop entry checks, shared-library dependencies
-  appstream desktop-file-utils dpkg-dev
+  gnome-keyring libsecret-tools systemd
   # the SVG loader for the tray icons (also a dependency of the package)
   librsvg2-common
   # WebKitGTK's sandbox for the pages' web processes (also dependencies of the package)
@@ -29,8 +41,10 @@ APT_PACKAGES=(
   openbox tint2
 )
 
+wanted=("${BUILD_PACKAGES[@]}")
+$with_tests && wanted+=("${TEST_PACKAGES[@]}")
 missing=()
-for p in "${APT_PACKAGES[@]}"; do
+for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 command -v node >/dev/null || missing+=(nodejs npm)

@@ -17,12 +17,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DORVANE_FUZZ=ON >/dev/null
 
-# No windows, tray or web views here: only what runs without a display. The simulator's network
-# shells use Boost coroutines, which Boost 1.74 enables for GCC only: its core is tested here.
-targets=(
-  config_tests app_tests bridge_tests windows_tests commands_tests oauth_tests trainer_link_tests facilities_tests
-  secret_service_tests keyring_unlock_tests opener_launch_tests page_facilities_tests updater_tests
-  ride_sim_core_tests
-)
-[[ -f fuzz/CMakeLists.txt ]] && targets+=(fuzz_targets)
-cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+# The test programs labelled `sanitized` beside their ctest entry (cmake/OrvaneTest.cmake): no
+# windows, tray or web views, only what runs without a display. The simulator's network shells use
+# Boost coroutines, which Boost 1.74 enables for GCC only: only its core carries the label.
+cmake --build "$build" -j "$jobs" --target tests-sanitized fuzz_targets

@@ -101,12 +101,17 @@ async function main() {
     const panel = await box(page, '[data-testid="segment-panel"]');
     check("segment panel at most 240 px", panel?.width, (w) => w > 0 && w <= 240);
     check("segment name scrolls", await count(page, '[data-marquee="scrolling"]'), 1);
-    const shift = () => page.evaluate(() => document.querySelector('[data-marquee="scrolling"] > span:last-child').style.transform);
-    const before = await shift();
+    // Where the name is drawn (not what its style asks for): the left edge of its first copy.
+    const nameLeft = () =>
+      page.evaluate(() => document.querySelector('[data-marquee="scrolling"] > span:last-child > span')?.getBoundingClientRect().left);
     // The name steps with the HUD clock's ticks, once a second; the page's time is fixed, so move it on.
-    await page.clock.setFixedTime(at + 1000);
-    await page.waitForTimeout(1100);
-    check("segment name moves left", [before, await shift()], ([a, b]) => a !== b && b.startsWith("translateX(-"));
+    const lefts = [await nameLeft()];
+    for (const step of [1, 2]) {
+      await page.clock.setFixedTime(at + step * 1000);
+      await page.waitForTimeout(1100);
+      lefts.push(await nameLeft());
+    }
+    check("segment name drawn further left at each of two steps", lefts, ([a, b, c]) => b < a - 1 && c < b - 1);
     check("gradient reads 6.2%", await page.evaluate(() => document.body.textContent.includes("6.2%")), true);
     check("distance reads 19.4/42.0", await page.evaluate(() => document.body.textContent.includes("19.4/42.0")), true);
     await page.screenshot({ path: join(shots, "route-ride.png") });

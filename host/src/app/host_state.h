@@ -10,15 +10,14 @@ namespace orvane {
 // A running piece of background work (a timer task, a network link, a child process).
 // Dropping the handle stops the work; a stopped task emits nothing more.
 class TaskHandle {
-public:
+  public:
     virtual ~TaskHandle() = default;
 };
 
 // One lock around one optional handle. The lock is held only while the handle is swapped,
 // never while the old handle is being stopped.
-template <class Handle>
-class Guarded {
-public:
+template <class Handle> class Guarded {
+  public:
     // Puts `next` in place and returns what was held before (to be dropped by the caller).
     std::optional<Handle> replace(Handle next)
     {
@@ -40,14 +39,13 @@ public:
     }
 
     // Runs `f` on the held optional under the lock; `f` must not block.
-    template <class F>
-    auto with(F&& f)
+    template <class F> auto with(F&& f)
     {
         std::lock_guard lock(mutex_);
         return f(value_);
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::optional<Handle> value_;
 };

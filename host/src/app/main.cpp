@@ -1,3 +1,6 @@
 #include "app/app.h"
 
-int main(int argc, char** argv) { return orvane::run(argc, argv); }
+int main(int argc, char** argv)
+{
+    return orvane::run(argc, argv);
+}

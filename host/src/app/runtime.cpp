@@ -8,7 +8,10 @@ Runtime::Runtime(unsigned threads) : guard_(boost::asio::make_work_guard(context
         threads_.emplace_back([this] { context_.run(); });
 }
 
-Runtime::~Runtime() { shutdown(); }
+Runtime::~Runtime()
+{
+    shutdown();
+}
 
 void Runtime::shutdown()
 {

@@ -12,7 +12,7 @@ namespace orvane {
 // The shared multi-threaded async runtime on which the host's timers and network tasks run.
 // Work posted here never touches GTK; it reaches the main loop through the EventEmitter.
 class Runtime {
-public:
+  public:
     explicit Runtime(unsigned threads = 2);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -24,7 +24,7 @@ public:
     // Stops the loop and joins the threads; called by the destructor.
     void shutdown();
 
-private:
+  private:
     boost::asio::io_context context_;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> guard_;
     std::vector<std::thread> threads_;

@@ -15,8 +15,6 @@ class EmitGate {
   public:
     EmitGate(EventEmitter& emitter, std::string window) : emitter_(emitter), window_(std::move(window)) {}
 
-    const std::string& window() const { return window_; }
-
     // Emits unless the gate is closed; returns whether the event was handed over.
     bool emit(std::string_view event, const nlohmann::json& payload)
     {

@@ -19,7 +19,7 @@ inline constexpr std::string_view ride_engine_window = windows::settings;
 // Safe to call from any thread: implementations hand the delivery to the main loop.
 // A window that does not exist simply receives nothing.
 class EventEmitter {
-public:
+  public:
     virtual ~EventEmitter() = default;
     virtual void emit_to(std::string_view window_label, std::string_view event,
                          const nlohmann::json& payload) = 0;

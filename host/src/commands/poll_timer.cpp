@@ -58,7 +58,8 @@ class PollTimer::Task : public std::enable_shared_from_this<Task> {
 
 PollTimer::PollTimer(asio::any_io_executor executor, EventEmitter& emitter, std::string window,
                      std::chrono::milliseconds period)
-    : gate_(std::make_shared<EmitGate>(emitter, std::move(window))), task_(std::make_shared<Task>(executor, gate_, period))
+    : gate_(std::make_shared<EmitGate>(emitter, std::move(window))),
+      task_(std::make_shared<Task>(executor, gate_, period))
 {
     task_->start();
 }

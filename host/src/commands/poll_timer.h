@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bridge/emit_gate.h"
 #include "app/host_state.h"
+#include "bridge/emit_gate.h"
 
 #include <boost/asio/any_io_executor.hpp>
 

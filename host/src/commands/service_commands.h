@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bridge/command_registry.h"
-#include "bridge/event_emitter.h"
 #include "app/host_state.h"
 #include "app/runtime.h"
+#include "bridge/command_registry.h"
+#include "bridge/event_emitter.h"
 #include "oauth/loopback_receiver.h"
 #include "platform/idle_inhibition.h"
 #include "trainer_link/trainer_link.h"
@@ -21,8 +21,8 @@ struct ServiceOptions {
     ReceiverOptions receiver;
     // The program that keeps the machine awake while it runs (argv[0] is looked up on PATH).
     std::vector<std::string> sleep_guard_command{"systemd-inhibit", "--what=idle:sleep",
-                                          "--who=Orvane",    "--why=Ride in progress",
-                                          "sleep",           "infinity"};
+                                                 "--who=Orvane",    "--why=Ride in progress",
+                                                 "sleep",           "infinity"};
     // The desktop's own idle inhibitions, held with the sleep guard's child (none when empty).
     std::function<std::unique_ptr<IdleInhibition>()> inhibit_idle;
 };
@@ -30,7 +30,7 @@ struct ServiceOptions {
 // Registers the commands backed by the host services: the poll timer, the sleep guard, the
 // trainer link and the sign-in loopback receiver. Their events go through `emitter` to the
 // window whose call started them.
-void add_service_commands(CommandRegistry& registry, HostState& state, Runtime& runtime, EventEmitter& emitter,
-                          ServiceOptions options = {});
+void add_service_commands(CommandRegistry& registry, HostState& state, Runtime& runtime,
+                          EventEmitter& emitter, ServiceOptions options = {});
 
 } // namespace orvane

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "bridge/command_registry.h"
 #include "config/app_config.h"
 #include "facilities/autostart.h"
 #include "facilities/http_client.h"
 #include "facilities/keyring_vault.h"
 #include "facilities/store.h"
-#include "bridge/command_registry.h"
 
 #include <cstdint>
 #include <functional>

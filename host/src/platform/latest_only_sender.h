@@ -11,7 +11,7 @@ namespace orvane {
 // kept and follows it. A page that falls behind thus gets the latest state instead of a queue
 // that grows without bound.
 class LatestOnlySender {
-public:
+  public:
     // `send` delivers a message and calls `done` once the page has taken it in.
     using Send = std::function<void(const std::string& message, std::function<void()> done)>;
 
@@ -21,7 +21,7 @@ public:
 
     bool in_flight() const { return in_flight_; }
 
-private:
+  private:
     void send_now(std::string message);
 
     Send send_;

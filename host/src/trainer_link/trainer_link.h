@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bridge/emit_gate.h"
 #include "app/host_state.h"
+#include "bridge/emit_gate.h"
 #include "trainer_link/diagnostic_log.h"
 
 #include <boost/asio/any_io_executor.hpp>
@@ -49,8 +49,8 @@ struct LinkOptions {
 // link drops its connection at once; it emits nothing more.
 class TrainerLink final : public TaskHandle {
   public:
-    TrainerLink(boost::asio::any_io_executor executor, EventEmitter& emitter, std::string window, LinkTarget target,
-                LinkOptions options = {});
+    TrainerLink(boost::asio::any_io_executor executor, EventEmitter& emitter, std::string window,
+                LinkTarget target, LinkOptions options = {});
     ~TrainerLink() override;
     TrainerLink(const TrainerLink&) = delete;
     TrainerLink& operator=(const TrainerLink&) = delete;

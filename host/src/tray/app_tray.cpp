@@ -16,7 +16,8 @@ std::unique_ptr<Tray> install_app_tray(const nlohmann::json& visibility, const n
     if (!app || !GTK_IS_APPLICATION(app))
         throw TrayError("the tray needs a running GtkApplication");
 
-    TrayMenuHandler handler(emitter, {std::move(show_settings), [app](int status) {
+    TrayMenuHandler handler(emitter, {std::move(show_settings),
+                                      [app](int status) {
                                           // Leaving the event loop lets every owner stop its work.
                                           if (status == 0)
                                               g_application_quit(app);
@@ -26,7 +27,8 @@ std::unique_ptr<Tray> install_app_tray(const nlohmann::json& visibility, const n
                                       [&display](const std::string& name) { display.choose(name); }});
     auto icon_folder = std::filesystem::path(g_get_user_runtime_dir()) / std::string(app_id) / "icons";
     return std::make_unique<Tray>(
-        GTK_APPLICATION(app), app_id, tray_menu_entries(visibility, hud_size, hud_display_menu(display.chosen(), display.display_names())),
+        GTK_APPLICATION(app), app_id,
+        tray_menu_entries(visibility, hud_size, hud_display_menu(display.chosen(), display.display_names())),
         [handler = std::move(handler)](std::string_view id, std::optional<bool> mark) { handler(id, mark); },
         icon_folder);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bridge/event_emitter.h"
-#include "windows/hud_display_choice.h"
 #include "tray/tray.h"
+#include "windows/hud_display_choice.h"
 
 #include <nlohmann/json.hpp>
 

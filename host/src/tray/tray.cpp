@@ -31,9 +31,9 @@ struct Tray::Item {
     Tray* tray;
     std::string id;
     std::unique_ptr<GSimpleAction, ObjectUnref> action; // a radio group's items share theirs
-    GtkWidget* widget = nullptr; // owned by the menu
-    bool syncing = false;        // set while the action's state is copied onto the check item
-    std::string group = {};      // radio items: the group, whose action's state is the chosen item's id
+    GtkWidget* widget = nullptr;                        // owned by the menu
+    bool syncing = false;   // set while the action's state is copied onto the check item
+    std::string group = {}; // radio items: the group, whose action's state is the chosen item's id
 };
 
 std::string Tray::action_name(std::string_view id)
@@ -98,9 +98,11 @@ void Tray::append_entries(GtkWidget* menu, const std::vector<TrayEntry>& entries
         if (first_of_group) {
             action = G_SIMPLE_ACTION(g_object_ref(first_of_group->action.get()));
         } else if (radio) {
-            action = g_simple_action_new_stateful(name.c_str(), G_VARIANT_TYPE_STRING, g_variant_new_string(""));
+            action =
+                g_simple_action_new_stateful(name.c_str(), G_VARIANT_TYPE_STRING, g_variant_new_string(""));
         } else if (entry.kind == TrayEntry::Kind::check) {
-            action = g_simple_action_new_stateful(name.c_str(), nullptr, g_variant_new_boolean(entry.checked));
+            action =
+                g_simple_action_new_stateful(name.c_str(), nullptr, g_variant_new_boolean(entry.checked));
         } else {
             action = g_simple_action_new(name.c_str(), nullptr);
         }
@@ -156,10 +158,11 @@ void Tray::replace_submenu(const TrayEntry& entry)
         return;
     auto& [submenu, children] = found->second;
     auto same_item = [](const TrayEntry& a, const TrayEntry& b) {
-        return a.kind == b.kind && a.id == b.id && a.label == b.label && a.enabled == b.enabled && a.group == b.group;
+        return a.kind == b.kind && a.id == b.id && a.label == b.label && a.enabled == b.enabled &&
+               a.group == b.group;
     };
-    const bool same_items = std::equal(children.begin(), children.end(), entry.children.begin(),
-                                       entry.children.end(), same_item);
+    const bool same_items =
+        std::equal(children.begin(), children.end(), entry.children.begin(), entry.children.end(), same_item);
     children = entry.children;
     if (same_items) {
         // Only the choice moved: the group's state carries it to the radio items.

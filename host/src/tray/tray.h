@@ -25,8 +25,8 @@ struct TrayError : std::runtime_error {
 // interface; panel items are boolean stateful actions whose state is the check mark. Tray hosts
 // draw the menu from its dbusmenu export, which mirrors a GtkMenu: panel items are check items
 // kept in step with their actions both ways, the others plain items. A radio group (the HUD's
-// size, its display) is one action whose string state is the chosen item's id, shown as radio items in a submenu. The icon is the hill
-// image, written once into `icon_folder` and shown as a symbolic icon.
+// size, its display) is one action whose string state is the chosen item's id, shown as radio items in a
+// submenu. The icon is the hill image, written once into `icon_folder` and shown as a symbolic icon.
 class Tray {
   public:
     // Called for every chosen item, with its check mark after the click (nothing for plain items).

@@ -17,7 +17,8 @@ void TrayMenuHandler::operator()(std::string_view id, std::optional<bool> check_
         hooks_.show_settings();
     } else if (is_panel_key(id)) {
         if (check_mark)
-            emitter_.emit_to(windows::hud, events::hud_visibility_toggle, {{"group", id}, {"visible", *check_mark}});
+            emitter_.emit_to(windows::hud, events::hud_visibility_toggle,
+                             {{"group", id}, {"visible", *check_mark}});
     } else if (auto size = hud_size_of(id)) {
         // Only the chosen item of the group reports a mark.
         if (check_mark.value_or(false)) {

@@ -16,8 +16,13 @@ bool ticked(const nlohmann::json& visibility, std::string_view key)
 void add_panels(std::vector<TrayEntry>& entries, const auto& panels, const nlohmann::json& visibility)
 {
     for (const auto& panel : panels)
-        entries.push_back({TrayEntry::Kind::check, std::string(panel.key), std::string(panel.label), true,
-                           ticked(visibility, panel.key), {}, {}});
+        entries.push_back({TrayEntry::Kind::check,
+                           std::string(panel.key),
+                           std::string(panel.label),
+                           true,
+                           ticked(visibility, panel.key),
+                           {},
+                           {}});
 }
 
 } // namespace
@@ -46,14 +51,29 @@ TrayEntry hud_display_menu(std::string_view chosen, const std::vector<std::strin
 {
     const std::string group(hud_display_group);
     TrayEntry menu{TrayEntry::Kind::submenu, "hud_display_menu", "Display", true, false, {}, {}};
-    menu.children.push_back(
-        {TrayEntry::Kind::radio, std::string(primary_item), "Primary display", true, chosen.empty(), group, {}});
+    menu.children.push_back({TrayEntry::Kind::radio,
+                             std::string(primary_item),
+                             "Primary display",
+                             true,
+                             chosen.empty(),
+                             group,
+                             {}});
     for (const auto& name : displays)
-        menu.children.push_back({TrayEntry::Kind::radio, std::string(display_item_prefix) + name, name, true,
-                                 name == chosen, group, {}});
+        menu.children.push_back({TrayEntry::Kind::radio,
+                                 std::string(display_item_prefix) + name,
+                                 name,
+                                 true,
+                                 name == chosen,
+                                 group,
+                                 {}});
     if (!chosen.empty() && std::find(displays.begin(), displays.end(), chosen) == displays.end())
-        menu.children.push_back({TrayEntry::Kind::radio, std::string(display_item_prefix) + std::string(chosen),
-                                 std::string(chosen) + " (not connected)", false, true, group, {}});
+        menu.children.push_back({TrayEntry::Kind::radio,
+                                 std::string(display_item_prefix) + std::string(chosen),
+                                 std::string(chosen) + " (not connected)",
+                                 false,
+                                 true,
+                                 group,
+                                 {}});
     return menu;
 }
 
@@ -76,8 +96,13 @@ std::vector<TrayEntry> tray_menu_entries(const nlohmann::json& visibility, const
     const long long chosen = stored_size_valid ? hud_size.get<long long>() : hud_sizes.front();
     TrayEntry sizes{TrayEntry::Kind::submenu, "hud_size_menu", "HUD size", true, false, {}, {}};
     for (int size : hud_sizes)
-        sizes.children.push_back({TrayEntry::Kind::radio, std::string(hud_size_group) + "_" + std::to_string(size),
-                                  std::to_string(size) + " %", true, size == chosen, std::string(hud_size_group), {}});
+        sizes.children.push_back({TrayEntry::Kind::radio,
+                                  std::string(hud_size_group) + "_" + std::to_string(size),
+                                  std::to_string(size) + " %",
+                                  true,
+                                  size == chosen,
+                                  std::string(hud_size_group),
+                                  {}});
     std::vector<TrayEntry> entries;
     add_panels(entries, panels::ride, visibility);
     entries.push_back(separator);

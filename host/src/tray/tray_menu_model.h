@@ -27,8 +27,8 @@ struct TrayEntry {
     std::string id;    // empty for separators
     std::string label; // empty for separators
     bool enabled = true;
-    bool checked = false;             // check and radio items
-    std::string group{};              // radio items: the group (one choice among its items)
+    bool checked = false;              // check and radio items
+    std::string group{};               // radio items: the group (one choice among its items)
     std::vector<TrayEntry> children{}; // submenus
     bool operator==(const TrayEntry&) const = default;
 };

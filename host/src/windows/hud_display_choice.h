@@ -12,8 +12,8 @@ namespace orvane {
 
 // The display the rider chose for the HUD, by name, "" for the primary display. A new choice
 // is stored, moves the HUD at once (shown or not, without hiding it) and goes to the settings
-// page (events::hud_display_change to the ride engine's window); when displays come or go the HUD moves to where the choice now puts it: to the primary
-// display while the chosen one is away, back when it returns.
+// page (events::hud_display_change to the ride engine's window); when displays come or go the HUD moves to
+// where the choice now puts it: to the primary display while the chosen one is away, back when it returns.
 class HudDisplayChoice {
   public:
     using StoreChoice = std::function<void(const std::string& name)>;

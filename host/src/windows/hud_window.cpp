@@ -46,7 +46,7 @@ void create_hud(Shell& shell)
     if (!shell.create_window(options))
         return;
     shell.set_ignore_mouse(windows::hud, true);
-    float_above_fullscreen(shell, windows::hud);
+    shell.float_above_others(windows::hud);
 }
 
 void place_hud(Shell& shell, std::string_view chosen)
@@ -70,17 +70,12 @@ void show_hud(Shell& shell, std::string_view chosen)
     place_hud(shell, chosen);
     shell.set_ignore_mouse(windows::hud, true);
     shell.show(windows::hud);
-    float_above_fullscreen(shell, windows::hud);
+    shell.float_above_others(windows::hud);
 }
 
 void hide_hud(Shell& shell)
 {
     shell.hide(windows::hud);
-}
-
-void float_above_fullscreen(Shell& shell, std::string_view label)
-{
-    shell.float_above_others(label);
 }
 
 } // namespace orvane

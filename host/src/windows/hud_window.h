@@ -34,7 +34,5 @@ void place_hud(Shell& shell, std::string_view chosen);
 // Places the HUD on its display, makes it click-through, shows it and raises it again.
 void show_hud(Shell& shell, std::string_view chosen = {});
 void hide_hud(Shell& shell);
-// Keeps the window above every other one, full-screen windows included, on every workspace.
-void float_above_fullscreen(Shell& shell, std::string_view label);
 
 } // namespace orvane

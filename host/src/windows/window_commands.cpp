@@ -19,7 +19,8 @@ void add_window_commands(CommandRegistry& registry, Shell& shell, HudDisplayChoi
         show_settings(shell);
         return Json(nullptr);
     });
-    registry.add_at_once(commands::hud_display, [&display](const BridgeCall&) -> BridgeAnswer { return display.state(); });
+    registry.add_at_once(commands::hud_display,
+                         [&display](const BridgeCall&) -> BridgeAnswer { return display.state(); });
     registry.add_at_once(commands::choose_hud_display, [&display](const BridgeCall& call) -> BridgeAnswer {
         display.choose(arg_string(call.args, "name"));
         return display.state();

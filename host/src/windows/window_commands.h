@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bridge/command_registry.h"
-#include "windows/hud_display_choice.h"
 #include "platform/shell.h"
+#include "windows/hud_display_choice.h"
 
 namespace orvane {
 

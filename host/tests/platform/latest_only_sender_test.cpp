@@ -53,7 +53,8 @@ TEST(LatestOnlySender, KeepsOnlyTheNewestWhileOneIsOnItsWayAndSendsItNext)
     EXPECT_EQ(page.received, std::vector<std::string>{"1"}) << "nothing more while the first is on its way";
 
     page.finish_oldest();
-    EXPECT_EQ(page.received, (std::vector<std::string>{"1", "4"})) << "the newest follows, the superseded never";
+    EXPECT_EQ(page.received, (std::vector<std::string>{"1", "4"}))
+        << "the newest follows, the superseded never";
     EXPECT_TRUE(sender.in_flight());
 
     page.finish_oldest();

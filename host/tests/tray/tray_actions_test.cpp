@@ -102,9 +102,9 @@ TEST(TrayActions, MenuItemsAreApplicationActionsReachableOverDBus)
     EXPECT_EQ(run.power_after, true);
     // The disabled heading cannot be chosen.
     EXPECT_EQ(run.choices, (std::vector<std::string>{"power=on", "settings"}));
-    for (const char* described : {"'power': (true, '', [<true>])", "'misc': (true, '', [<true>])",
-                                  "'route-header': (false, '', [])", "'settings': (true, '', [])",
-                                  "'hud-size': (true, 's', [<'hud_size_100'>])"})
+    for (const char* described :
+         {"'power': (true, '', [<true>])", "'misc': (true, '', [<true>])", "'route-header': (false, '', [])",
+          "'settings': (true, '', [])", "'hud-size': (true, 's', [<'hud_size_100'>])"})
         EXPECT_NE(run.described.find(described), std::string::npos) << described << "\n" << run.described;
 }
 
@@ -173,25 +173,25 @@ std::vector<std::string> expected_menu(bool power, bool gradient, int size = 125
         return "  " + std::to_string(percent) + " %" + (percent == size ? " radio [x]" : " radio [ ]");
     };
     std::vector<std::string> menu = {"Power" + mark(power),
-            "Total Time" + mark(true),
-            "Intervals" + mark(true),
-            "Heart rate / Energy / Cadence" + mark(true),
-            "Messages" + mark(true),
-            "Ride Graph" + mark(true),
-            "-",
-            "Route rides (disabled)",
-            "Gradient" + mark(gradient),
-            "Distance" + mark(true),
-            "Segment" + mark(true),
-            "Route Map" + mark(true),
-            "Elevation Profile" + mark(true),
-            "-",
-            "HUD size",
-            radio(100),
-            radio(125),
-            radio(150),
-            radio(200),
-            "Display"};
+                                     "Total Time" + mark(true),
+                                     "Intervals" + mark(true),
+                                     "Heart rate / Energy / Cadence" + mark(true),
+                                     "Messages" + mark(true),
+                                     "Ride Graph" + mark(true),
+                                     "-",
+                                     "Route rides (disabled)",
+                                     "Gradient" + mark(gradient),
+                                     "Distance" + mark(true),
+                                     "Segment" + mark(true),
+                                     "Route Map" + mark(true),
+                                     "Elevation Profile" + mark(true),
+                                     "-",
+                                     "HUD size",
+                                     radio(100),
+                                     radio(125),
+                                     radio(150),
+                                     radio(200),
+                                     "Display"};
     menu.insert(menu.end(), displays.begin(), displays.end());
     menu.insert(menu.end(), {"Settings", "Quit Orvane"});
     return menu;
@@ -268,7 +268,8 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
         };
         run.after_action = layout_when(menu_path, power_on);
         // A host's click on "200 %", then 150 % chosen through the group's action.
-        bus_call(menu_path, {"com.canonical.dbusmenu.Event", std::to_string(ids["200 %"]), "clicked", "<0>", "0"});
+        bus_call(menu_path,
+                 {"com.canonical.dbusmenu.Event", std::to_string(ids["200 %"]), "clicked", "<0>", "0"});
         auto has = [](std::string line) {
             return [line](const std::vector<std::string>& items) {
                 return std::find(items.begin(), items.end(), line) != items.end();
@@ -279,7 +280,8 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
         actions_call({"org.gtk.Actions.Activate", "hud-size", "[<'hud_size_175'>]", "{}"}); // not an item
         run.after_size_action = layout_when(menu_path, has("  150 % radio [x]"));
         // A host's click on a display; the display leaves and comes back: the items follow.
-        bus_call(menu_path, {"com.canonical.dbusmenu.Event", std::to_string(ids["LG TV"]), "clicked", "<0>", "0"});
+        bus_call(menu_path,
+                 {"com.canonical.dbusmenu.Event", std::to_string(ids["LG TV"]), "clicked", "<0>", "0"});
         run.after_display_click = layout_when(menu_path, has("  LG TV radio [x]"));
         tray->replace_submenu(hud_display_menu("LG TV", {"eDP-1"}));
         run.after_unplug = layout_when(menu_path, has("  LG TV (not connected) radio [x] (disabled)"));
@@ -288,8 +290,8 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
         ids.clear();
         layout_when(menu_path, has("  LG TV radio [x]"), &ids);
         // The new items are live: choosing the primary display through the menu still works.
-        bus_call(menu_path,
-                 {"com.canonical.dbusmenu.Event", std::to_string(ids["Primary display"]), "clicked", "<0>", "0"});
+        bus_call(menu_path, {"com.canonical.dbusmenu.Event", std::to_string(ids["Primary display"]),
+                             "clicked", "<0>", "0"});
         layout_when(menu_path, has("  Primary display radio [x]"));
         tray.reset();
         g_application_release(G_APPLICATION(app));
@@ -311,13 +313,13 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
     EXPECT_EQ(run.after_display_click,
               expected_menu(true, false, 150,
                             {"  Primary display radio [ ]", "  eDP-1 radio [ ]", "  LG TV radio [x]"}));
-    EXPECT_EQ(run.after_unplug,
-              expected_menu(true, false, 150,
-                            {"  Primary display radio [ ]", "  eDP-1 radio [ ]",
-                             "  LG TV (not connected) radio [x] (disabled)"}));
+    EXPECT_EQ(run.after_unplug, expected_menu(true, false, 150,
+                                              {"  Primary display radio [ ]", "  eDP-1 radio [ ]",
+                                               "  LG TV (not connected) radio [x] (disabled)"}));
     EXPECT_EQ(run.after_replug, run.after_display_click);
-    EXPECT_EQ(run.choices, (std::vector<std::string>{"gradient=off", "power=on", "hud_size_200=on", "hud_size_150=on",
-                                                     "hud_display:LG TV=on", "hud_display_primary=on"}));
+    EXPECT_EQ(run.choices,
+              (std::vector<std::string>{"gradient=off", "power=on", "hud_size_200=on", "hud_size_150=on",
+                                        "hud_display:LG TV=on", "hud_display_primary=on"}));
 }
 
 } // namespace

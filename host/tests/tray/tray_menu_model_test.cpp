@@ -4,12 +4,34 @@
 
 #include <algorithm>
 #include <fstream>
+#include <stdexcept>
 
 namespace orvane {
 namespace {
 
 using nlohmann::json;
 using Kind = TrayEntry::Kind;
+
+// contracts/bridge.json, read here on its own so that the menu is checked against the file rather
+// than against the constants generated from it.
+json contract()
+{
+    std::ifstream file(BRIDGE_CONTRACT_JSON);
+    if (!file)
+        throw std::runtime_error("cannot read " BRIDGE_CONTRACT_JSON);
+    return json::parse(file);
+}
+
+// The contract's panel keys, ride group first.
+std::vector<std::string> contract_panel_keys()
+{
+    std::vector<std::string> keys;
+    const json panels = contract().at("panels");
+    for (const char* group : {"ride", "route"})
+        for (const auto& panel : panels.at(group))
+            keys.push_back(panel.at("key").get<std::string>());
+    return keys;
+}
 
 // The panel items that come out unticked.
 std::vector<std::string> unticked(const json& visibility)
@@ -21,42 +43,49 @@ std::vector<std::string> unticked(const json& visibility)
     return ids;
 }
 
-TEST(TrayMenuModel, EighteenEntriesInOrderWithLabelsAndStates)
+TEST(TrayMenuModel, TheContractsPanelsInOrderThenSizeDisplaySettingsAndQuit)
 {
-    const std::vector<TrayEntry> expected = {
-        {Kind::check, "power", "Power", true, true},
-        {Kind::check, "totalTime", "Total Time", true, true},
-        {Kind::check, "intervals", "Intervals", true, true},
-        {Kind::check, "misc", "Heart rate / Energy / Cadence", true, true},
-        {Kind::check, "messages", "Messages", true, true},
-        {Kind::check, "rideGraph", "Ride Graph", true, true},
+    const json panels = contract().at("panels");
+    std::vector<TrayEntry> expected;
+    const auto add_group = [&](const char* group) {
+        for (const auto& panel : panels.at(group))
+            expected.push_back({Kind::check, panel.at("key").get<std::string>(),
+                                panel.at("label").get<std::string>(), true, true});
+    };
+    add_group("ride");
+    expected.push_back({Kind::separator, "", "", true, false});
+    expected.push_back({Kind::item, "route_header", "Route rides", false, false});
+    add_group("route");
+    const std::vector<TrayEntry> rest = {
         {Kind::separator, "", "", true, false},
-        {Kind::item, "route_header", "Route rides", false, false},
-        {Kind::check, "gradient", "Gradient", true, true},
-        {Kind::check, "distance", "Distance", true, true},
-        {Kind::check, "segment", "Segment", true, true},
-        {Kind::check, "routeMap", "Route Map", true, true},
-        {Kind::check, "elevationProfile", "Elevation Profile", true, true},
-        {Kind::separator, "", "", true, false},
-        {Kind::submenu, "hud_size_menu", "HUD size", true, false, "",
+        {Kind::submenu,
+         "hud_size_menu",
+         "HUD size",
+         true,
+         false,
+         "",
          {{Kind::radio, "hud_size_100", "100 %", true, true, "hud_size"},
           {Kind::radio, "hud_size_125", "125 %", true, false, "hud_size"},
           {Kind::radio, "hud_size_150", "150 %", true, false, "hud_size"},
           {Kind::radio, "hud_size_200", "200 %", true, false, "hud_size"}}},
-        {Kind::submenu, "hud_display_menu", "Display", true, false, "",
+        {Kind::submenu,
+         "hud_display_menu",
+         "Display",
+         true,
+         false,
+         "",
          {{Kind::radio, "hud_display_primary", "Primary display", true, true, "hud_display"}}},
         {Kind::item, "settings", "Settings", true, false},
         {Kind::item, "quit", "Quit Orvane", true, false},
     };
+    expected.insert(expected.end(), rest.begin(), rest.end());
     EXPECT_EQ(tray_menu_entries(nullptr), expected); // no stored map
 }
 
 // The rule shared with the HUD page: contracts/bridge.json holds its cases.
 TEST(TrayMenuModel, OnlyAnExactFalseUnticksAsTheContractsCasesSay)
 {
-    std::ifstream file(BRIDGE_CONTRACT_JSON);
-    ASSERT_TRUE(file) << BRIDGE_CONTRACT_JSON;
-    const json cases = json::parse(file).at("panels").at("storedValueCases");
+    const json cases = contract().at("panels").at("storedValueCases");
     ASSERT_FALSE(cases.empty());
     for (const auto& c : cases) {
         const auto key = c.at("key").get<std::string>();
@@ -73,25 +102,16 @@ TEST(TrayMenuModel, OnlyAnExactFalseUnticks)
         json visibility;
         std::vector<std::string> unticked;
     };
+    const std::vector<std::string> every_panel = contract_panel_keys();
+    json all_false = json::object();
+    for (const auto& key : every_panel)
+        all_false[key] = false;
     const Case cases[] = {
         {"power false, misc null", {{"power", false}, {"misc", nullptr}}, {"power"}},
         {"other values tick",
          {{"power", 0}, {"misc", "false"}, {"segment", true}, {"routeMap", json::array()}},
          {}},
-        {"every panel false",
-         {{"power", false},
-          {"totalTime", false},
-          {"intervals", false},
-          {"misc", false},
-          {"messages", false},
-          {"rideGraph", false},
-          {"gradient", false},
-          {"distance", false},
-          {"segment", false},
-          {"routeMap", false},
-          {"elevationProfile", false}},
-         {"power", "totalTime", "intervals", "misc", "messages", "rideGraph", "gradient", "distance",
-          "segment", "routeMap", "elevationProfile"}},
+        {"every panel false", all_false, every_panel},
         {"unknown keys ignored", {{"settings", false}, {"quit", false}}, {}},
         {"array map", json::array({false, false}), {}},
         {"false as the map", false, {}},
@@ -100,10 +120,9 @@ TEST(TrayMenuModel, OnlyAnExactFalseUnticks)
         EXPECT_EQ(unticked(c.visibility), c.unticked) << c.name;
 }
 
-TEST(TrayMenuModel, PanelKeysAreTheElevenPanelsAndNothingElse)
+TEST(TrayMenuModel, PanelKeysAreTheContractsPanelsAndNothingElse)
 {
-    for (const char* key : {"power", "totalTime", "intervals", "misc", "messages", "rideGraph", "gradient",
-                            "distance", "segment", "routeMap", "elevationProfile"})
+    for (const auto& key : contract_panel_keys())
         EXPECT_TRUE(is_panel_key(key)) << key;
     for (const char* id : {"route_header", "settings", "quit", "", "Power", "powe", "power ", "routemap"})
         EXPECT_FALSE(is_panel_key(id)) << '"' << id << '"';
@@ -123,11 +142,19 @@ std::vector<std::string> chosen_sizes(const json& hud_size)
 TEST(TrayMenuModel, OneSizeIsChosenAndAnythingButAKnownSizeChoosesOneHundred)
 {
     const std::pair<json, const char*> cases[] = {
-        {nullptr, "hud_size_100"},         {100, "hud_size_100"},  {125, "hud_size_125"},
-        {150, "hud_size_150"},             {200, "hud_size_200"},  {175, "hud_size_100"},
-        {"150", "hud_size_100"},           {1.5, "hud_size_100"},  {150.5, "hud_size_100"},
-        {-200, "hud_size_100"},            {json::array({150}), "hud_size_100"},
-        {{{"percent", 150}}, "hud_size_100"}, {true, "hud_size_100"},
+        {nullptr, "hud_size_100"},
+        {100, "hud_size_100"},
+        {125, "hud_size_125"},
+        {150, "hud_size_150"},
+        {200, "hud_size_200"},
+        {175, "hud_size_100"},
+        {"150", "hud_size_100"},
+        {1.5, "hud_size_100"},
+        {150.5, "hud_size_100"},
+        {-200, "hud_size_100"},
+        {json::array({150}), "hud_size_100"},
+        {{{"percent", 150}}, "hud_size_100"},
+        {true, "hud_size_100"},
     };
     for (const auto& [stored, chosen] : cases)
         EXPECT_EQ(chosen_sizes(stored), std::vector<std::string>{chosen}) << stored.dump();

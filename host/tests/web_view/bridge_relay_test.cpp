@@ -78,7 +78,8 @@ TEST_F(BridgeRelay, PagePayloadsCrossUnreadAndArriveUnchanged)
 
     ASSERT_EQ(relayed_.size(), 5u);
     for (const auto& call : relayed_) {
-        EXPECT_EQ(call.args, (nlohmann::json{{"target", "settings"}, {"event", "echo"}})) << "the payload is not in the arguments";
+        EXPECT_EQ(call.args, (nlohmann::json{{"target", "settings"}, {"event", "echo"}}))
+            << "the payload is not in the arguments";
         EXPECT_FALSE(call.payload_text.empty());
     }
     EXPECT_GT(relayed_[3].payload_text.size(), 4000000u);
@@ -107,7 +108,8 @@ TEST_F(BridgeRelay, TextFromOutsideIsParsedByThePageAndNeverRun)
         await new Promise((resolve) => setTimeout(resolve, 200));
         return JSON.stringify({ got: window.__got, pwned: !!window.__pwned });)");
     EXPECT_EQ(nlohmann::json::parse(result, nullptr, false),
-              nlohmann::json::parse(R"({"got":[{"ok":1},"\ufffd\ufffd bad bytes",{"after":"the drops"}],"pwned":false})"))
+              nlohmann::json::parse(
+                  R"({"got":[{"ok":1},"\ufffd\ufffd bad bytes",{"after":"the drops"}],"pwned":false})"))
         << result;
 }
 

@@ -1,9 +1,9 @@
 #include "windows/hud_window.h"
 
 #include "bridge/command_registry.h"
-#include "windows/window_commands.h"
 #include "platform/fake/fake_shell.h"
 #include "support/recording_emitter.h"
+#include "windows/window_commands.h"
 
 #include "support/answer_now.h"
 
@@ -198,10 +198,12 @@ TEST_F(HudDisplayChoiceTest, ChoosingMovesTheShownHudAtOnceWithoutHidingItAndSto
     show_hud(shell, choice.chosen());
     shell.log.clear();
     choice.choose("LG TV");
-    EXPECT_EQ(shell.log, (std::vector<std::string>{"display hud LG TV", "size hud 1920x1080", "position hud 960,0"}));
+    EXPECT_EQ(shell.log,
+              (std::vector<std::string>{"display hud LG TV", "size hud 1920x1080", "position hud 960,0"}));
     EXPECT_TRUE(shell.window("hud")->visible);
     EXPECT_EQ(stored, std::vector<std::string>{"LG TV"});
-    EXPECT_EQ(sent_to_settings(), (std::vector<nlohmann::json>{{{"chosen", "LG TV"}, {"displays", {"eDP-1", "LG TV"}}}}));
+    EXPECT_EQ(sent_to_settings(),
+              (std::vector<nlohmann::json>{{{"chosen", "LG TV"}, {"displays", {"eDP-1", "LG TV"}}}}));
     EXPECT_EQ(changes, 1);
 
     shell.log.clear();
@@ -240,8 +242,9 @@ TEST_F(HudDisplayChoiceTest, TheHudGoesToThePrimaryWhileTheChosenDisplayIsAwayAn
 
 TEST_F(HudDisplayChoiceTest, AStoredChoiceThatIsNoNameMeansThePrimaryDisplay)
 {
-    for (const nlohmann::json& stored_value : {nlohmann::json(nullptr), nlohmann::json(3), nlohmann::json::array({"LG TV"}),
-                                               nlohmann::json{{"name", "LG TV"}}}) {
+    for (const nlohmann::json& stored_value :
+         {nlohmann::json(nullptr), nlohmann::json(3), nlohmann::json::array({"LG TV"}),
+          nlohmann::json{{"name", "LG TV"}}}) {
         choice.restore("LG TV");
         choice.restore(stored_value);
         EXPECT_EQ(choice.chosen(), "") << stored_value.dump();
@@ -259,7 +262,9 @@ TEST_F(HudDisplayChoiceTest, CommandsReportChooseAndShowOnTheChosenDisplay)
     EXPECT_EQ(testing::answer_now(table, "choose_hud_display", Json{{"name", "LG TV"}}),
               BridgeAnswer(Json{{"chosen", "LG TV"}, {"displays", {"eDP-1", "LG TV"}}}));
     for (const Json& bad : {Json::object(), Json{{"name", nullptr}}, Json{{"name", 2}}})
-        EXPECT_TRUE(std::holds_alternative<BridgeError>(testing::answer_now(table, "choose_hud_display", bad))) << bad.dump();
+        EXPECT_TRUE(
+            std::holds_alternative<BridgeError>(testing::answer_now(table, "choose_hud_display", bad)))
+            << bad.dump();
     EXPECT_EQ(choice.chosen(), "LG TV");
     testing::answer_now(table, "show_hud", Json::object());
     EXPECT_TRUE(shell.window("hud")->visible);

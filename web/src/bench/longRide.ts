@@ -1,5 +1,7 @@
 // A ride hours long for the long-ride benchmark: one sparkline point per second so far and a plan
 // of five-minute blocks covering the whole ride, and the publications that carry it to the HUD.
+import type { RidePublication } from "../core/records";
+
 const BLOCK_SECONDS = 300;
 
 function plan(totalSeconds: number) {
@@ -30,7 +32,7 @@ function sparklinePoint(s: number) {
  * whole sparkline (`whole`, as the first publication to a HUD carries it), or with only the point
  * of the second just ended, at its place in the list.
  */
-export function longRidePublication(elapsedSeconds: number, planSeconds: number, whole: boolean) {
+export function longRidePublication(elapsedSeconds: number, planSeconds: number, whole: boolean): RidePublication {
   const from = whole ? 0 : Math.max(0, elapsedSeconds - 1);
   const sparkline = Array.from({ length: elapsedSeconds - from }, (_, i) => sparklinePoint(from + i));
   const intervalElapsed = elapsedSeconds % BLOCK_SECONDS;

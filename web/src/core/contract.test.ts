@@ -13,7 +13,7 @@ const documented = [...doc.matchAll(/^\| `([^`(]+)`/gm)]
   .filter((name) => name !== "label");
 
 describe("the bridge's names and docs/bridge.md", () => {
-  const names = [...Object.values(COMMANDS), ...Object.values(EVENTS)];
+  const names: string[] = [...Object.values(COMMANDS), ...Object.values(EVENTS)];
 
   it.each(names)("documents %s", (name) => {
     // A row may list several operations of one facility: `plugin:store|keys` / `values` / ...

@@ -1,7 +1,7 @@
 // The UI's names for what crosses the bridge between the two pages and the host (all from the
 // shared contract), and the fire-and-forget helpers for commands and events whose failure is a side matter.
 import { emitTo, invoke } from "./bridge";
-import { EVENTS, WINDOWS } from "./contract";
+import { EVENTS, WINDOWS, type EventKey, type EventName, type EventPayloads, type PlainCommand, type WindowLabel } from "./contract";
 
 export const HUD_WINDOW = WINDOWS.hud;
 export const SETTINGS_WINDOW = WINDOWS.settings;
@@ -23,8 +23,8 @@ export const HUD_VISIBILITY_TOGGLE = EVENTS.hudVisibilityToggle;
 export const HUD_SIZE_CHANGE = EVENTS.hudSizeChange;
 export const HUD_DISPLAY_CHANGE = EVENTS.hudDisplayChange;
 
-/** A host command (one of COMMANDS) whose failure is ignored. */
-export type QuietCommand = string;
+/** A host command without arguments whose failure is ignored. */
+export type QuietCommand = PlainCommand;
 
 /** Invokes a command without waiting for it; a failure is ignored. */
 export function fire(cmd: QuietCommand): void {
@@ -32,6 +32,6 @@ export function fire(cmd: QuietCommand): void {
 }
 
 /** Sends an event to a window without waiting for it; a failure is ignored. */
-export function sendQuietly(target: string, event: string, payload: unknown = {}): void {
+export function sendQuietly<K extends EventKey>(target: WindowLabel, event: EventName<K>, payload: EventPayloads[K]): void {
   emitTo(target, event, payload).catch(() => {});
 }

@@ -90,15 +90,42 @@ describe("readRideStream and readLanMessage", () => {
     ).toEqual({ active: true, data: { power: 180 }, events: null, ghostIntervals: { ghosts: [] } });
   });
 
+  it("drop flags that are not booleans, here and in nested lists", () => {
+    expect(
+      readRideStream({
+        interval: { index: 1, isFree: "no" },
+        routePlan: {
+          points: [],
+          boundingBox: { minLat: 0, maxLat: 1, minLon: 0, maxLon: 1 },
+          totalDistanceMeters: 10,
+          landmarks: [{ lat: 0, lon: 0, name: "Col", onRoute: 1 }],
+        },
+      }),
+    ).toEqual({
+      interval: { index: 1 },
+      routePlan: {
+        points: [],
+        boundingBox: { minLat: 0, maxLat: 1, minLon: 0, maxLon: 1 },
+        totalDistanceMeters: 10,
+        landmarks: [{ lat: 0, lon: 0, name: "Col" }],
+      },
+    });
+  });
+
   it.each([
     { message: { type: "trainer_data", elapsedSeconds: 3, power: "high" }, expected: { type: "trainer_data", elapsedSeconds: 3 } },
     { message: { type: "interval_change", index: 2, label: 7 }, expected: { type: "interval_change", index: 2 } },
     { message: { type: "interval_change", index: "2" }, expected: null },
     { message: { type: "workout_plan", intervals: null, steadyPowerPct: [] }, expected: { type: "workout_plan", intervals: [] } },
     { message: { type: "ride_state", state: 3 }, expected: { type: "ride_state" } },
-    { message: { type: "battery", level: "low" }, expected: { type: "battery", level: "low" } },
+    { message: { type: "auth_result", success: "false" }, expected: { type: "auth_result" } },
+    { message: { type: "auth_result", success: false }, expected: { type: "auth_result", success: false } },
+    { message: { type: "trainer_data", heartRateStale: "yes" }, expected: { type: "trainer_data" } },
+    { message: { type: "battery", level: "low" }, expected: null },
+    { message: { type: "toString" }, expected: null },
+    { message: { level: "low" }, expected: null },
     { message: [1, 2], expected: null },
-  ])("check a LAN $message.type message by its type", ({ message, expected }) => {
+  ])("check a LAN $message.type message by its type; unknown types are none", ({ message, expected }) => {
     expect(readLanMessage(message)).toEqual(expected);
   });
 });

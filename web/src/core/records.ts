@@ -1,17 +1,18 @@
 // Ride records as they arrive from the service and from the trainer application, and the
 // merged snapshot the engine publishes to the HUD.
 //
-// Records are kept as received: fields not named here (and a LAN message's `type`) are carried
-// along untouched. An optional field may be absent or null; readers treat the two alike.
+// Records are kept as received: fields not named here are carried along untouched. An optional field may be absent or null; readers treat the two alike.
 //
 // Records are checked where they enter (the ride stream, a LAN message, a snapshot received by
-// the HUD; the `read…` functions at the end): a named number that is not a finite number and a
-// named text that is not a string become absent, a list that is not an array becomes empty, and a
-// record that is not an object or lacks a field it cannot do without is dropped from its list, or
-// becomes null.
+// the HUD; the `read…` functions at the end). Each record is declared once below as a shape, which
+// gives both its type and its check (see recordShape.ts): a named number that is not a finite
+// number, a named text that is not a string and a named flag that is not a boolean become absent, a
+// list that is not an array becomes empty, and a record that is not an object or lacks a field it
+// cannot do without is dropped from its list, or becomes null.
 
-/** Any JSON value. */
-export type JsonValue = string | number | boolean | null | JsonValue[] | { [key: string]: JsonValue };
+import { checkList, checkRecord, field as f, isFields, isFiniteNumber, type Infer, type JsonValue } from "./recordShape";
+
+export type { JsonValue };
 
 /** Ride state; "started", "resumed" and "stopped" are understood, any other value passes through. */
 export type RideState = "started" | "resumed" | "stopped" | (string & {});
@@ -19,169 +20,198 @@ export type RideState = "started" | "resumed" | "stopped" | (string & {});
 /** Where the latest samples come from: straight from the trainer application, or via the service. */
 export type Transport = "server" | "lan";
 
+// ---- The records and their intake, declared once ----
+
 /** One sample of live trainer data (`data` of the ride stream, LAN "trainer_data"). */
-export interface TrainerSample {
+const trainerSampleShape = {
   /** Ride time since the start, s. */
-  elapsedSeconds: number;
-  intervalElapsedSeconds?: number | null;
-  intervalRemainingSeconds?: number | null;
+  elapsedSeconds: f.number,
+  intervalElapsedSeconds: f.number,
+  intervalRemainingSeconds: f.number,
   /** W */
-  power?: number | null;
+  power: f.number,
   /** rpm */
-  cadence?: number | null;
+  cadence: f.number,
   /** bpm */
-  heartRate?: number | null;
-  heartRateStale?: boolean | null;
+  heartRate: f.number,
+  heartRateStale: f.flag,
   /** Current power target, W. */
-  targetPower?: number | null;
+  targetPower: f.number,
   /** The same target in % of FTP. */
-  targetPct?: number | null;
+  targetPct: f.number,
   /** Rider's FTP, W. */
-  ftp?: number | null;
+  ftp: f.number,
   /** Rider's functional threshold heart rate, bpm. */
-  fthr?: number | null;
-  kilojoules?: number | null;
-  intervalKilojoules?: number | null;
-  countdownSeconds?: number | null;
-  countdownNextLabel?: string | null;
-  countdownNextPowerPct?: number | null;
-  routeDistanceMeters?: number | null;
+  fthr: f.number,
+  kilojoules: f.number,
+  intervalKilojoules: f.number,
+  countdownSeconds: f.number,
+  countdownNextLabel: f.text,
+  countdownNextPowerPct: f.number,
+  routeDistanceMeters: f.number,
   /** Route length, m. */
-  routeTotalDistance?: number | null;
-  routeGradePct?: number | null;
-  routeLat?: number | null;
-  routeLon?: number | null;
-  segmentName?: string | null;
+  routeTotalDistance: f.number,
+  routeGradePct: f.number,
+  routeLat: f.number,
+  routeLon: f.number,
+  segmentName: f.text,
   /** "approaching" or "active"; anything else means no segment. */
-  segmentState?: string | null;
+  segmentState: f.text,
   /** 0..1 */
-  segmentProgress?: number | null;
+  segmentProgress: f.number,
   /** "trainer_data" on LAN messages. */
-  type?: string | null;
-}
+  type: f.text,
+} as const;
+export type TrainerSample = Infer<typeof trainerSampleShape>;
 
 /** The interval being ridden (`interval` of the ride stream, LAN "interval_change"). */
-export interface CurrentInterval {
+const intervalShape = {
   /** Zero-based position in the plan's `intervals`. */
-  index: number;
-  label?: string | null;
-  intervalElapsedSeconds?: number | null;
-  kilojouleTarget?: number | null;
-  isFree?: boolean | null;
-  hrTargetLowBpm?: number | null;
-  hrTargetHighBpm?: number | null;
-  isVoiceInterval?: boolean | null;
+  index: f.required.number,
+  label: f.text,
+  intervalElapsedSeconds: f.number,
+  kilojouleTarget: f.number,
+  isFree: f.flag,
+  hrTargetLowBpm: f.number,
+  hrTargetHighBpm: f.number,
+  isVoiceInterval: f.flag,
   /** "interval_change" on LAN messages. */
-  type?: string | null;
-}
+  type: f.text,
+} as const;
+export type CurrentInterval = Infer<typeof intervalShape>;
 
 /** One interval of a workout plan. */
-export interface PlanInterval {
-  label?: string | null;
+const planIntervalShape = {
+  label: f.text,
   /** "ramp" or "steady"; anything else is drawn like "steady". */
-  intervalType?: string | null;
-  durationSeconds: number;
-  powerStartPct: number;
-  powerEndPct: number;
-  isFree?: boolean | null;
-  isVoice?: boolean | null;
-  kilojouleTarget?: number | null;
-  hrTargetLowBpm?: number | null;
-  hrTargetHighBpm?: number | null;
-}
+  intervalType: f.text,
+  durationSeconds: f.required.number,
+  powerStartPct: f.required.number,
+  powerEndPct: f.required.number,
+  isFree: f.flag,
+  isVoice: f.flag,
+  kilojouleTarget: f.number,
+  hrTargetLowBpm: f.number,
+  hrTargetHighBpm: f.number,
+} as const;
+export type PlanInterval = Infer<typeof planIntervalShape>;
 
 /** The planned workout (`workoutPlan` of the ride stream, LAN "workout_plan"). */
-export interface WorkoutPlan {
-  intervals: PlanInterval[];
+const workoutPlanShape = {
+  intervals: f.listAlways(planIntervalShape),
   /** The plan without its voice intervals. */
-  baseIntervals?: PlanInterval[] | null;
-  isBaseRide?: boolean | null;
-  isSteadyPower?: boolean | null;
-  steadyPowerPct?: number | null;
+  baseIntervals: f.list(planIntervalShape),
+  isBaseRide: f.flag,
+  isSteadyPower: f.flag,
+  steadyPowerPct: f.number,
   /** "workout_plan" on LAN messages. */
-  type?: string | null;
-}
+  type: f.text,
+} as const;
+export type WorkoutPlan = Infer<typeof workoutPlanShape>;
 
 /** One message of the ride's message feed. */
-export interface RideEvent {
-  elapsedSeconds: number;
-  message: string;
-}
+const rideEventShape = { elapsedSeconds: f.required.number, message: f.required.text } as const;
+export type RideEvent = Infer<typeof rideEventShape>;
 
 /** A block drawn as a ghost on the ride graph. */
-export interface GhostInterval {
+const ghostShape = {
   /** ms since the Unix epoch */
-  startedAt: number;
+  startedAt: f.required.number,
   /** ms since the Unix epoch */
-  expiresAt: number;
-  durationSeconds: number;
-  powerStartPct: number;
-  powerEndPct: number;
-  intervalType?: string | null;
-}
+  expiresAt: f.required.number,
+  durationSeconds: f.required.number,
+  powerStartPct: f.required.number,
+  powerEndPct: f.required.number,
+  intervalType: f.text,
+} as const;
+export type GhostInterval = Infer<typeof ghostShape>;
 
-export interface RoutePoint {
-  lat: number;
-  lon: number;
+const routePointShape = {
+  lat: f.required.number,
+  lon: f.required.number,
   /** Elevation, m. */
-  ele: number;
+  ele: f.required.number,
   /** Distance from the route start, m; non-decreasing along the route. */
-  dist: number;
-}
+  dist: f.required.number,
+} as const;
+export type RoutePoint = Infer<typeof routePointShape>;
 
-export interface RouteBoundingBox {
-  minLat: number;
-  maxLat: number;
-  minLon: number;
-  maxLon: number;
-}
+const boundingBoxShape = {
+  minLat: f.required.number,
+  maxLat: f.required.number,
+  minLon: f.required.number,
+  maxLon: f.required.number,
+} as const;
+export type RouteBoundingBox = Infer<typeof boundingBoxShape>;
 
-export interface RouteSegment {
-  id: string | number;
-  name: string;
-  startDistanceMeters: number;
-  endDistanceMeters: number;
+const segmentShape = {
+  id: f.any<string | number>(),
+  name: f.required.text,
+  startDistanceMeters: f.required.number,
+  endDistanceMeters: f.required.number,
   /** 5 is "HC"; 1..4 read CAT(5 − value); 0 or absent: none. */
-  climbCategory?: number | null;
-}
+  climbCategory: f.number,
+} as const;
+export type RouteSegment = Infer<typeof segmentShape>;
 
-export interface RouteLandmark {
-  lat: number;
-  lon: number;
-  name: string;
-  onRoute: boolean;
-}
+const landmarkShape = {
+  lat: f.required.number,
+  lon: f.required.number,
+  name: f.required.text,
+  onRoute: f.flag,
+} as const;
+export type RouteLandmark = Infer<typeof landmarkShape>;
 
 /** The route of a route ride. */
-export interface RoutePlan {
-  points: RoutePoint[];
-  boundingBox: RouteBoundingBox;
-  totalDistanceMeters: number;
-  segments?: RouteSegment[] | null;
-  landmarks?: RouteLandmark[] | null;
-}
+const routePlanShape = {
+  points: f.listAlways(routePointShape),
+  boundingBox: f.requiredRecord(boundingBoxShape),
+  totalDistanceMeters: f.required.number,
+  segments: f.list(segmentShape),
+  landmarks: f.list(landmarkShape),
+} as const;
+export type RoutePlan = Infer<typeof routePlanShape>;
 
 /** One point per whole second of ride time, for the ride graph. */
-export interface SparklinePoint {
+const sparklinePointShape = {
   /** Whole seconds of ride time. */
-  elapsed: number;
+  elapsed: f.required.number,
   /** Moving average of power in % of the reference FTP, or null. */
-  powerPct: number | null;
-  heartRate: number | null;
-}
+  powerPct: f.number,
+  heartRate: f.number,
+} as const;
+export type SparklinePoint = { elapsed: number; powerPct: number | null; heartRate: number | null };
 
 /** Body of GET "/api/v1/ride-stream". */
-export interface RideStreamResponse {
-  active: boolean;
-  state?: { state?: RideState | null } | null;
-  data?: TrainerSample | null;
-  interval?: CurrentInterval | null;
-  workoutPlan?: WorkoutPlan | null;
-  events?: RideEvent[] | null;
-  countdown?: JsonValue;
-  ghostIntervals?: { ghosts?: GhostInterval[] | null } | null;
-  routePlan?: RoutePlan | null;
-}
+const rideStreamShape = {
+  active: f.any<boolean>(),
+  state: f.record({ state: f.textOf<RideState>() }),
+  data: f.record(trainerSampleShape),
+  interval: f.record(intervalShape),
+  workoutPlan: f.record(workoutPlanShape),
+  events: f.list(rideEventShape),
+  countdown: f.any(),
+  ghostIntervals: f.record({ ghosts: f.list(ghostShape) }),
+  routePlan: f.record(routePlanShape),
+} as const;
+export type RideStreamResponse = Infer<typeof rideStreamShape>;
+
+/** Messages from the trainer application, one per "ws-message" event, by their `type`. */
+const lanMessageShapes = {
+  auth_result: { type: f.tag("auth_result"), success: f.flag },
+  trainer_data: { ...trainerSampleShape, type: f.tag("trainer_data") },
+  interval_change: { ...intervalShape, type: f.tag("interval_change") },
+  workout_plan: { ...workoutPlanShape, type: f.tag("workout_plan") },
+  ride_state: { type: f.tag("ride_state"), state: f.textOf<RideState>() },
+} as const;
+type LanMessageShapes = typeof lanMessageShapes;
+export type LanMessageType = keyof LanMessageShapes;
+export type AuthResultMessage = Infer<LanMessageShapes["auth_result"]>;
+export type TrainerDataMessage = Infer<LanMessageShapes["trainer_data"]>;
+export type IntervalChangeMessage = Infer<LanMessageShapes["interval_change"]>;
+export type WorkoutPlanMessage = Infer<LanMessageShapes["workout_plan"]>;
+export type RideStateMessage = Infer<LanMessageShapes["ride_state"]>;
+export type LanMessage = { [T in LanMessageType]: Infer<LanMessageShapes[T]> }[LanMessageType];
 
 /** Body of GET "/api/v1/active-ride": where the trainer application listens on the LAN. */
 export interface ActiveRideResponse {
@@ -190,31 +220,6 @@ export interface ActiveRideResponse {
   wsPort?: number | null;
   pairingCode?: string | null;
 }
-
-/** Messages from the trainer application, one per "ws-message" event. */
-export interface AuthResultMessage {
-  type: "auth_result";
-  success?: boolean | null;
-}
-export interface TrainerDataMessage extends TrainerSample {
-  type: "trainer_data";
-}
-export interface IntervalChangeMessage extends CurrentInterval {
-  type: "interval_change";
-}
-export interface WorkoutPlanMessage extends WorkoutPlan {
-  type: "workout_plan";
-}
-export interface RideStateMessage {
-  type: "ride_state";
-  state?: RideState | null;
-}
-export type LanMessage =
-  | AuthResultMessage
-  | TrainerDataMessage
-  | IntervalChangeMessage
-  | WorkoutPlanMessage
-  | RideStateMessage;
 
 /** The merged ride state, as the engine holds it and the HUD reassembles it. */
 export interface RideSnapshot {
@@ -262,151 +267,22 @@ export function emptyRideSnapshot(): RideSnapshot {
 
 // ---- Intake ----
 
-/** What the intake checks in one kind of record. */
-interface Shape {
-  numbers?: readonly string[];
-  strings?: readonly string[];
-  /** Fields without which the record is unusable: dropped from its list, or null. */
-  required?: readonly string[];
-  /** Lists the record needs: empty when absent. */
-  lists?: Readonly<Record<string, Shape>>;
-  /** Lists that may be absent or null, which means "not sent". */
-  optionalLists?: Readonly<Record<string, Shape>>;
-  records?: Readonly<Record<string, Shape>>;
+/** A ride-stream body as the engine takes it in, or null when it is not an object. */
+export function readRideStream(body: unknown): RideStreamResponse | null {
+  return checkRecord(body, rideStreamShape);
 }
 
-const trainerSampleShape: Shape = {
-  numbers: [
-    "elapsedSeconds", "intervalElapsedSeconds", "intervalRemainingSeconds", "power", "cadence", "heartRate",
-    "targetPower", "targetPct", "ftp", "fthr", "kilojoules", "intervalKilojoules", "countdownSeconds",
-    "countdownNextPowerPct", "routeDistanceMeters", "routeTotalDistance", "routeGradePct", "routeLat", "routeLon",
-    "segmentProgress",
-  ],
-  strings: ["countdownNextLabel", "segmentName", "segmentState"],
-};
-const intervalShape: Shape = {
-  numbers: ["index", "intervalElapsedSeconds", "kilojouleTarget", "hrTargetLowBpm", "hrTargetHighBpm"],
-  strings: ["label"],
-  required: ["index"],
-};
-const planIntervalShape: Shape = {
-  numbers: ["durationSeconds", "powerStartPct", "powerEndPct", "kilojouleTarget", "hrTargetLowBpm", "hrTargetHighBpm"],
-  strings: ["label", "intervalType"],
-  required: ["durationSeconds", "powerStartPct", "powerEndPct"],
-};
-const workoutPlanShape: Shape = {
-  numbers: ["steadyPowerPct"],
-  lists: { intervals: planIntervalShape },
-  optionalLists: { baseIntervals: planIntervalShape },
-};
-const rideEventShape: Shape = { numbers: ["elapsedSeconds"], strings: ["message"], required: ["elapsedSeconds", "message"] };
-const ghostShape: Shape = {
-  numbers: ["startedAt", "expiresAt", "durationSeconds", "powerStartPct", "powerEndPct"],
-  strings: ["intervalType"],
-  required: ["startedAt", "expiresAt", "durationSeconds", "powerStartPct", "powerEndPct"],
-};
-const routePlanShape: Shape = {
-  numbers: ["totalDistanceMeters"],
-  required: ["boundingBox", "totalDistanceMeters"],
-  records: {
-    boundingBox: { numbers: ["minLat", "maxLat", "minLon", "maxLon"], required: ["minLat", "maxLat", "minLon", "maxLon"] },
-  },
-  lists: { points: { numbers: ["lat", "lon", "ele", "dist"], required: ["lat", "lon", "ele", "dist"] } },
-  optionalLists: {
-    segments: {
-      numbers: ["startDistanceMeters", "endDistanceMeters", "climbCategory"],
-      strings: ["name"],
-      required: ["startDistanceMeters", "endDistanceMeters", "name"],
-    },
-    landmarks: { numbers: ["lat", "lon"], strings: ["name"], required: ["lat", "lon", "name"] },
-  },
-};
-const sparklinePointShape: Shape = { numbers: ["elapsed", "powerPct", "heartRate"], required: ["elapsed"] };
-const rideStreamShape: Shape = {
-  records: {
-    state: { strings: ["state"] },
-    data: trainerSampleShape,
-    interval: intervalShape,
-    workoutPlan: workoutPlanShape,
-    ghostIntervals: { optionalLists: { ghosts: ghostShape } },
-    routePlan: routePlanShape,
-  },
-  optionalLists: { events: rideEventShape },
-};
-const lanMessageShapes: Readonly<Record<string, Shape>> = {
-  trainer_data: trainerSampleShape,
-  interval_change: intervalShape,
-  workout_plan: workoutPlanShape,
-  ride_state: { strings: ["state"] },
-};
-
-type Fields = Record<string, unknown>;
-
-function isFields(value: unknown): value is Fields {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
-function isFiniteNumber(value: unknown): value is number {
-  return typeof value === "number" && Number.isFinite(value);
-}
-
-/** The list with its items checked, or the same list when every item passed as it was. */
-function checkList(list: unknown[], shape: Shape): unknown[] {
-  let out: unknown[] | null = null;
-  list.forEach((item, i) => {
-    const checked = checkRecord(item, shape);
-    if (checked !== null && checked === item && out === null) return;
-    out ??= list.slice(0, i);
-    if (checked !== null) out.push(checked);
-  });
-  return out ?? list;
+function isLanMessageType(type: unknown): type is LanMessageType {
+  return typeof type === "string" && Object.hasOwn(lanMessageShapes, type);
 }
 
 /**
- * The record with its named fields checked (the same object when all passed), or null when it is
- * not an object or lacks a required field.
+ * A "ws-message" payload with its record checked by its `type`; null when it is not an object, its
+ * type is none of the known ones, or it lacks a field it cannot do without.
  */
-function checkRecord(value: unknown, shape: Shape): Fields | null {
-  if (!isFields(value)) return null;
-  let out: Fields | null = null;
-  const put = (key: string, next: unknown) => {
-    out ??= { ...value };
-    if (next === undefined) delete out[key];
-    else out[key] = next;
-  };
-  for (const key of shape.numbers ?? []) {
-    if (value[key] != null && !isFiniteNumber(value[key])) put(key, undefined);
-  }
-  for (const key of shape.strings ?? []) {
-    if (value[key] != null && typeof value[key] !== "string") put(key, undefined);
-  }
-  const lists = [...Object.entries(shape.lists ?? {}), ...Object.entries(shape.optionalLists ?? {})];
-  for (const [key, itemShape] of lists) {
-    const list = value[key];
-    if (list == null && !(shape.lists && key in shape.lists)) continue;
-    const checked = Array.isArray(list) ? checkList(list, itemShape) : [];
-    if (checked !== list) put(key, checked);
-  }
-  for (const [key, recordShape] of Object.entries(shape.records ?? {})) {
-    const record = value[key];
-    if (record == null) continue;
-    const checked = checkRecord(record, recordShape);
-    if (checked !== record) put(key, checked);
-  }
-  const checked: Fields = out ?? value;
-  return (shape.required ?? []).every((key) => checked[key] != null) ? checked : null;
-}
-
-/** A ride-stream body as the engine takes it in, or null when it is not an object. */
-export function readRideStream(body: unknown): RideStreamResponse | null {
-  return checkRecord(body, rideStreamShape) as RideStreamResponse | null;
-}
-
-/** A "ws-message" payload with its record checked by its `type`; null when it is not an object. */
-export function readLanMessage(payload: unknown): Fields | null {
-  if (!isFields(payload)) return null;
-  const shape = typeof payload.type === "string" ? lanMessageShapes[payload.type] : undefined;
-  return shape ? checkRecord(payload, shape) : payload;
+export function readLanMessage(payload: unknown): LanMessage | null {
+  if (!isFields(payload) || !isLanMessageType(payload.type)) return null;
+  return checkRecord(payload, lanMessageShapes[payload.type] as LanMessageShapes[LanMessageType]) as LanMessage | null;
 }
 
 /**
@@ -416,18 +292,18 @@ export function readLanMessage(payload: unknown): Fields | null {
 export function readSnapshot(payload: unknown): RideSnapshot {
   const empty = emptyRideSnapshot();
   if (!isFields(payload)) return empty;
-  const record = <T>(value: unknown, shape: Shape) => checkRecord(value, shape) as T | null;
-  const list = <T>(value: unknown, shape: Shape) => (Array.isArray(value) ? (checkList(value, shape) as T[]) : []);
+  const list = <S extends Parameters<typeof checkList>[1]>(value: unknown, shape: S) =>
+    Array.isArray(value) ? checkList(value, shape) : [];
   return {
-    trainerData: record<TrainerSample>(payload.trainerData, trainerSampleShape),
-    interval: record<CurrentInterval>(payload.interval, intervalShape),
+    trainerData: checkRecord(payload.trainerData, trainerSampleShape),
+    interval: checkRecord(payload.interval, intervalShape),
     rideState: typeof payload.rideState === "string" ? payload.rideState : null,
-    workoutPlan: record<WorkoutPlan>(payload.workoutPlan, workoutPlanShape),
+    workoutPlan: checkRecord(payload.workoutPlan, workoutPlanShape),
     countdown: (payload.countdown ?? null) as JsonValue | null,
-    events: list<RideEvent>(payload.events, rideEventShape),
-    ghostIntervals: payload.ghostIntervals == null ? null : list<GhostInterval>(payload.ghostIntervals, ghostShape),
-    routePlan: record<RoutePlan>(payload.routePlan, routePlanShape),
-    sparkline: list<SparklinePoint>(payload.sparkline, sparklinePointShape),
+    events: list(payload.events, rideEventShape),
+    ghostIntervals: payload.ghostIntervals == null ? null : list(payload.ghostIntervals, ghostShape),
+    routePlan: checkRecord(payload.routePlan, routePlanShape),
+    sparkline: list(payload.sparkline, sparklinePointShape) as SparklinePoint[],
     transport: payload.transport === "lan" ? "lan" : "server",
     feedStale: payload.feedStale === true,
   };

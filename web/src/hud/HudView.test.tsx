@@ -280,7 +280,7 @@ describe("HudView panels and sign-in", () => {
     expect(tileText("Time Elapsed")).toBe("0s");
   });
 
-  it("applies a toggle at once and writes all eleven flags to the store", async () => {
+  it("applies a toggle at once and writes every panel's flag to the store", async () => {
     await mount();
     act(() => bridge.emit("hud-visibility-toggle", { group: "totalTime", visible: false }));
     expect(screen.queryByText("Time Elapsed")).toBeNull();

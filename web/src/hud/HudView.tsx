@@ -1,10 +1,8 @@
 import { useMemo, useRef, type CSSProperties } from "react";
 import { useSampleStamps } from "./bench/useSampleStamps";
-import { RideGraph } from "./graph/RideGraph";
 import { HudOverlay } from "./HudOverlay";
-import { hudRegion, showsElevationProfile, showsRideGraph } from "./layout/regions";
-import { RegionBoundary } from "./RegionBoundary";
-import { ElevationProfile } from "./route/ElevationProfile";
+import { PanelGroup } from "./PanelGroup";
+import type { PanelContext } from "./panels";
 import { SignedOutNotice } from "./SignedOutNotice";
 import { rememberedInterval, tileLayer } from "./tiles/tileLayer";
 import { useElapsedClock } from "./clocks/useElapsedClock";
@@ -37,9 +35,15 @@ export function HudView() {
   const messages = useMessageFeed(layer.events);
   useSampleStamps(td?.elapsedSeconds);
 
-  const remembered = rememberedInterval(state);
-  const graph = showsRideGraph(visibility, layer, remembered);
-  const profile = showsElevationProfile(visibility, layer);
+  const context: PanelContext = {
+    layer,
+    snapshot: state.snapshot,
+    clocks: { now, rideElapsed, intervalElapsed, remaining, countdown },
+    messages,
+    remembered: rememberedInterval(state),
+    fthr: state.fthr,
+    mapFits: fit.mapScale > 0,
+  };
 
   return (
     <div
@@ -49,32 +53,8 @@ export function HudView() {
       className="w-screen h-screen overflow-hidden bg-transparent pointer-events-none"
       style={{ "--hud-scale": fit.scale, "--map-scale": fit.mapScale } as CSSProperties}
     >
-      <HudOverlay
-        layer={layer}
-        visibility={visibility}
-        clocks={{ now, rideElapsed, intervalElapsed, remaining, countdown }}
-        messages={messages}
-        mapFits={fit.mapScale > 0}
-      />
-      {(graph || profile) && (
-        <div className={hudRegion.bottomBand}>
-          <RegionBoundary name="graph band" resetKey={state.snapshot}>
-            {graph && remembered && (
-              <RideGraph
-                plan={layer.workoutPlan}
-                interval={remembered}
-                intervalElapsed={intervalElapsed}
-                rideElapsed={rideElapsed}
-                ghosts={state.snapshot.ghostIntervals}
-                sparkline={state.snapshot.sparkline}
-                fthr={state.fthr}
-                now={now}
-              />
-            )}
-            {profile && <ElevationProfile routePlan={layer.routePlan} trainerData={td} />}
-          </RegionBoundary>
-        </div>
-      )}
+      <HudOverlay visibility={visibility} context={context} />
+      <PanelGroup group="graph-band" visibility={visibility} context={context} />
       {state.signedOut && <SignedOutNotice />}
     </div>
   );

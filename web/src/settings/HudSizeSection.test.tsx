@@ -3,6 +3,7 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
 import { HUD_SIZE_CHANGE } from "../hud/layout/hudSize";
 import { PREFS_FILE } from "../hud/state/visibility";
+import { COMMANDS } from "../core/contract";
 import { HudSizeSection } from "./HudSizeSection";
 import { useHudSizeChoice } from "./useHudSizeChoice";
 
@@ -38,14 +39,15 @@ describe("the HUD size row", () => {
     expect(chosen()).toEqual(["100 %"]);
   });
 
-  it("stores a pick beside the panel map and sends it to the HUD", async () => {
+  it("sends a pick to the HUD, which stores it: the settings page writes nothing", async () => {
     bridge.files.set(PREFS_FILE, { visibility: { power: false } });
     render(<Row />);
     await flush();
     fireEvent.click(screen.getByRole("radio", { name: "200 %" }));
     await flush();
     expect(chosen()).toEqual(["200 %"]);
-    expect(bridge.files.get(PREFS_FILE)).toEqual({ visibility: { power: false }, hudSize: 200 });
+    expect(bridge.files.get(PREFS_FILE)).toEqual({ visibility: { power: false } });
+    expect([...bridge.calls(COMMANDS.storeSet), ...bridge.calls(COMMANDS.storeSave)]).toEqual([]);
     expect(bridge.emitted).toContainEqual({ target: "hud", event: HUD_SIZE_CHANGE, payload: { percent: 200 } });
   });
 

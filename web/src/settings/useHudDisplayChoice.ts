@@ -19,13 +19,13 @@ export function useHudDisplayChoice(): [HudDisplayState, (name: string) => void]
   useEffect(() => {
     let live = true;
     let told = false;
-    const stop = listen<unknown>(HUD_DISPLAY_CHANGE, ({ payload }) => {
+    const stop = listen(HUD_DISPLAY_CHANGE, ({ payload }) => {
       const next = readHudDisplayState(payload);
       if (!next) return;
       told = true;
       setState(next);
     });
-    invoke<unknown>(HUD_DISPLAY_COMMAND)
+    invoke(HUD_DISPLAY_COMMAND)
       .then((answer) => {
         const first = readHudDisplayState(answer);
         if (live && !told && first) setState(first);
@@ -38,7 +38,7 @@ export function useHudDisplayChoice(): [HudDisplayState, (name: string) => void]
   }, []);
   const pick = (name: string) => {
     setState((current) => ({ ...current, chosen: name }));
-    invoke<unknown>(CHOOSE_HUD_DISPLAY_COMMAND, { name })
+    invoke(CHOOSE_HUD_DISPLAY_COMMAND, { name })
       .then((answer) => {
         const next = readHudDisplayState(answer);
         if (next) setState(next);

@@ -2,11 +2,12 @@ import { useEffect, useState } from "react";
 import { emitTo, listen } from "../core/bridge";
 import { HUD_WINDOW } from "../core/events";
 import { DEFAULT_HUD_SIZE, HUD_SIZE_CHANGE, isHudSize, type HudSize } from "../hud/layout/hudSize";
-import { loadHudSize, saveHudSize } from "../hud/state/panelPrefs";
+import { loadHudSize } from "../hud/state/panelPrefs";
 
 /**
  * The HUD's size as the settings window shows it: the stored size, then each size picked here or
- * in the tray. A pick here is stored and sent to the HUD, which applies it at once.
+ * in the tray. A pick here is sent to the HUD, which applies it at once and stores it (the HUD page
+ * is the size's one writer).
  */
 export function useHudSizeChoice(): [HudSize, (size: HudSize) => void] {
   const [size, setSize] = useState<HudSize>(DEFAULT_HUD_SIZE);
@@ -14,7 +15,7 @@ export function useHudSizeChoice(): [HudSize, (size: HudSize) => void] {
     let live = true;
     let picked = false;
     void loadHudSize().then((stored) => live && !picked && setSize(stored));
-    const stop = listen<{ percent?: unknown } | null>(HUD_SIZE_CHANGE, ({ payload }) => {
+    const stop = listen(HUD_SIZE_CHANGE, ({ payload }) => {
       if (!isHudSize(payload?.percent)) return;
       picked = true;
       setSize(payload.percent);
@@ -26,7 +27,6 @@ export function useHudSizeChoice(): [HudSize, (size: HudSize) => void] {
   }, []);
   const pick = (next: HudSize) => {
     setSize(next);
-    void saveHudSize(next);
     emitTo(HUD_WINDOW, HUD_SIZE_CHANGE, { percent: next }).catch(() => {});
   };
   return [size, pick];

@@ -136,7 +136,8 @@ void FakeShell::emit_to(std::string_view label, std::string_view event, const nl
 void FakeShell::emit_text_to(std::string_view label, std::string_view event, std::string_view json_text)
 {
     if (find(label))
-        log.push_back("emit text " + std::string(label) + " " + std::string(event) + " " + std::string(json_text));
+        log.push_back("emit text " + std::string(label) + " " + std::string(event) + " " +
+                      std::string(json_text));
 }
 
 void FakeShell::post(std::function<void()> task)

@@ -42,7 +42,10 @@ class FakeShell : public Shell {
     std::unique_ptr<IdleInhibition> inhibit_idle(std::string_view reason) override;
     std::optional<Display> primary_display() const override { return primary; }
     std::vector<Display> displays() const override { return all_displays; }
-    void on_displays_changed(std::function<void()> listener) override { displays_listener = std::move(listener); }
+    void on_displays_changed(std::function<void()> listener) override
+    {
+        displays_listener = std::move(listener);
+    }
     void post(std::function<void()> task) override;
 
     // Test controls.

@@ -12,7 +12,7 @@ namespace orvane {
 // forwards its command line to the primary and exits 0), the embedded UI's URI scheme, the
 // default window icon and the GLib main loop.
 class GtkAppBuilder : public AppBuilder {
-public:
+  public:
     Shell& shell() override { return shell_; }
     void single_instance(SecondLaunchHandler handler) override { second_launch_ = std::move(handler); }
     void first_instance(std::function<int()> step) override { first_instance_ = std::move(step); }
@@ -21,7 +21,7 @@ public:
     void stay_in_background() override;
     int run(const AppConfig& config, int argc, char** argv) override;
 
-private:
+  private:
     static void on_startup(GApplication* app, gpointer self);
     static int on_command_line(GApplication* app, GApplicationCommandLine* command_line, gpointer self);
 

@@ -42,7 +42,8 @@ GtkShell::~GtkShell()
         g_signal_handlers_disconnect_by_data(gdk_display_get_monitor(display, i), this);
 }
 
-void GtkShell::attach(GtkApplication* app, const UiSource& ui, BridgeHandler bridge, HudBackend overlay_backend)
+void GtkShell::attach(GtkApplication* app, const UiSource& ui, BridgeHandler bridge,
+                      HudBackend overlay_backend)
 {
     app_ = app;
     overlay_backend_ = overlay_backend;
@@ -60,10 +61,12 @@ bool GtkShell::create_window(const WindowOptions& options)
 {
     if (!app_ || !ui_ || windows_.contains(options.label))
         return false;
-    const GtkWebWindow* related = options.shares_process_with.empty() ? nullptr : find(options.shares_process_with);
+    const GtkWebWindow* related =
+        options.shares_process_with.empty() ? nullptr : find(options.shares_process_with);
     try {
-        windows_.emplace(options.label, std::make_unique<GtkWebWindow>(app_, options, *ui_, bridge_, overlay_backend_,
-                                                                       related ? related->view() : nullptr));
+        windows_.emplace(options.label,
+                         std::make_unique<GtkWebWindow>(app_, options, *ui_, bridge_, overlay_backend_,
+                                                        related ? related->view() : nullptr));
         return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "[shell] window %s could not be created: %s\n", options.label.c_str(), e.what());
@@ -71,7 +74,10 @@ bool GtkShell::create_window(const WindowOptions& options)
     }
 }
 
-bool GtkShell::has_window(std::string_view label) const { return find(label) != nullptr; }
+bool GtkShell::has_window(std::string_view label) const
+{
+    return find(label) != nullptr;
+}
 
 std::unique_ptr<IdleInhibition> GtkShell::inhibit_idle(std::string_view reason)
 {
@@ -227,6 +233,9 @@ void GtkShell::report_displays_changed()
     });
 }
 
-void GtkShell::post(std::function<void()> task) { post_to_main_loop(std::move(task)); }
+void GtkShell::post(std::function<void()> task)
+{
+    post_to_main_loop(std::move(task));
+}
 
 } // namespace orvane

@@ -16,7 +16,7 @@ namespace orvane {
 // The shell on GTK 3 and WebKitGTK: windows with web views, displays from GDK, and posting
 // through GLib's main loop.
 class GtkShell : public Shell {
-public:
+  public:
     GtkShell() = default;
     ~GtkShell() override;
     GtkShell(const GtkShell&) = delete;
@@ -47,7 +47,7 @@ public:
     void on_displays_changed(std::function<void()> listener) override;
     void post(std::function<void()> task) override;
 
-private:
+  private:
     static void on_monitor_added(GdkDisplay*, GdkMonitor* monitor, gpointer self);
     static void on_monitor_removed(GdkDisplay*, GdkMonitor*, gpointer self);
     static void on_monitor_changed(GdkMonitor*, GParamSpec*, gpointer self);

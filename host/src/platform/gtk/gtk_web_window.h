@@ -2,8 +2,8 @@
 
 #include "config/ui_source.h"
 #include "platform/bridge_call.h"
-#include "platform/gtk/layer_overlay.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/layer_overlay.h"
 #include "platform/hud_backend.h"
 #include "platform/latest_only_sender.h"
 #include "platform/window_options.h"
@@ -26,10 +26,11 @@ namespace orvane {
 // have scripts run; the main frame never leaves that origin. An overlay window becomes a
 // layer-shell surface when `overlay_backend` says so and the compositor offers it.
 class GtkWebWindow {
-public:
+  public:
     // With `related_view`, the page runs in that view's web process.
-    GtkWebWindow(GtkApplication* app, const WindowOptions& options, const UiSource& ui, const BridgeHandler& bridge,
-                 HudBackend overlay_backend = HudBackend::x11, WebKitWebView* related_view = nullptr);
+    GtkWebWindow(GtkApplication* app, const WindowOptions& options, const UiSource& ui,
+                 const BridgeHandler& bridge, HudBackend overlay_backend = HudBackend::x11,
+                 WebKitWebView* related_view = nullptr);
     ~GtkWebWindow();
     GtkWebWindow(const GtkWebWindow&) = delete;
     GtkWebWindow& operator=(const GtkWebWindow&) = delete;
@@ -49,7 +50,7 @@ public:
     void emit_text(std::string_view event, std::string_view json_text, std::function<void()> taken = {});
     WebKitWebView* view() const { return view_; }
 
-private:
+  private:
     struct WidgetDestroy {
         void operator()(GtkWidget* widget) const { gtk_widget_destroy(widget); }
     };
@@ -62,10 +63,11 @@ private:
     // Runs an event's delivery script, through the latest-only sender where the event has one.
     void deliver(std::string_view event, std::string script, std::function<void()> taken = {});
 
-    static gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer self);
+    static gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                            gpointer self);
     static void on_open_request(WebKitUserContentManager*, JSCValue* message, gpointer self);
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                     gpointer self);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer self);
     static void on_script_done(GObject* view, GAsyncResult* result, gpointer done);

@@ -35,7 +35,8 @@ void LayerOverlay::follow_output(std::string_view display)
 
 void LayerOverlay::follow_output()
 {
-    gtk_layer_set_monitor(window_, monitor_named_or_primary(gtk_widget_get_display(GTK_WIDGET(window_)), display_));
+    gtk_layer_set_monitor(window_,
+                          monitor_named_or_primary(gtk_widget_get_display(GTK_WIDGET(window_)), display_));
 }
 
 } // namespace orvane

@@ -23,7 +23,10 @@ gboolean run_task(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
-void delete_task(gpointer data) { std::unique_ptr<Task>(static_cast<Task*>(data)); }
+void delete_task(gpointer data)
+{
+    std::unique_ptr<Task>(static_cast<Task*>(data));
+}
 
 } // namespace
 

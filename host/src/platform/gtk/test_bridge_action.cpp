@@ -28,7 +28,8 @@ void on_activate(GSimpleAction*, GVariant* parameter, gpointer bridge_pointer)
     }
     std::string command = call["cmd"];
     try {
-        bridge(BridgeCall{call["window"], command, call.value("args", nlohmann::json::object()), std::string(payload)},
+        bridge(BridgeCall{call["window"], command, call.value("args", nlohmann::json::object()),
+                          std::string(payload)},
                [command](BridgeAnswer answer) {
                    std::fprintf(stderr, "[test-bridge] %s: %s\n", command.c_str(),
                                 std::holds_alternative<BridgeError>(answer) ? "error" : "ok");

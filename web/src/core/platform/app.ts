@@ -10,7 +10,7 @@ export interface ServiceUrls {
 }
 
 export function appVersion(): Promise<string> {
-  return invoke<string>(COMMANDS.appVersion);
+  return invoke(COMMANDS.appVersion);
 }
 
 let serviceUrlsOnce: Promise<ServiceUrls> | null = null;
@@ -18,7 +18,7 @@ let serviceUrlsOnce: Promise<ServiceUrls> | null = null;
 /** The service's base URLs, asked of the host once per page (a failed answer is asked again). */
 export function serviceUrls(): Promise<ServiceUrls> {
   if (!serviceUrlsOnce) {
-    serviceUrlsOnce = invoke<ServiceUrls>(COMMANDS.appServiceUrls);
+    serviceUrlsOnce = invoke(COMMANDS.appServiceUrls);
     serviceUrlsOnce.catch(() => (serviceUrlsOnce = null));
   }
   return serviceUrlsOnce;

@@ -3,7 +3,7 @@ import { invoke } from "../bridge";
 import { COMMANDS } from "../contract";
 
 export async function isAutostartEnabled(): Promise<boolean> {
-  return (await invoke<boolean>(COMMANDS.autostartIsEnabled)) === true;
+  return (await invoke(COMMANDS.autostartIsEnabled)) === true;
 }
 
 export async function enableAutostart(): Promise<void> {

@@ -11,7 +11,7 @@ declare global {
 
 /** The links the application was started with, if any; the host hands them over once. */
 export async function currentDeepLinks(): Promise<string[]> {
-  const urls = await invoke<unknown>(COMMANDS.deepLinkGetCurrent);
+  const urls = await invoke(COMMANDS.deepLinkGetCurrent);
   return Array.isArray(urls) ? urls.filter((u): u is string => typeof u === "string") : [];
 }
 

@@ -40,13 +40,13 @@ export function httpFetch<T = unknown>(req: HttpRequest): Promise<HttpResponse<T
   const { signal } = req;
   if (signal?.aborted) return Promise.reject(abortError());
   const requestId = nextRequestId++;
-  const pending = invoke<HttpResponse<T>>("plugin:http|fetch", {
+  const pending = invoke(COMMANDS.httpFetch, {
     requestId,
     method: req.method,
     url: req.url,
     headers: req.headers ?? {},
     body: req.body ?? null,
-  });
+  }) as Promise<HttpResponse<T>>;
   if (!signal) return pending;
   return new Promise((resolve, reject) => {
     const onAbort = () => {

@@ -16,9 +16,9 @@ export interface StoreFile {
 export async function openStore(name: string): Promise<StoreFile> {
   await invoke(COMMANDS.storeLoad, { name });
   return {
-    get: async <T>(key: string) => (await invoke<T | null>(COMMANDS.storeGet, { name, key })) ?? null,
+    get: async <T>(key: string) => ((await invoke(COMMANDS.storeGet, { name, key })) ?? null) as T | null,
     set: async (key, value) => void (await invoke(COMMANDS.storeSet, { name, key, value })),
-    delete: (key) => invoke<boolean>(COMMANDS.storeDelete, { name, key }),
+    delete: (key) => invoke(COMMANDS.storeDelete, { name, key }),
     save: async () => void (await invoke(COMMANDS.storeSave, { name })),
   };
 }

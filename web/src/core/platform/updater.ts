@@ -11,7 +11,7 @@ export interface AvailableUpdate {
 
 /** The newer release, or null when the running version is current. */
 export async function checkUpdate(): Promise<AvailableUpdate | null> {
-  return (await invoke<AvailableUpdate | null>(COMMANDS.updaterCheck)) ?? null;
+  return (await invoke(COMMANDS.updaterCheck)) ?? null;
 }
 
 /** Downloads, verifies and installs the release found by the last check. */

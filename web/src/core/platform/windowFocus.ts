@@ -1,7 +1,8 @@
 // Focus changes of this page's window.
 import { listen, type UnlistenFn } from "../bridge";
+import { EVENTS } from "../contract";
 
 /** Calls `handler` with true when the window gains focus and false when it loses it. */
 export function onWindowFocus(handler: (focused: boolean) => void): UnlistenFn {
-  return listen<unknown>("orvane://window-focus", ({ payload }) => handler(payload === true));
+  return listen(EVENTS.windowFocus, ({ payload }) => handler(payload === true));
 }

@@ -6,7 +6,7 @@ import { stamp } from "../../bench/stamps";
 import { errorText } from "../errorText";
 import { fire, HUD_WINDOW, POLL_TICK, RECHECK_UPDATE, RESEND_SPARKLINE, RIDE_DATA, SETTINGS_WINDOW, sendQuietly } from "../events";
 import { deadline, isAbortError, untilAborted } from "../platform/http";
-import { readRideStream, type RideStreamResponse } from "../records";
+import { readRideStream, type RidePublication, type RideStreamResponse } from "../records";
 import { apiGet, jsonBody, RIDE_STREAM_PATH } from "../session/api";
 import { getValidAccessToken } from "../session/session";
 import { IDLE_POLL_INTERVAL_MS, POLL_TIMEOUT_MS } from "./constants";
@@ -43,7 +43,7 @@ export interface RideEngine {
 const defaultDeps: EngineDeps = { now: () => Date.now(), getAccessToken: getValidAccessToken, apiGet };
 
 /** Hands a publication to the HUD (stamped on either side in a benchmark build). */
-export function sendRideData(publication: unknown): void {
+export function sendRideData(publication: RidePublication): void {
   stamp("published", publication);
   sendQuietly(HUD_WINDOW, RIDE_DATA, publication);
   stamp("sent", publication);
@@ -83,7 +83,7 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
       case "publish":
         return sendRideData(effect.publication);
       case "recheckUpdate":
-        return sendQuietly(SETTINGS_WINDOW, RECHECK_UPDATE);
+        return sendQuietly(SETTINGS_WINDOW, RECHECK_UPDATE, {});
       case "discoverLan":
         return void lan.tryConnectWs();
       case "scheduleReconnect":

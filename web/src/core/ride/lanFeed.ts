@@ -119,8 +119,8 @@ export function createLanFeed(deps: LanFeedDeps): LanFeed {
     attachLanListeners() {
       if (lanListeners.length > 0) return;
       lanListeners = [
-        listen<unknown>(WS_MESSAGE, ({ payload }) => deps.onMessage(payload)),
-        listen<unknown>(WS_STATE, ({ payload }) => deps.onLinkState((payload as { state?: unknown } | null)?.state)),
+        listen(WS_MESSAGE, ({ payload }) => deps.onMessage(payload)),
+        listen(WS_STATE, ({ payload }) => deps.onLinkState((payload as { state?: unknown } | null)?.state)),
       ];
     },
     detachLanListeners() {

@@ -1,5 +1,5 @@
 // What a message or a state change of the LAN link does to the engine's state.
-import { readLanMessage, type CurrentInterval, type TrainerSample, type WorkoutPlan } from "../records";
+import { readLanMessage } from "../records";
 import { takeTrainerSample } from "./poll";
 import { begin, clearStaleHold, endRide, publish, teardownLan, update, updateSnapshot, type EngineState, type Step } from "./state";
 
@@ -16,21 +16,21 @@ export function handleWsMessage(state: EngineState, payload: unknown, now: numbe
       if (message.success === false) teardownLan(step);
       break;
     case "trainer_data":
-      takeTrainerSample(step, message as unknown as TrainerSample, now);
+      takeTrainerSample(step, message, now);
       update(step, { wsConnected: true, transport: "lan" });
       clearStaleHold(step);
       publish(step);
       break;
     case "interval_change":
-      updateSnapshot(step, { interval: message as unknown as CurrentInterval });
+      updateSnapshot(step, { interval: message });
       publish(step);
       break;
     case "workout_plan":
-      updateSnapshot(step, { workoutPlan: message as unknown as WorkoutPlan });
+      updateSnapshot(step, { workoutPlan: message });
       publish(step);
       break;
     case "ride_state": {
-      const rideState = typeof message.state === "string" ? message.state : null;
+      const rideState = message.state ?? null;
       if (rideState === "stopped") {
         endRide(step, now);
       } else {

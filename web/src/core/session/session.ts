@@ -111,7 +111,7 @@ export async function refreshSession(refreshToken: string, storedEmail: string |
       return true;
     });
     if (ended) {
-      sendQuietly(HUD_WINDOW, AUTH_SIGNED_OUT);
+      sendQuietly(HUD_WINDOW, AUTH_SIGNED_OUT, {});
       for (const listener of [...endedListeners]) listener();
     }
   }

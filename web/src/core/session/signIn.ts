@@ -82,7 +82,7 @@ export function createSignInFlow(deps: SignInDeps): SignInFlow {
 
   async function loopbackPort(state: string): Promise<number | null> {
     try {
-      const port = await invoke<unknown>(COMMANDS.startOauthLoopback, { state });
+      const port = await invoke(COMMANDS.startOauthLoopback, { state });
       return typeof port === "number" && Number.isInteger(port) && port > 0 ? port : null;
     } catch {
       return null;
@@ -114,7 +114,7 @@ export function createSignInFlow(deps: SignInDeps): SignInFlow {
     } catch {
       // The account view reloads itself on its next start.
     }
-    sendQuietly(HUD_WINDOW, AUTH_RESTORED);
+    sendQuietly(HUD_WINDOW, AUTH_RESTORED, {});
   }
 
   /** Whether an answer with `state` may be taken now; a taken answer ends the pending sign-in. */
@@ -220,7 +220,7 @@ export function createSignInFlow(deps: SignInDeps): SignInFlow {
     answerQuestion,
     completeSignIn,
     attachRoads() {
-      const removers = [listen<unknown>(OAUTH_TOKENS, ({ payload }) => onOAuthTokens(payload)), installDeepLinkHandler(onLink)];
+      const removers = [listen(OAUTH_TOKENS, ({ payload }) => onOAuthTokens(payload)), installDeepLinkHandler(onLink)];
       // A link that started the application waited in the host until this page listened.
       currentDeepLinks().then((urls) => urls.forEach(onLink), () => {});
       return () => removers.forEach((remove) => remove());

@@ -1,7 +1,7 @@
 // How large the HUD is drawn, for riders who sit one to three metres from the screen, and its
 // place in the store beside the panel map.
 
-import { EVENTS, HUD_SIZES } from "../../core/contract";
+import { EVENTS, HUD_SIZES, type HudPrefsKey } from "../../core/contract";
 
 /** The HUD's size in per cent of its designed size: one of HUD_SIZES. */
 export type HudSize = number;
@@ -9,7 +9,7 @@ export type HudSize = number;
 export { HUD_SIZES };
 
 export const DEFAULT_HUD_SIZE: HudSize = 100;
-export const HUD_SIZE_KEY = "hudSize";
+export const HUD_SIZE_KEY: HudPrefsKey = "hudSize";
 
 /** Sent to the HUD (and the settings page) when the rider picks a size: `{ percent }`. */
 export const HUD_SIZE_CHANGE = EVENTS.hudSizeChange;

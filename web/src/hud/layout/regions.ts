@@ -1,17 +1,14 @@
 // Where each group of the HUD sits (32 px from the window's edges, 160 px above the bottom for
 // the lower groups, clear of the 200 px graph band) and when the bottom views are drawn. Each
 // group is a layer of its own, so a frame composites the groups rather than a whole screen of
-// mostly clear page, and a change in one group draws that group alone.
+// mostly clear page, and a change in one group draws that group alone. Which panels each group
+// draws, and when, is the panel table's (hud/panels.tsx).
 //
 // Each group is zoomed by the HUD's size (`hud-zoom`, from the `--hud-scale` the view sets):
 // everything in it grows, text stays crisp, and its offsets from the bottom grow with the graph
 // band they clear. Its distances to the other edges are divided by the scale (`hud-left`, ...),
 // so they stay 32 px on screen. The route map has a scale of its own (`--map-scale`, see
 // fitScale.ts) and keeps its place above the band at the HUD's scale.
-import type { TileLayer } from "../tiles/tileLayer";
-import type { Visibility } from "../state/visibility";
-import type { CurrentInterval } from "../../core/records";
-
 const column = "flex flex-col items-start gap-0.5";
 
 export const hudRegion = {
@@ -23,18 +20,3 @@ export const hudRegion = {
   bottomBand: "own-layer hud-zoom fixed bottom-0 inset-x-0 h-50 z-40",
   routeMap: "own-layer route-map-zoom absolute route-map-place route-map-size",
 } as const;
-
-/** The ride graph needs a workout ride with a plan and an interval to place. */
-export function showsRideGraph(v: Visibility, layer: TileLayer, remembered: CurrentInterval | null): boolean {
-  return v.rideGraph && !layer.routeRide && layer.workoutPlan !== null && remembered !== null;
-}
-
-export function showsElevationProfile(v: Visibility, layer: TileLayer): boolean {
-  return v.elevationProfile && layer.routeRide && layer.routePlan !== null;
-}
-
-/** The map also needs the rider's position. */
-export function showsRouteMap(v: Visibility, layer: TileLayer): boolean {
-  const td = layer.trainerData;
-  return v.routeMap && layer.routeRide && layer.routePlan !== null && td?.routeLat != null && td.routeLon != null;
-}

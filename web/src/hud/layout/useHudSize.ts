@@ -23,7 +23,7 @@ export function useHudSize(): HudSize {
 
   useEffect(
     () =>
-      listen<{ percent?: unknown } | null>(HUD_SIZE_CHANGE, ({ payload }) => {
+      listen(HUD_SIZE_CHANGE, ({ payload }) => {
         const percent = payload?.percent;
         if (!isHudSize(percent)) return;
         picked.current = true;

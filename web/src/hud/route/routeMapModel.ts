@@ -81,7 +81,7 @@ export function routeMapModel(plan: RoutePlan, lat: number, lon: number): RouteM
     start: { x: p.x(points[0].lon), y: p.y(points[0].lat) },
     summit: { x: p.x(summit.lon), baseY: p.y(summit.lat) - SUMMIT_LIFT },
     landmarks: (plan.landmarks ?? [])
-      .map((l) => ({ x: p.x(l.lon), y: p.y(l.lat), name: l.name, onRoute: l.onRoute }))
+      .map((l) => ({ x: p.x(l.lon), y: p.y(l.lat), name: l.name, onRoute: l.onRoute === true }))
       .filter((l) => inBox(l.x, l.y)),
     rider: { x: p.x(lon), y: p.y(lat) },
   };

@@ -1,4 +1,5 @@
 // Loading and saving the HUD's preferences in "hud-prefs.json": the panel-visibility map and the size.
+// Both pages read them; only the HUD page saves them (the contract's `hudPrefs` names each key's writer).
 import { openStore } from "../../core/platform/store";
 import { DEFAULT_HUD_SIZE, HUD_SIZE_KEY, readHudSize, type HudSize } from "../layout/hudSize";
 import { PREFS_FILE, VISIBILITY_KEY, defaultVisibility, overlayStoredVisibility, type Visibility } from "./visibility";

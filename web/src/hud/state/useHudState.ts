@@ -18,6 +18,6 @@ export function useHudState(): HudState {
     ];
     return () => unlisten.forEach((off) => off());
   }, []);
-  useEffect(() => sendQuietly(SETTINGS_WINDOW, RESEND_SPARKLINE), [state.sparklineAsks]);
+  useEffect(() => sendQuietly(SETTINGS_WINDOW, RESEND_SPARKLINE, {}), [state.sparklineAsks]);
   return state;
 }

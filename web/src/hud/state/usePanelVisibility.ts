@@ -6,18 +6,13 @@ import { EVENTS } from "../../core/contract";
 
 export const HUD_VISIBILITY_TOGGLE = EVENTS.hudVisibilityToggle;
 
-interface Toggle {
-  group?: unknown;
-  visible?: unknown;
-}
-
 /**
  * The panel map: the defaults at once, then the stored map; each tray toggle is applied and saved.
  * A toggle that comes before the stored map stays applied on top of it.
  */
 export function usePanelVisibility(): Visibility {
   const stored = useRef(defaultVisibility());
-  const toggled = useRef<Visibility>({}); // the toggled panels only
+  const toggled = useRef<Partial<Visibility>>({}); // the toggled panels only
   const [visibility, setVisibility] = useState(stored.current);
 
   useEffect(() => {
@@ -34,7 +29,7 @@ export function usePanelVisibility(): Visibility {
 
   useEffect(
     () =>
-      listen<Toggle | null>(HUD_VISIBILITY_TOGGLE, ({ payload }) => {
+      listen(HUD_VISIBILITY_TOGGLE, ({ payload }) => {
         if (!isPanelKey(payload?.group) || typeof payload.visible !== "boolean") return;
         const change = { [payload.group]: payload.visible };
         toggled.current = { ...toggled.current, ...change };

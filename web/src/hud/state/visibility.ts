@@ -1,23 +1,24 @@
 // The panel-visibility map the tray menu switches, and its place in the store.
-import { PANELS } from "../../core/contract";
+import { HUD_PREFS, PANELS, type HudPrefsKey } from "../../core/contract";
+import type { PanelKey } from "../panels";
 
-export const PANEL_KEYS: readonly string[] = PANELS.map((panel) => panel.key);
+export type { PanelKey };
 
-/** One of PANEL_KEYS. */
-export type PanelKey = string;
+/** The contract's panel keys, in the tray's order (the panel table is held to them by a test). */
+export const PANEL_KEYS = PANELS.map((panel) => panel.key) as readonly PanelKey[];
 
 /** Which panels show; every panel shows unless stored otherwise. */
 export type Visibility = Record<PanelKey, boolean>;
 
-export const PREFS_FILE = "hud-prefs.json";
-export const VISIBILITY_KEY = "visibility";
+export const PREFS_FILE = HUD_PREFS.file;
+export const VISIBILITY_KEY: HudPrefsKey = "visibility";
 
 export function defaultVisibility(): Visibility {
   return Object.fromEntries(PANEL_KEYS.map((k) => [k, true])) as Visibility;
 }
 
 export function isPanelKey(value: unknown): value is PanelKey {
-  return typeof value === "string" && PANEL_KEYS.includes(value);
+  return typeof value === "string" && (PANEL_KEYS as readonly string[]).includes(value);
 }
 
 /**

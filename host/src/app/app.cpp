@@ -1,24 +1,24 @@
 #include "app/app.h"
 
+#include "app/command_line.h"
+#include "app/host_state.h"
+#include "app/process_arguments.h"
+#include "app/runtime.h"
+#include "bridge/command_registry.h"
+#include "bridge/core_plugins.h"
+#include "bridge/shell_event_emitter.h"
 #include "commands/service_commands.h"
 #include "config/app_config.h"
 #include "facilities/page_facilities.h"
+#include "platform/app_builder.h"
+#include "trainer_link/local_network_priming.h"
 #include "tray/app_tray.h"
-#include "app/command_line.h"
-#include "app/process_arguments.h"
-#include "bridge/command_registry.h"
-#include "bridge/core_plugins.h"
-#include "app/host_state.h"
+#include "tray/tray_menu_model.h"
+#include "updater/updater_plugin.h"
 #include "windows/hud_display_choice.h"
 #include "windows/hud_window.h"
-#include "app/runtime.h"
 #include "windows/settings_window.h"
-#include "bridge/shell_event_emitter.h"
-#include "tray/tray_menu_model.h"
 #include "windows/window_commands.h"
-#include "platform/app_builder.h"
-#include "updater/updater_plugin.h"
-#include "trainer_link/local_network_priming.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,7 +65,8 @@ int run(int argc, char** argv)
     Shell& shell = builder->shell();
 
     // 2. Platform facilities, single instance first so that a second launch stops right here.
-    builder->single_instance([&shell](const std::vector<std::string>& argv) { handle_second_launch(shell, argv); });
+    builder->single_instance(
+        [&shell](const std::vector<std::string>& argv) { handle_second_launch(shell, argv); });
     // Deep links arrive as second launches: the desktop entry starts "orvane <link>".
     // The shell-open facility is part of every web view (its script is injected with the bridge).
     // The store, HTTP client, start at login, updater and process facilities register their
@@ -79,8 +80,9 @@ int run(int argc, char** argv)
         // The program alone: a link is handled once, not again by the new image.
         updater::RelaunchTarget::of_this_process(1, arguments.argv()));
     updater.add_to(commands);
-    PageFacilities facilities(config, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
-                              std::get<RunApplication>(line).arguments);
+    PageFacilities facilities(
+        config, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
+        std::get<RunApplication>(line).arguments);
     facilities.add_plugins(commands);
 
     // 3. Shared host state, empty. A relaunch's new image starts with no sleep guard held: its
@@ -97,7 +99,9 @@ int run(int argc, char** argv)
     ServiceOptions services;
     services.inhibit_idle = [&shell] { return shell.inhibit_idle("Ride in progress"); };
     add_service_commands(commands, state, runtime, emitter, std::move(services));
-    builder->bridge([&commands](BridgeCall call, BridgeReply reply) { commands.dispatch(std::move(call), std::move(reply)); });
+    builder->bridge([&commands](BridgeCall call, BridgeReply reply) {
+        commands.dispatch(std::move(call), std::move(reply));
+    });
 
     // 5. The setup hook, once the event loop is ready.
     std::unique_ptr<Tray> tray;
@@ -105,14 +109,16 @@ int run(int argc, char** argv)
         builder->stay_in_background();
         prime_local_network();
         hud_display.restore(facilities.stored_hud_display());
-        tray = install_app_tray(facilities.stored_panel_visibility(), facilities.stored_hud_size(), hud_display,
-                                emitter, [&shell] { show_settings(shell); }, config.identity.app_id);
+        tray = install_app_tray(
+            facilities.stored_panel_visibility(), facilities.stored_hud_size(), hud_display, emitter,
+            [&shell] { show_settings(shell); }, config.identity.app_id);
         // The tray's "Display" items follow the choice and the connected displays; later, as a
         // choice in the tray is still being handled when it changes.
         hud_display.on_change([&shell, &tray, &hud_display] {
             shell.post([&tray, &hud_display] {
                 if (tray)
-                    tray->replace_submenu(hud_display_menu(hud_display.chosen(), hud_display.display_names()));
+                    tray->replace_submenu(
+                        hud_display_menu(hud_display.chosen(), hud_display.display_names()));
             });
         });
         shell.on_displays_changed([&hud_display] { hud_display.displays_changed(); });

@@ -19,47 +19,52 @@ constexpr std::size_t max_state_length = 256;
 
 } // namespace
 
-void add_service_commands(CommandRegistry& registry, HostState& state, Runtime& runtime, EventEmitter& emitter,
-                          ServiceOptions options)
+void add_service_commands(CommandRegistry& registry, HostState& state, Runtime& runtime,
+                          EventEmitter& emitter, ServiceOptions options)
 {
-    registry.add_at_once(commands::start_poll_timer, [&state, &runtime, &emitter](const BridgeCall& call) -> BridgeAnswer {
-        std::uint64_t ms = std::min(arg_u64(call.args, "intervalMs"), longest_period_ms);
-        // The old task is dropped (and so silenced) before the new one starts, so none of its
-        // ticks can follow the new task's first. Commands run one at a time; `replace` still
-        // drops anything a concurrent caller might have stored meanwhile.
-        state.poll_timer.take().reset();
-        state.poll_timer
-            .replace(std::make_unique<PollTimer>(runtime.executor(), emitter, call.window, std::chrono::milliseconds(ms)))
-            .reset();
-        return Json(nullptr);
-    });
+    registry.add_at_once(commands::start_poll_timer,
+                         [&state, &runtime, &emitter](const BridgeCall& call) -> BridgeAnswer {
+                             std::uint64_t ms = std::min(arg_u64(call.args, "intervalMs"), longest_period_ms);
+                             // The old task is dropped (and so silenced) before the new one starts, so none
+                             // of its ticks can follow the new task's first. Commands run one at a time;
+                             // `replace` still drops anything a concurrent caller might have stored
+                             // meanwhile.
+                             state.poll_timer.take().reset();
+                             state.poll_timer
+                                 .replace(std::make_unique<PollTimer>(
+                                     runtime.executor(), emitter, call.window, std::chrono::milliseconds(ms)))
+                                 .reset();
+                             return Json(nullptr);
+                         });
     registry.add_at_once(commands::stop_poll_timer, [&state](const BridgeCall&) -> BridgeAnswer {
         state.poll_timer.take().reset();
         return Json(nullptr);
     });
 
-    registry.add_at_once(commands::prevent_sleep, [&state, command = options.sleep_guard_command,
-                                                inhibit_idle = options.inhibit_idle](const BridgeCall&) -> BridgeAnswer {
-        state.sleep_guard.with([&](std::optional<std::unique_ptr<TaskHandle>>& held) {
-            if (held)
-                return;
-            auto guard = std::make_unique<SleepGuard>();
-            guard->process = SleepGuardProcess::spawn(command);
-            if (inhibit_idle)
-                guard->idle = inhibit_idle();
-            // Where neither could be had, the next call tries again.
-            if (guard->process || guard->idle)
-                held = std::move(guard);
-        });
-        return Json(nullptr);
-    });
+    registry.add_at_once(commands::prevent_sleep,
+                         [&state, command = options.sleep_guard_command,
+                          inhibit_idle = options.inhibit_idle](const BridgeCall&) -> BridgeAnswer {
+                             state.sleep_guard.with([&](std::optional<std::unique_ptr<TaskHandle>>& held) {
+                                 if (held)
+                                     return;
+                                 auto guard = std::make_unique<SleepGuard>();
+                                 guard->process = SleepGuardProcess::spawn(command);
+                                 if (inhibit_idle)
+                                     guard->idle = inhibit_idle();
+                                 // Where neither could be had, the next call tries again.
+                                 if (guard->process || guard->idle)
+                                     held = std::move(guard);
+                             });
+                             return Json(nullptr);
+                         });
     registry.add_at_once(commands::allow_sleep, [&state](const BridgeCall&) -> BridgeAnswer {
         state.sleep_guard.take().reset();
         return Json(nullptr);
     });
 
     registry.add_at_once(
-        commands::connect_ws, [&state, &runtime, &emitter, link = options.link](const BridgeCall& call) -> BridgeAnswer {
+        commands::connect_ws,
+        [&state, &runtime, &emitter, link = options.link](const BridgeCall& call) -> BridgeAnswer {
             LinkTarget target;
             target.ip = arg_string(call.args, "ip");
             target.port = arg_u16(call.args, "port");
@@ -71,7 +76,8 @@ void add_service_commands(CommandRegistry& registry, HostState& state, Runtime& 
             }
             // As for the timer: the old link is silent before the new one says "connecting".
             state.trainer_link
-                .replace(std::make_unique<TrainerLink>(runtime.executor(), emitter, call.window, std::move(target), link))
+                .replace(std::make_unique<TrainerLink>(runtime.executor(), emitter, call.window,
+                                                       std::move(target), link))
                 .reset();
             return Json(nullptr);
         });

@@ -32,7 +32,8 @@ struct PollTimerCommands : ::testing::Test {
     // `interval` is JSON text, read as the page's arguments would be.
     BridgeAnswer start(const std::string& interval)
     {
-        return testing::answer_now(table, "start_poll_timer", Json::parse(R"({"intervalMs":)" + interval + "}"));
+        return testing::answer_now(table, "start_poll_timer",
+                                   Json::parse(R"({"intervalMs":)" + interval + "}"));
     }
     std::size_t ticks() const { return emitter.count("poll-tick"); }
 };
@@ -52,7 +53,8 @@ TEST_F(PollTimerCommands, TicksGoToTheWindowThatStartedTheTimer)
     // Only the settings page runs the engine: the HUD's call is refused and starts nothing.
     EXPECT_EQ(testing::answer_now(table, "start_poll_timer", {{"intervalMs", 3600000u}}, "hud"),
               BridgeAnswer(BridgeError{"unknown command `start_poll_timer`"}));
-    EXPECT_EQ(testing::answer_now(table, "start_poll_timer", {{"intervalMs", 3600000u}}, "settings"), null_result);
+    EXPECT_EQ(testing::answer_now(table, "start_poll_timer", {{"intervalMs", 3600000u}}, "settings"),
+              null_result);
     ASSERT_TRUE(emitter.wait_for("poll-tick", 1, 10s));
     EXPECT_EQ(emitter.events().front().label, "settings");
     EXPECT_EQ(emitter.events().size(), 1u);
@@ -83,8 +85,9 @@ TEST_F(PollTimerCommands, StopAndAZeroPeriodLeaveNoTimerTicking)
     for (const char* how : {"stop", "zero"}) {
         start("10");
         ASSERT_TRUE(emitter.wait_for("poll-tick", ticks() + 2));
-        auto result =
-            std::string(how) == "stop" ? testing::answer_now(table, "stop_poll_timer", Json::object()) : start("0");
+        auto result = std::string(how) == "stop"
+                          ? testing::answer_now(table, "stop_poll_timer", Json::object())
+                          : start("0");
         EXPECT_EQ(result, null_result);
         auto after = ticks();
         std::this_thread::sleep_for(100ms);

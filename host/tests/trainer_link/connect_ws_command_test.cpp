@@ -32,7 +32,8 @@ struct LinkCommands : ::testing::Test {
 
     BridgeAnswer connect(std::uint16_t port, const char* code)
     {
-        return testing::answer_now(table, "connect_ws", {{"ip", "127.0.0.1"}, {"port", port}, {"code", code}});
+        return testing::answer_now(table, "connect_ws",
+                                   {{"ip", "127.0.0.1"}, {"port", port}, {"code", code}});
     }
 };
 
@@ -68,8 +69,8 @@ TEST_F(LinkCommands, ASecondConnectReplacesTheFirstLinkWhichEmitsNoClosed)
 TEST_F(LinkCommands, TheLinkReportsToTheWindowThatOpenedIt)
 {
     TestPeer peer({.send = {{true, R"({"type":"ride_state","state":"riding"})"}}});
-    auto answer = testing::answer_now(table, "connect_ws", {{"ip", "127.0.0.1"}, {"port", peer.port()}, {"code", "c"}},
-                                      "settings");
+    auto answer = testing::answer_now(
+        table, "connect_ws", {{"ip", "127.0.0.1"}, {"port", peer.port()}, {"code", "c"}}, "settings");
     EXPECT_EQ(answer, BridgeAnswer(Json(nullptr)));
     ASSERT_TRUE(emitter.wait_for("ws-message", 1));
     ASSERT_TRUE(emitter.wait_for("ws-state", 2));
@@ -90,7 +91,8 @@ TEST_F(LinkCommands, ABadArgumentLeavesTheCurrentLinkAlone)
     TestPeer peer({});
     connect(peer.port(), "c");
     ASSERT_TRUE(emitter.wait_for("ws-state", 2));
-    auto result = testing::answer_now(table, "connect_ws", {{"ip", "127.0.0.1"}, {"port", 70000u}, {"code", "c"}});
+    auto result =
+        testing::answer_now(table, "connect_ws", {{"ip", "127.0.0.1"}, {"port", 70000u}, {"code", "c"}});
     EXPECT_TRUE(std::holds_alternative<BridgeError>(result));
     EXPECT_TRUE(state.trainer_link.holds());
     EXPECT_EQ(peer.record().connections_ended, 0);

@@ -15,7 +15,8 @@ TEST(DiagnosticLog, ControlCharactersCannotStartALineOfTheirOwn)
     };
     for (const auto& c : std::vector<Case>{
              {"[connect_ws] invoked ip=10.0.0.2 port=8080", "[connect_ws] invoked ip=10.0.0.2 port=8080"},
-             {"[connect_ws] invoked ip=x\n[updater] installed", "[connect_ws] invoked ip=x?[updater] installed"},
+             {"[connect_ws] invoked ip=x\n[updater] installed",
+              "[connect_ws] invoked ip=x?[updater] installed"},
              {"a\rb\tc\x1b[2Jd\x7f", "a?b?c?[2Jd?"},
              {"caf\xC3\xA9 \xE2\x80\x94", "caf\xC3\xA9 \xE2\x80\x94"},
              {"", ""},

@@ -54,7 +54,8 @@ struct LinkFixture : ::testing::Test {
     std::unique_ptr<TrainerLink> connect(std::uint16_t port, std::string code = "4711",
                                          std::chrono::milliseconds turn = 5s)
     {
-        return std::make_unique<TrainerLink>(runtime.executor(), emitter, "settings", LinkTarget{"127.0.0.1", port, code},
+        return std::make_unique<TrainerLink>(runtime.executor(), emitter, "settings",
+                                             LinkTarget{"127.0.0.1", port, code},
                                              LinkOptions{turn, log.sink()});
     }
 };
@@ -139,7 +140,8 @@ TEST_F(LinkFixture, AMessagePastTheSizeLimitEndsTheLinkAndOneAtTheLimitPasses)
         SCOPED_TRACE(c.name);
         RecordingEmitter events;
         TestPeer peer({.send = {{c.text, json_of_size(c.size)}, {true, R"({"type":"after"})"}}});
-        auto link = std::make_unique<TrainerLink>(runtime.executor(), events, "settings", LinkTarget{"127.0.0.1", peer.port(), "1"},
+        auto link = std::make_unique<TrainerLink>(runtime.executor(), events, "settings",
+                                                  LinkTarget{"127.0.0.1", peer.port(), "1"},
                                                   LinkOptions{5s, log.sink()});
         if (c.forwarded_then_open) {
             ASSERT_TRUE(events.wait_for("ws-message", 2));

@@ -4,7 +4,6 @@
 #include "config/host_resources.h"
 #include "platform/external_link.h"
 #include "platform/gtk/page_confinement.h"
-#include "platform/gtk/page_confinement.h"
 #include "platform/gtk/page_crash_recovery.h"
 
 #include <gdk/gdkx.h>
@@ -47,8 +46,9 @@ std::string json_text(const nlohmann::json& value)
 
 void add_user_script(WebKitUserContentManager* content, const std::string& source)
 {
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
 }
@@ -56,7 +56,7 @@ void add_user_script(WebKitUserContentManager* content, const std::string& sourc
 // One pending answer to a page's call. Answers at most once; a call dropped unanswered is
 // rejected so that the page's promise settles.
 class PendingReply {
-public:
+  public:
     PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
         : reply_(webkit_script_message_reply_ref(reply)), context_(retain(context))
     {
@@ -84,7 +84,7 @@ public:
         webkit_script_message_reply_return_value(reply_, value.get());
     }
 
-private:
+  private:
     WebKitScriptMessageReply* reply_;
     GObjectPtr<JSCContext> context_;
     bool answered_ = false;
@@ -93,17 +93,20 @@ private:
 } // namespace
 
 GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, const UiSource& ui,
-                           const BridgeHandler& bridge, HudBackend overlay_backend, WebKitWebView* related_view)
+                           const BridgeHandler& bridge, HudBackend overlay_backend,
+                           WebKitWebView* related_view)
     : options_(options), ui_(ui), bridge_(bridge), content_(adopt(webkit_user_content_manager_new())),
       scripts_ending_(adopt(g_cancellable_new()))
 {
     for (const auto& event : options_.latest_only_events)
-        latest_only_.emplace(event, LatestOnlySender([this](const std::string& script, std::function<void()> done) {
+        latest_only_.emplace(event,
+                             LatestOnlySender([this](const std::string& script, std::function<void()> done) {
                                  run_script_then(script, std::move(done));
                              }));
     inject_scripts();
     g_signal_connect(content_.get(), "script-message-with-reply-received::orvane", G_CALLBACK(on_call), this);
-    g_signal_connect(content_.get(), "script-message-received::orvaneShellOpen", G_CALLBACK(on_open_request), this);
+    g_signal_connect(content_.get(), "script-message-received::orvaneShellOpen", G_CALLBACK(on_open_request),
+                     this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), "orvane", nullptr);
     webkit_user_content_manager_register_script_message_handler(content_.get(), "orvaneShellOpen");
 
@@ -126,8 +129,8 @@ GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, co
     view_ = related_view ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related_view,
                                                         "user-content-manager", content_.get(), nullptr))
                          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                                        webkit_web_context_get_default(), "user-content-manager",
-                                                        content_.get(), nullptr));
+                                                        webkit_web_context_get_default(),
+                                                        "user-content-manager", content_.get(), nullptr));
     if (debugging_pages()) {
         WebKitSettings* settings = webkit_web_view_get_settings(view_);
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
@@ -198,9 +201,15 @@ void GtkWebWindow::show()
     gtk_widget_show(window_.get());
 }
 
-void GtkWebWindow::hide() { gtk_widget_hide(window_.get()); }
+void GtkWebWindow::hide()
+{
+    gtk_widget_hide(window_.get());
+}
 
-void GtkWebWindow::focus() { gtk_window_present(GTK_WINDOW(window_.get())); }
+void GtkWebWindow::focus()
+{
+    gtk_window_present(GTK_WINDOW(window_.get()));
+}
 
 void GtkWebWindow::set_size(double width, double height)
 {
@@ -215,7 +224,8 @@ void GtkWebWindow::set_position(double x, double y)
 {
     if (layer_)
         return; // anchored to its output's edges
-    gtk_window_move(GTK_WINDOW(window_.get()), static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    gtk_window_move(GTK_WINDOW(window_.get()), static_cast<int>(std::lround(x)),
+                    static_cast<int>(std::lround(y)));
 }
 
 void GtkWebWindow::set_display(std::string_view display)
@@ -244,7 +254,8 @@ void GtkWebWindow::float_above_others()
     gtk_window_stick(window);
     gtk_window_set_skip_taskbar_hint(window, TRUE);
     gtk_window_set_skip_pager_hint(window, TRUE);
-    if (GdkWindow* native = gtk_widget_get_window(window_.get()); native && gtk_widget_get_visible(window_.get()))
+    if (GdkWindow* native = gtk_widget_get_window(window_.get());
+        native && gtk_widget_get_visible(window_.get()))
         gdk_window_raise(native);
 }
 
@@ -253,8 +264,8 @@ void GtkWebWindow::run_script(std::string_view script)
     if (!page_is_own())
         return;
     std::string text(script);
-    webkit_web_view_evaluate_javascript(view_, text.c_str(), static_cast<gssize>(text.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(view_, text.c_str(), static_cast<gssize>(text.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
 }
 
 void GtkWebWindow::emit(std::string_view event, const nlohmann::json& payload)
@@ -291,8 +302,8 @@ void GtkWebWindow::run_script_then(const std::string& script, std::function<void
 {
     if (!page_is_own())
         return done();
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        scripts_ending_.get(), on_script_done,
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, scripts_ending_.get(), on_script_done,
                                         new std::function<void()>(std::move(done)));
 }
 
@@ -326,9 +337,11 @@ void GtkWebWindow::handle_call(JSCValue* message, WebKitScriptMessageReply* repl
         return answer(BridgeError{"malformed call"});
     auto args = call.value("args", nlohmann::json::object());
     if (debugging_pages())
-        std::fprintf(stderr, "[bridge] %s: %s\n", options_.label.c_str(), call["cmd"].get<std::string>().c_str());
-    bridge_(BridgeCall{options_.label, call["cmd"].get<std::string>(), std::move(args), std::move(payload_text)},
-            answer);
+        std::fprintf(stderr, "[bridge] %s: %s\n", options_.label.c_str(),
+                     call["cmd"].get<std::string>().c_str());
+    bridge_(
+        BridgeCall{options_.label, call["cmd"].get<std::string>(), std::move(args), std::move(payload_text)},
+        answer);
 }
 
 void GtkWebWindow::handle_open_request(JSCValue* message)
@@ -372,8 +385,8 @@ void GtkWebWindow::on_open_request(WebKitUserContentManager*, JSCValue* message,
     }
 }
 
-gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                        gpointer self)
+gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                        WebKitPolicyDecisionType type, gpointer self)
 {
     auto* window = static_cast<GtkWebWindow*>(self);
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -381,8 +394,8 @@ gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* de
         return TRUE;
     }
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-        auto* action =
-            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        auto* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         if (!uri || !window->ui_.is_own(uri)) {
             webkit_policy_decision_ignore(decision);

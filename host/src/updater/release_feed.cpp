@@ -1,5 +1,6 @@
 #include "updater/release_feed.h"
 
+#include "bridge/bounded_json.h"
 #include "updater/rfc3339.h"
 #include "updater/updater_error.h"
 
@@ -61,37 +62,13 @@ Entry pick_platform_entry(const Json& platforms, const std::vector<std::string>&
 }
 
 // The feed is a flat object with one level of platforms; deeper nesting is refused before parsing.
-constexpr int max_feed_depth = 16;
-
-bool nests_deeper_than(std::string_view text, int limit)
-{
-    int depth = 0;
-    bool in_string = false, escaped = false;
-    for (char c : text) {
-        if (in_string) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
+constexpr std::size_t max_feed_depth = 16;
 
 } // namespace
 
 Release parse_release_feed(std::string_view body, const std::vector<std::string>& feed_keys)
 {
-    if (nests_deeper_than(body, max_feed_depth))
+    if (json_nesting_depth(body) > max_feed_depth)
         throw UpdaterError("the updater response nests deeper than " + std::to_string(max_feed_depth) +
                            " levels");
     Json feed = Json::parse(body, nullptr, /*allow_exceptions=*/false);

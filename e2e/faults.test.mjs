@@ -17,7 +17,7 @@ import { pressSignIn } from "./settings-window.mjs";
 import { signInByLink } from "./sign-in.mjs";
 import { gapsBetween, simControl } from "./sim.mjs";
 import { trayStates, waitForTray } from "./tray.mjs";
-import { differingPixels, findWindows, screenshot, sleep, waitFor, waitForAsync, windowInfo } from "./x11.mjs";
+import { differingPixels, screenshot, sleep, waitFor, waitForAsync, windowMapped } from "./x11.mjs";
 import { PANEL_KEYS } from "./contract.mjs";
 
 const TIME_FACTOR = 10;
@@ -36,7 +36,7 @@ const logs = {};
 let sim, control, app, output, stored, webProcesses;
 
 const readText = (file) => readFileSync(file, "utf8");
-const hudMapped = () => windowInfo(findWindows("Orvane HUD")[0]).mapState === "IsViewable";
+const hudMapped = () => windowMapped("Orvane HUD");
 const connectLines = () => app.log.split("\n").filter((line) => line.startsWith("[connect_ws] "));
 // Whether the application's LAN link is open now, by what it last said of the link: the simulator
 // records the pairings that open links, not their closing.

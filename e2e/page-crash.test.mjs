@@ -14,7 +14,7 @@ import {
 import { signInByLink } from "./sign-in.mjs";
 import { simControl } from "./sim.mjs";
 import { waitForTray } from "./tray.mjs";
-import { colourShare, differingPixels, findWindows, screenshot, sleep, waitFor, waitForAsync, windowInfo } from "./x11.mjs";
+import { colourShare, differingPixels, screenshot, sleep, waitFor, waitForAsync, windowMapped } from "./x11.mjs";
 
 // The elapsed-time tile at the bottom right of the 1920 x 1080 screen: it changes every second of a ride.
 const ELAPSED_TILE = { x: 1748, y: 852, width: 136, height: 64 };
@@ -31,7 +31,7 @@ const step = stepsInOrder((error) => {
   error.message += `\n--- the application wrote:\n${app?.log.slice(-4000) ?? ""}`;
 });
 
-const hudMapped = () => windowInfo(findWindows("Orvane HUD")[0]).mapState === "IsViewable";
+const hudMapped = () => windowMapped("Orvane HUD");
 const wakeChild = () => childProcesses(app.pid).find((c) => c.args === "sleep infinity");
 /** The page processes (the two pages share one), inside the sandbox's helper. */
 const pageProcesses = () => pageProcessesUnder(app.pid);

@@ -11,6 +11,21 @@ export function findWindows(title) {
   }
 }
 
+/**
+ * Whether the window titled `title` is on screen. A window list taken while windows come and go
+ * (a page process killed, its windows with it) may miss it or name one already gone: that reads
+ * as not on screen, and the caller's next poll asks again.
+ */
+export function windowMapped(title) {
+  const [id] = findWindows(title);
+  if (id === undefined) return false;
+  try {
+    return windowInfo(id).mapState === "IsViewable";
+  } catch {
+    return false;
+  }
+}
+
 /** Geometry and map state of a window (or of the root window with id "root"). */
 export function windowInfo(id) {
   const args = id === "root" ? ["-root"] : ["-id", id];
@@ -32,7 +47,8 @@ export function unmap(id) {
 /** The screen, or only `region` of it (quicker to write and compare when polled). */
 export function screenshot(path, region) {
   const crop = region ? ["-crop", `${region.width}x${region.height}+${region.x}+${region.y}`, "+repage"] : [];
-  execFileSync("import", ["-window", "root", ...crop, path]);
+  // A screenshot never takes long; one that hangs fails here instead of using up the test's time.
+  execFileSync("import", ["-window", "root", ...crop, path], { timeout: 30000 });
 }
 
 /** Writes `region` of the picture `source` to `path`; returns `path`. */

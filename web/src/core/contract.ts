@@ -1,5 +1,5 @@
 // What the host and the pages must agree on, read from the one file both are built from:
-// window labels, event and command names, the HUD's panels and sizes, and who writes which of the
+// window labels, event and command names, the HUD's panels, sizes and groups, and who writes which of the
 // HUD's stored preferences.
 //
 // The names come from contracts/bridge.json; their types say what each carries. A command's name
@@ -24,6 +24,10 @@ export type CommandName<K extends CommandKey = CommandKey> = string & { readonly
 type StoreFile = { name: string };
 type StoreEntry = StoreFile & { key: string };
 type HudDisplayAnswer = { chosen: string; displays: string[] };
+/** Whether the rider is arranging the HUD, and the display (by name) the HUD is on now. */
+export type HudArrangeState = { arranging: boolean; display: string };
+/** A drawn part of the HUD (a group, or the arrange toolbar) in CSS px of its window. */
+export type HudBox = { name: string; x: number; y: number; width: number; height: number };
 
 /** Each command's arguments (`undefined`: it takes none) and what it answers. */
 export interface CommandShapes {
@@ -39,6 +43,9 @@ export interface CommandShapes {
   showSettings: { args: undefined; result: null };
   hudDisplay: { args: undefined; result: HudDisplayAnswer };
   chooseHudDisplay: { args: { name: string }; result: HudDisplayAnswer };
+  arrangeHud: { args: { arranging: boolean }; result: HudArrangeState };
+  hudArrangeState: { args: undefined; result: HudArrangeState };
+  reportHudBoxes: { args: { boxes: HudBox[] }; result: null };
   deepLinkGetCurrent: { args: undefined; result: string[] | null };
   openerOpenUrl: { args: { url: string }; result: null };
   appServiceUrls: { args: undefined; result: { apiBaseUrl: string; webBaseUrl: string } };
@@ -88,6 +95,7 @@ export interface EventPayloads {
   hudVisibilityToggle: { group: string; visible: boolean };
   hudSizeChange: { percent: number };
   hudDisplayChange: HudDisplayAnswer;
+  hudArrangeState: HudArrangeState;
   windowFocus: boolean;
   updateDownloadProgress: { downloadedBytes: number; totalBytes: number | null };
 }
@@ -132,6 +140,9 @@ export const PANELS: readonly PanelEntry[] = PANEL_GROUPS.flatMap((group) =>
 export const STORED_VISIBILITY_CASES = contract.panels.storedValueCases;
 
 export const HUD_SIZES: readonly number[] = contract.hudSizes;
+
+/** The names of the HUD's groups, each placed as one (see `hudGroups` in the contract). */
+export const HUD_GROUP_NAMES: readonly string[] = contract.hudGroups.names;
 
 /** The HUD's stored preferences: one file, each key written by one side only. */
 export type HudPrefsKey = keyof Contract["hudPrefs"]["keys"];

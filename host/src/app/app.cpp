@@ -15,6 +15,8 @@
 #include "tray/app_tray.h"
 #include "tray/tray_menu_model.h"
 #include "updater/updater_plugin.h"
+#include "windows/arrange_commands.h"
+#include "windows/hud_arrange_mode.h"
 #include "windows/hud_display_choice.h"
 #include "windows/hud_window.h"
 #include "windows/settings_window.h"
@@ -65,8 +67,11 @@ int run(int argc, char** argv)
     Shell& shell = builder->shell();
 
     // 2. Platform facilities, single instance first so that a second launch stops right here.
-    builder->single_instance(
-        [&shell](const std::vector<std::string>& argv) { handle_second_launch(shell, argv); });
+    //    A second launch's --arrange reaches the arrange mode set up in step 4.
+    std::function<void()> arrange_hud;
+    builder->single_instance([&shell, &arrange_hud](const std::vector<std::string>& argv) {
+        handle_second_launch(shell, argv, arrange_hud);
+    });
     // Deep links arrive as second launches: the desktop entry starts "orvane <link>".
     // The shell-open facility is part of every web view (its script is injected with the bridge).
     // The store, HTTP client, start at login, updater and process facilities register their
@@ -95,7 +100,10 @@ int run(int argc, char** argv)
         if (!facilities.store_hud_display(name))
             std::fprintf(stderr, "Orvane: the HUD's display could not be stored\n");
     });
-    add_window_commands(commands, shell, hud_display);
+    HudArrangeMode arrange(shell, emitter, hud_display);
+    arrange_hud = [&arrange] { arrange.arrange(true); };
+    add_window_commands(commands, shell, hud_display, arrange);
+    add_arrange_commands(commands, arrange);
     ServiceOptions services;
     services.inhibit_idle = [&shell] { return shell.inhibit_idle("Ride in progress"); };
     add_service_commands(commands, state, runtime, emitter, std::move(services));
@@ -111,10 +119,12 @@ int run(int argc, char** argv)
         hud_display.restore(facilities.stored_hud_display());
         tray = install_app_tray(
             facilities.stored_panel_visibility(), facilities.stored_hud_size(), hud_display, emitter,
-            [&shell] { show_settings(shell); }, config.identity.app_id);
+            [&shell] { show_settings(shell); }, [&arrange] { arrange.toggle(); }, config.identity.app_id);
         // The tray's "Display" items follow the choice and the connected displays; later, as a
-        // choice in the tray is still being handled when it changes.
-        hud_display.on_change([&shell, &tray, &hud_display] {
+        // choice in the tray is still being handled when it changes. The HUD draws the
+        // arrangement of the display it moved to.
+        hud_display.on_change([&shell, &tray, &hud_display, &arrange] {
+            arrange.display_changed();
             shell.post([&tray, &hud_display] {
                 if (tray)
                     tray->replace_submenu(
@@ -123,10 +133,12 @@ int run(int argc, char** argv)
         });
         shell.on_displays_changed([&hud_display] { hud_display.displays_changed(); });
         create_hud(shell);
+        if (std::get<RunApplication>(line).arrange)
+            arrange.arrange(true);
         // The settings page runs the ride engine: while it is down nothing it held stays up.
         // Reloaded, it takes a ride in progress up again.
-        show_settings(shell, [&shell, &state] {
-            hide_hud(shell);
+        show_settings(shell, [&arrange, &state] {
+            arrange.hide_for_ride();
             state.sleep_guard.take().reset();
         });
     });

@@ -3,13 +3,14 @@
 namespace orvane {
 namespace {
 
-constexpr const char* usage = R"(Usage: orvane [LINK...]
+constexpr const char* usage = R"(Usage: orvane [--arrange] [LINK...]
 
 Shows a live indoor-cycling ride over the desktop; lives in the tray.
 A link such as orvane://auth/callback?... is handed to Orvane, to the one already running if
-there is one.
+there is one; so is --arrange.
 
 Options:
+      --arrange  show the HUD to move its groups where they hide nothing you watch
   -h, --help     show this help and exit
       --version  show the version and exit
 
@@ -29,12 +30,18 @@ CommandLine read_command_line(const std::vector<std::string>& arguments, const s
         if (argument == "--version")
             return PrintAndExit{"Orvane " + version + "\n", "", 0};
     }
-    for (const auto& argument : arguments)
-        if (argument.starts_with("-"))
+    RunApplication run;
+    for (const auto& argument : arguments) {
+        if (argument == "--arrange")
+            run.arrange = true;
+        else if (argument.starts_with("-"))
             return PrintAndExit{
                 "", "orvane: unknown option '" + argument + "'\nTry 'orvane --help' for more information.\n",
                 2};
-    return RunApplication{arguments};
+        else
+            run.arguments.push_back(argument);
+    }
+    return run;
 }
 
 } // namespace orvane

@@ -13,7 +13,8 @@ namespace orvane {
 // brings the settings window forward, a panel key tells the HUD (and only the HUD) to show or
 // hide that panel, with the check mark that the click has already flipped; a chosen "HUD size"
 // item tells the HUD (which applies and stores it) and the settings page; a chosen "Display"
-// item chooses the HUD's display ("" for the primary one). Anything else,
+// item chooses the HUD's display ("" for the primary one); "Arrange HUD…" enters arrange mode, or
+// leaves it. Anything else,
 // such as the "Route rides" heading, does nothing.
 class TrayMenuHandler {
   public:
@@ -21,6 +22,7 @@ class TrayMenuHandler {
         std::function<void()> show_settings;
         std::function<void(int status)> exit_process;
         std::function<void(const std::string& display)> choose_display = {};
+        std::function<void()> toggle_arrange = {};
     };
 
     TrayMenuHandler(EventEmitter& emitter, Hooks hooks);

@@ -44,8 +44,12 @@ TrayEntry hud_display_menu(std::string_view chosen, const std::vector<std::strin
 // for any other id.
 std::optional<std::string> hud_display_of(std::string_view id);
 
+// The plain item that enters arrange mode, and leaves it when chosen again.
+inline constexpr std::string_view arrange_hud_item = "arrange_hud";
+
 // The tray menu, top to bottom: the ride panels, a separator, the "Route rides" heading, the
-// route panels, a separator, the "HUD size" and "Display" submenus, "Settings" and "Quit Orvane".
+// route panels, a separator, the "HUD size" and "Display" submenus, "Arrange HUD…", "Settings"
+// and "Quit Orvane".
 // `visibility` is the stored panel map (null when there is none): a panel is unticked only when
 // the map is an object holding exactly `false` under its key. `hud_size` is the stored size:
 // anything but one of the sizes chooses the first, 100 %.

@@ -30,9 +30,11 @@ class TrayMenuHandlerTest : public ::testing::Test {
     int settings_shown = 0;
     std::vector<int> exits;
     std::vector<std::string> displays_chosen;
+    int arrange_toggles = 0;
     TrayMenuHandler handler{emitter,
                             {[this] { ++settings_shown; }, [this](int status) { exits.push_back(status); },
-                             [this](const std::string& name) { displays_chosen.push_back(name); }}};
+                             [this](const std::string& name) { displays_chosen.push_back(name); },
+                             [this] { ++arrange_toggles; }}};
 };
 
 TEST_F(TrayMenuHandlerTest, PanelChoiceSendsTheFlippedMarkToTheHudOnly)
@@ -78,6 +80,15 @@ TEST_F(TrayMenuHandlerTest, ChosenDisplayGoesToTheChoiceAndNothingIsSent)
     handler("hud_display:", true);
     EXPECT_EQ(displays_chosen, (std::vector<std::string>{"LG TV", ""}));
     EXPECT_TRUE(emitter.sent.empty()) << "the choice tells the pages itself";
+}
+
+TEST_F(TrayMenuHandlerTest, ArrangeHudEntersAndLeavesArrangeModeEachTime)
+{
+    handler("arrange_hud", std::nullopt);
+    handler("arrange_hud", std::nullopt);
+    EXPECT_EQ(arrange_toggles, 2);
+    EXPECT_EQ(settings_shown, 0);
+    EXPECT_TRUE(emitter.sent.empty()) << "arrange mode tells the HUD itself";
 }
 
 TEST_F(TrayMenuHandlerTest, SettingsShowsTheWindowAndQuitExitsWithZero)

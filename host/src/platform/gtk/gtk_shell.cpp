@@ -128,6 +128,18 @@ void GtkShell::set_ignore_mouse(std::string_view label, bool ignore)
         w->set_ignore_mouse(ignore);
 }
 
+void GtkShell::set_input_region(std::string_view label, std::span<const Rect> boxes)
+{
+    if (auto* w = find(label))
+        w->set_input_region(boxes);
+}
+
+void GtkShell::set_keyboard_interactive(std::string_view label, bool on)
+{
+    if (auto* w = find(label))
+        w->set_keyboard_interactive(on);
+}
+
 void GtkShell::float_above_others(std::string_view label)
 {
     if (auto* w = find(label))

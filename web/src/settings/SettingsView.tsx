@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { AccountSection } from "./AccountSection";
+import { HudArrangeRow } from "./HudArrangeRow";
 import { HudDisplayRow } from "./HudDisplayRow";
 import { HudSizeSection } from "./HudSizeSection";
 import { LaunchOnLoginSection } from "./LaunchOnLoginSection";
@@ -12,7 +13,7 @@ import { useHudDisplayChoice } from "./useHudDisplayChoice";
 import { useHudSizeChoice } from "./useHudSizeChoice";
 import "./settings.css";
 
-/** The settings window: the account and sign-in, start at login, the HUD's size and display, updates and the version. */
+/** The settings window: the account and sign-in, start at login, the HUD's size, display and arrangement, updates and the version. */
 export function SettingsView() {
   const [page] = useState(createSettingsPage);
   const account = useFlowState(page.account);
@@ -36,6 +37,7 @@ export function SettingsView() {
         <LaunchOnLoginSection on={account.autostart} onToggle={() => void page.account.toggleAutostart()} />
         <HudSizeSection size={hudSize} onPick={pickHudSize}>
           <HudDisplayRow state={hudDisplay} onPick={pickHudDisplay} />
+          <HudArrangeRow />
         </HudSizeSection>
       </div>
       <SettingsFooter

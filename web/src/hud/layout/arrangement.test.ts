@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
+import type { Place } from "./anchoring";
 import { readPlace, readPlaces, withoutDisplay, withPlaces } from "./arrangement";
 
-const place = { anchor: "bottom-right", x: 32, y: 400 };
+const place: Place = { anchor: "bottom-right", x: 32, y: 400 };
 
 describe("reading the stored arrangement", () => {
   it.each<[string, unknown, unknown]>([
@@ -43,7 +44,7 @@ describe("reading the stored arrangement", () => {
 describe("changing the stored arrangement", () => {
   it("sets a display's places over what it holds and leaves the other displays as stored", () => {
     const stored = { screen: { power: place, clock: 1 }, other: { time: "hand-edited" } };
-    const moved = { anchor: "top-left", x: 40, y: 40 };
+    const moved: Place = { anchor: "top-left", x: 40, y: 40 };
     expect(withPlaces(stored, "screen", { power: moved, time: place })).toEqual({
       screen: { power: moved, clock: 1, time: place },
       other: { time: "hand-edited" },

@@ -1,7 +1,8 @@
 import { Fragment, type CSSProperties } from "react";
 import { GroupFrame, type ArrangeTarget } from "./arrange/GroupFrame";
 import type { GroupContent, PanelGroupName } from "./groupContent";
-import { hudRegion } from "./layout/regions";
+import { BAND_SHADE } from "./layout/hudGroups";
+import { hudRegion, regionClass } from "./layout/regions";
 import { PANEL_VIEWS, type PanelContext } from "./panels";
 import { RegionBoundary } from "./RegionBoundary";
 
@@ -44,9 +45,10 @@ export function PanelGroup({ group, content, style, arrange }: Props) {
   return (
     <GroupFrame
       group={group}
-      className={style ? region.look : `${region.look} ${region.place}`}
+      className={regionClass(region, style !== undefined)}
       style={style}
       arrange={panels.length > 0 ? arrange : null}
+      shade={group === "graph" ? BAND_SHADE : undefined}
     >
       <RegionBoundary name={rules.boundary} resetKey={rules.resetKey(context)}>
         {panels.map((key) => (

@@ -14,15 +14,19 @@ interface Props {
   /** Its place, when the rider's arrangement places it rather than the layout's classes. */
   style?: CSSProperties;
   arrange: ArrangeTarget | null;
+  /** Design px at the top of the element that are a shade's soft edge rather than the group (the graph band's). */
+  shade?: number;
   children: ReactNode;
 }
 
 /** A group's element: where it is drawn, and while arranging its outline and the pointer. */
-export function GroupFrame({ group, className, style, arrange, children }: Props) {
+export function GroupFrame({ group, className, style, arrange, shade, children }: Props) {
+  const arranging = shade ? "arrange-target arrange-shaded" : "arrange-target";
   return (
     <div
       data-hud-group={group}
-      className={arrange ? `${className} arrange-target` : className}
+      data-shade={shade}
+      className={arrange ? `${className} ${arranging}` : className}
       style={style}
       onPointerDown={arrange?.onPointerDown}
     >

@@ -7,7 +7,8 @@ export const OUTLINE_REACH = 5;
 
 /**
  * What the HUD draws, box by box, in CSS px of the window: each group that shows something (with
- * its outline while arranging) and the arrange toolbar. Whole pixels, covering the drawn area.
+ * its outline while arranging; the graph band without its shade's soft edge) and the arrange
+ * toolbar. Whole pixels, covering the drawn area.
  */
 export function drawnBoxes(root: HTMLElement, arranging: boolean): HudBox[] {
   const boxes: HudBox[] = [];
@@ -15,10 +16,12 @@ export function drawnBoxes(root: HTMLElement, arranging: boolean): HudBox[] {
     const r = el.getBoundingClientRect();
     if (r.width <= 0 || r.height <= 0) continue;
     const group = el.dataset.hudGroup;
-    // The zoom the element is drawn at: its drawn width over its own.
-    const reach = arranging && group ? OUTLINE_REACH * (el.offsetWidth > 0 ? r.width / el.offsetWidth : 1) : 0;
+    // The zoom the element is drawn at: its drawn height over its own.
+    const zoom = el.offsetHeight > 0 ? r.height / el.offsetHeight : 1;
+    const reach = arranging && group ? OUTLINE_REACH * zoom : 0;
+    const shade = Number(el.dataset.shade ?? 0) * zoom;
     const x = Math.max(0, Math.floor(r.left - reach));
-    const y = Math.max(0, Math.floor(r.top - reach));
+    const y = Math.max(0, Math.floor(r.top + shade - reach));
     const right = Math.min(window.innerWidth, Math.ceil(r.right + reach));
     const bottom = Math.min(window.innerHeight, Math.ceil(r.bottom + reach));
     if (right > x && bottom > y) boxes.push({ name: group ?? "toolbar", x, y, width: right - x, height: bottom - y });

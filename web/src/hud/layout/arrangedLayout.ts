@@ -43,6 +43,8 @@ export function arrangeGroups(shown: readonly ShownGroup[], places: Places, scre
     box: desiredBox(group, size, places, screen, fit),
     design: desiredBox(group, size, places, screen, DESIGN),
     margin: marginOf(group),
+    arranged: places[group] !== undefined,
+    passing: group === "countdown",
   }));
   const boxes = pullInside(items, screen);
   return shown.map(({ group }, k) => ({

@@ -4,7 +4,7 @@ import { pullInside, type Placed } from "./pullInside";
 
 const laptop = { width: 1280, height: 800 };
 const box = (x: number, y: number, width = 200, height = 100): Box => ({ x, y, width, height });
-const placed = (b: Box, design: Box = b, margin = 32): Placed => ({ box: b, design, margin });
+const placed = (b: Box, design: Box = b, margin = 32, arranged = true): Placed => ({ box: b, design, margin, arranged });
 const at = (b: Box) => [b.x, b.y];
 
 describe("pulling groups inside a screen they no longer fit", () => {
@@ -34,10 +34,28 @@ describe("pulling groups inside a screen they no longer fit", () => {
     expect(tile.y + tile.height).toBe(480);
   });
 
-  it("lets groups that were never in line overlap rather than move them", () => {
+  it("moves apart groups that grew into each other, along the axis they lay furthest apart", () => {
+    // Diagonal as designed, 100 px apart across and 60 down; at twice the size they overlap.
     const a = placed(box(100, 100, 300, 300), box(100, 100, 100, 100));
-    const b = placed(box(300, 300, 300, 300), box(300, 300, 100, 100));
-    expect(pullInside([a, b], laptop).map(at)).toEqual([[100, 100], [300, 300]]);
+    const b = placed(box(300, 260, 300, 300), box(300, 260, 100, 100));
+    const [pa, pb] = pullInside([a, b], laptop);
+    expect(overlaps(pa, pb)).toBe(false);
+    expect(pa.x + pa.width).toBe(pb.x);
+    expect([pa.y, pb.y]).toEqual([100, 260]);
+  });
+
+  it("holds only arranged groups to their order: the designed layout and the count-down place the rest", () => {
+    const designed = (b: Box, design: Box) => placed(b, design, 32, false);
+    // The designed count-down over the messages at 200 %: both where the layout puts them.
+    const countdown = { ...designed(box(560, 340, 800, 500), box(760, 440, 400, 248)), passing: true };
+    const messages = designed(box(630, 600, 660, 160), box(790, 838, 340, 82));
+    expect(pullInside([countdown, messages], laptop).map(at)).toEqual([[448, 268], [588, 600]]);
+    // An arranged group and the designed one it runs into keep their order; the count-down stays.
+    const arranged = placed(box(600, 520, 300, 100), box(600, 520, 150, 50));
+    const [a, m, c] = pullInside([arranged, messages, { ...countdown, arranged: true }], laptop);
+    expect(a.y + a.height).toBeLessThanOrEqual(m.y);
+    expect(overlaps(a, m)).toBe(false);
+    expect(at(c)).toEqual([448, 268]);
   });
 
   it("keeps every group on the screen when the order cannot hold", () => {

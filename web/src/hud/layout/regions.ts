@@ -17,6 +17,8 @@ const column = "flex flex-col items-start gap-0.5";
 export interface Region {
   look: string;
   place: string;
+  /** What the group needs besides its look where the arrangement of the rider places it. */
+  placed?: string;
 }
 
 export const hudRegion: Readonly<Record<HudGroup, Region>> = {
@@ -25,15 +27,17 @@ export const hudRegion: Readonly<Record<HudGroup, Region>> = {
   metrics: { look: `own-layer hud-zoom absolute ${column}`, place: "hud-left bottom-40" },
   time: { look: "own-layer hud-zoom absolute", place: "hud-right bottom-40" },
   messages: { look: "own-layer hud-zoom absolute", place: "bottom-40 left-1/2 -translate-x-1/2" },
-  graph: { look: "own-layer hud-zoom fixed inset-x-0 h-50 z-40", place: "bottom-0" },
+  // Away from the bottom edge, the shade of the band ends with it instead of reaching below it.
+  graph: { look: "own-layer hud-zoom fixed inset-x-0 h-50 z-40", place: "bottom-0", placed: "band-clip" },
   map: { look: "own-layer route-map-zoom absolute route-map-size", place: "route-map-place" },
-  // The count-down's box is centred on the window with its digits in the middle; arranged, it is
+  // The box of the count-down is centred on the window with its digits in the middle; arranged, it is
   // placed on the window like the others.
-  countdown: { look: "hud-zoom countdown-box", place: "relative countdown-place" },
+  countdown: { look: "hud-zoom countdown-box", place: "relative countdown-place", placed: "fixed" },
 };
 
-/** The count-down's box: centred on the window, or placed by style where the rider put it. */
-export const countdownClass = (placedByStyle: boolean) =>
-  `${hudRegion.countdown.look} ${placedByStyle ? "fixed" : hudRegion.countdown.place}`;
-/** What holds the count-down's box centred on the window. */
+/** The classes of a group: its look, and its place unless the arrangement of the rider places it. */
+export function regionClass(region: Region, placedByStyle: boolean): string {
+  return placedByStyle ? `${region.look} ${region.placed ?? ""}`.trim() : `${region.look} ${region.place}`;
+}
+/** What holds the box of the count-down centred on the window. */
 export const COUNTDOWN_HOLDER = "fixed inset-0 flex items-center justify-center pointer-events-none";

@@ -7,13 +7,19 @@ export type GroupSizes = ReadonlyMap<HudGroup, Size>;
 
 const NONE: GroupSizes = new Map();
 
+/** The factor an element is zoomed by (the groups' ancestors are not zoomed). */
+const zoomOfElement = (el: HTMLElement) => Number.parseFloat(getComputedStyle(el).zoom) || 1;
+
 function measure(root: HTMLElement): Map<HudGroup, Size> {
   const sizes = new Map<HudGroup, Size>();
   for (const el of root.querySelectorAll<HTMLElement>("[data-hud-group]")) {
     const group = el.dataset.hudGroup;
-    // Offset sizes leave the group's own zoom out.
-    if (isHudGroup(group) && el.offsetWidth > 0 && el.offsetHeight > 0)
-      sizes.set(group, { width: el.offsetWidth, height: el.offsetHeight });
+    if (!isHudGroup(group) || el.offsetWidth === 0 || el.offsetHeight === 0) continue;
+    // The drawn size over the group's zoom: fractions kept, so that groups placed edge to edge
+    // from these sizes meet exactly.
+    const r = el.getBoundingClientRect();
+    const zoom = zoomOfElement(el);
+    sizes.set(group, { width: r.width / zoom, height: r.height / zoom });
   }
   return sizes;
 }

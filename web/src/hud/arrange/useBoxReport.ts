@@ -1,6 +1,7 @@
 import { useLayoutEffect, useRef, useState, type RefObject } from "react";
 import { invoke } from "../../core/bridge";
 import { COMMANDS, type HudBox } from "../../core/contract";
+import { elementZoom, screenRect } from "../layout/screenRect";
 
 /** Design px an arranged group's outline reaches past its box (its offset and its width). */
 export const OUTLINE_REACH = 5;
@@ -13,17 +14,16 @@ export const OUTLINE_REACH = 5;
 export function drawnBoxes(root: HTMLElement, arranging: boolean): HudBox[] {
   const boxes: HudBox[] = [];
   for (const el of root.querySelectorAll<HTMLElement>("[data-hud-group], [data-hud-toolbar]")) {
-    const r = el.getBoundingClientRect();
+    const r = screenRect(el);
     if (r.width <= 0 || r.height <= 0) continue;
     const group = el.dataset.hudGroup;
-    // The zoom the element is drawn at: its drawn height over its own.
-    const zoom = el.offsetHeight > 0 ? r.height / el.offsetHeight : 1;
+    const zoom = elementZoom(el);
     const reach = arranging && group ? OUTLINE_REACH * zoom : 0;
     const shade = Number(el.dataset.shade ?? 0) * zoom;
-    const x = Math.max(0, Math.floor(r.left - reach));
-    const y = Math.max(0, Math.floor(r.top + shade - reach));
-    const right = Math.min(window.innerWidth, Math.ceil(r.right + reach));
-    const bottom = Math.min(window.innerHeight, Math.ceil(r.bottom + reach));
+    const x = Math.max(0, Math.floor(r.x - reach));
+    const y = Math.max(0, Math.floor(r.y + shade - reach));
+    const right = Math.min(window.innerWidth, Math.ceil(r.x + r.width + reach));
+    const bottom = Math.min(window.innerHeight, Math.ceil(r.y + r.height + reach));
     if (right > x && bottom > y) boxes.push({ name: group ?? "toolbar", x, y, width: right - x, height: bottom - y });
   }
   return boxes;

@@ -3,16 +3,17 @@ import type { Box, Size } from "../layout/box";
 import { dropGroup } from "../layout/dropping";
 import type { Fit } from "../layout/fitScale";
 import { elementInset, isFullWidth, isHudGroup, marginOf, zoomOf, type HudGroup } from "../layout/hudGroups";
+import { screenRect } from "../layout/screenRect";
 
 /** The shown groups' boxes as drawn now (the band's without its shade's edge). */
 function drawnGroupBoxes(root: HTMLElement, fit: Fit): Map<HudGroup, Box> {
   const boxes = new Map<HudGroup, Box>();
   for (const el of root.querySelectorAll<HTMLElement>("[data-hud-group]")) {
     const group = el.dataset.hudGroup;
-    const r = el.getBoundingClientRect();
+    const r = screenRect(el);
     if (!isHudGroup(group) || r.width <= 0 || r.height <= 0) continue;
     const inset = elementInset(group, fit);
-    boxes.set(group, { x: r.left, y: r.top + inset, width: r.width, height: r.height - inset });
+    boxes.set(group, { ...r, y: r.y + inset, height: r.height - inset });
   }
   return boxes;
 }

@@ -1,14 +1,12 @@
 import { useLayoutEffect, useState, type RefObject } from "react";
 import type { Size } from "./box";
 import { isHudGroup, type HudGroup } from "./hudGroups";
+import { elementZoom, screenRect } from "./screenRect";
 
 /** The shown groups' sizes in design px; a group that draws nothing is left out. */
 export type GroupSizes = ReadonlyMap<HudGroup, Size>;
 
 const NONE: GroupSizes = new Map();
-
-/** The factor an element is zoomed by (the groups' ancestors are not zoomed). */
-const zoomOfElement = (el: HTMLElement) => Number.parseFloat(getComputedStyle(el).zoom) || 1;
 
 function measure(root: HTMLElement): Map<HudGroup, Size> {
   const sizes = new Map<HudGroup, Size>();
@@ -17,8 +15,8 @@ function measure(root: HTMLElement): Map<HudGroup, Size> {
     if (!isHudGroup(group) || el.offsetWidth === 0 || el.offsetHeight === 0) continue;
     // The drawn size over the group's zoom: fractions kept, so that groups placed edge to edge
     // from these sizes meet exactly.
-    const r = el.getBoundingClientRect();
-    const zoom = zoomOfElement(el);
+    const r = screenRect(el);
+    const zoom = elementZoom(el);
     sizes.set(group, { width: r.width / zoom, height: r.height / zoom });
   }
   return sizes;

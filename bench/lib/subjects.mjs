@@ -1,7 +1,7 @@
 // The three programs the benchmarks compare: Orvane itself, the bare two-view program and
 // Debian's Chromium with two app windows. Each start resolves with `{ pid, stop }`.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { binary, launch, privateDesktop, root, startSimulator, stop } from "../../e2e/harness.mjs";
@@ -102,8 +102,13 @@ function windowCount(pid) {
  * place of Orvane and the simulator.
  */
 export async function startOrvaneSignedIn({ scenario = "steady-power", extraEnv = {}, simArgs = [], appBinary = binary,
-  startSim = startSimulator } = {}) {
+  startSim = startSimulator, prefs = null } = {}) {
   const desktop = privateDesktop();
+  // The HUD's stored choices (panels, size, arrangement) as the rider left them, if given.
+  if (prefs) {
+    mkdirSync(desktop.dataFolder, { recursive: true });
+    writeFileSync(join(desktop.dataFolder, "hud-prefs.json"), JSON.stringify(prefs));
+  }
   const sim = await startSim(["--scenario", scenario, "--start-after", "never", ...simArgs], desktop.env);
   const control = simControl(sim.baseUrl);
   Object.assign(desktop.env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl, ...extraEnv });

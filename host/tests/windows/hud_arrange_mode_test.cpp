@@ -79,7 +79,7 @@ TEST_F(HudArrangeModeTest, WithoutARideArrangingShowsTheHudTakingThePointerOnlyW
     call("report_hud_boxes", boxes_of({power}));
     EXPECT_TRUE(hud().ignores_mouse) << "boxes reported while not arranging change nothing";
 
-    EXPECT_EQ(call("arrange_hud", {{"arranging", true}}),
+    EXPECT_EQ(testing::answer_now(table, "arrange_hud", {{"arranging", true}}, "settings"),
               BridgeAnswer(Json{{"arranging", true}, {"display", "eDP-1"}}));
     EXPECT_TRUE(hud().visible);
     EXPECT_EQ(hud().input_region, std::vector<Rect>{power}) << "the last boxes reported, at once";
@@ -146,6 +146,18 @@ TEST_F(HudArrangeModeTest, ThePageHearsOfTheDisplayTheHudMovesTo)
     EXPECT_EQ(told(), (std::vector<Json>{{{"arranging", false}, {"display", "LG TV"}},
                                          {{"arranging", false}, {"display", "eDP-1"}},
                                          {{"arranging", false}, {"display", "LG TV"}}}));
+}
+
+TEST_F(HudArrangeModeTest, TheHudsPageMayEndArrangeModeButNeverStartIt)
+{
+    EXPECT_TRUE(std::holds_alternative<BridgeError>(call("arrange_hud", {{"arranging", true}})));
+    EXPECT_FALSE(arrange.arranging());
+    EXPECT_FALSE(hud().visible);
+    EXPECT_TRUE(hud().ignores_mouse);
+    arrange.arrange(true);
+    EXPECT_EQ(call("arrange_hud", {{"arranging", false}}),
+              BridgeAnswer(Json{{"arranging", false}, {"display", "eDP-1"}}));
+    EXPECT_FALSE(arrange.arranging());
 }
 
 TEST_F(HudArrangeModeTest, MalformedCallsAreRefusedAndLeaveTheRegionAsItWas)

@@ -179,6 +179,10 @@ async function main() {
         const samples = await page.evaluate(() => [...document.querySelectorAll(".sample-mark")].map((m) => m.closest("[data-hud-group]").dataset.hudGroup));
         check(`${where}: the live ride is not marked as a sample`, samples.includes("power") || samples.includes("progress"), false);
         check(`${where}: the live power shows`, await page.evaluate(() => document.querySelector('[data-hud-group="power"]').textContent.includes("207")), true);
+        // ...and goes on with the ride while the rider arranges.
+        await sendEvent(page, "ride-data", { ...snapshots.workout, trainerData: { ...snapshots.workout.trainerData, power: 251 } });
+        await frames(page);
+        check(`${where}: the ride's next sample shows`, await page.evaluate(() => document.querySelector('[data-hud-group="power"]').textContent.includes("251")), true);
         await page.close();
       }
     }

@@ -91,9 +91,13 @@ int run(int argc, char** argv)
     updater.before_relaunch([&state] { state.sleep_guard.take().reset(); });
 
     // 4. The application's own commands; the registry answers every invocation from the pages.
+    // The choice applies even when it cannot be stored.
     HudDisplayChoice hud_display(shell, emitter, [&facilities](const std::string& name) {
-        if (!facilities.store_hud_display(name))
+        try {
+            facilities.store_hud_display(name);
+        } catch (const std::exception&) {
             std::fprintf(stderr, "Orvane: the HUD's display could not be stored\n");
+        }
     });
     add_window_commands(commands, shell, hud_display);
     ServiceOptions services;
@@ -108,9 +112,10 @@ int run(int argc, char** argv)
     builder->setup([&] {
         builder->stay_in_background();
         prime_local_network();
-        hud_display.restore(facilities.stored_hud_display());
+        hud_display.restore(facilities.stored_hud_pref(hud_prefs::hud_display));
         tray = install_app_tray(
-            facilities.stored_panel_visibility(), facilities.stored_hud_size(), hud_display, emitter,
+            facilities.stored_hud_pref(hud_prefs::visibility),
+            facilities.stored_hud_pref(hud_prefs::hud_size), hud_display, emitter,
             [&shell] { show_settings(shell); }, config.identity.app_id);
         // The tray's "Display" items follow the choice and the connected displays; later, as a
         // choice in the tray is still being handled when it changes.

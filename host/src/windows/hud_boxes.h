@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/command_arguments.h"
+#include "core/command_arguments.h"
 #include "platform/rect.h"
 
 #include <cstddef>

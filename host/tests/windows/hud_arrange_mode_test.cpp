@@ -1,6 +1,6 @@
 #include "windows/hud_arrange_mode.h"
 
-#include "bridge/command_registry.h"
+#include "core/command_registry.h"
 #include "platform/fake/fake_shell.h"
 #include "support/answer_now.h"
 #include "support/recording_emitter.h"

@@ -7,7 +7,7 @@
 // in core/records.ts and the value the simulator sends for it.
 import type { ReactNode } from "react";
 import type { CurrentInterval, RideSnapshot } from "../core/records";
-import type { HudClocks } from "./HudOverlay";
+import type { Countdown } from "./clocks/usePreStartCountdown";
 import type { FeedMessage } from "./feed/messageFeedState";
 import { MessageFeed } from "./feed/MessageFeed";
 import { RideGraph } from "./graph/RideGraph";
@@ -25,6 +25,16 @@ import type { HudGroup as LayoutGroup } from "./layout/hudGroups";
 
 /** The groups panels are drawn in: every group of the HUD but the count-down (layout/hudGroups.ts). */
 export type HudGroup = Exclude<LayoutGroup, "countdown">;
+
+/** The HUD's clocks as the panels show them. */
+export interface HudClocks {
+  /** Wall-clock ms of the HUD clock's latest tick. */
+  now: number;
+  rideElapsed: number;
+  intervalElapsed: number;
+  remaining: number | null;
+  countdown: Countdown | null;
+}
 
 /** What a panel's view and its condition read. */
 export interface PanelContext {

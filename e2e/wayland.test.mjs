@@ -44,7 +44,9 @@ before(async () => {
   }
   dirs = privateFolders(account);
   const config = join(dirs.root, "sway.conf");
-  writeFileSync(config, `output * bg #2060c0 solid_color\noutput * resolution ${OUTPUT.width}x${OUTPUT.height}\nxwayland enable\n`);
+  writeFileSync(config, `output * bg #2060c0 solid_color\noutput * resolution ${OUTPUT.width}x${OUTPUT.height}\nxwayland enable\n` +
+    // No title bars: a click at the top of the screen reaches the window there, not its title.
+    "default_border none\ndefault_floating_border none\n");
   chownSync(config, account.uid, account.gid);
   swayEnv = {
     PATH: process.env.PATH, HOME: dirs.home, XDG_RUNTIME_DIR: dirs.runtime,
@@ -82,6 +84,7 @@ function startApp() {
 
 after(async () => {
   await Promise.all([app, bus?.daemon, sway].map(stop));
+  if (artifacts && dirs) writeFileSync(join(artifacts, "e2e-wayland.log"), `${appLog.text}\n--- sway:\n${swayLog.text}`);
   if (dirs) removeTree(dirs.root);
 });
 
@@ -165,14 +168,7 @@ test("arranging on layer shell: the compositor's pointer drags a group, Escape e
   const unable = missingTools(["cc", "pkg-config", "wayland-scanner", "wtype", "xev", "Xwayland"]);
   if (unable) return t.skip(unable);
   const pointer = await virtualPointer(buildVirtualPointer(dirs.root), account, swayEnv, OUTPUT);
-  // An XWayland window fills the workspace below the HUD and counts the clicks it gets.
-  const displayFile = join(dirs.root, "x-display");
-  runAs(account, "swaymsg", ["-s", swaySocket(), "exec", `echo $DISPLAY > ${displayFile}`], swayEnv);
-  const display = await waitFor("the compositor's X display", () => existsSync(displayFile) && readFileSync(displayFile, "utf8").trim());
-  const recorder = spawnAs(account, "xev", ["-name", "click-recorder", "-event", "button"], { ...swayEnv, DISPLAY: display });
-  const recorded = capture(recorder);
-  const clicks = () => (recorded.text.match(/ButtonPress event/g) ?? []).length;
-  await waitFor("the click recorder", () => recorded.text.includes("Event mask"), 10000).catch(() => {});
+  let recorder = null;
   try {
     runAs(account, binary, ["--arrange"], env); // handed to the running instance; exits 0
     await waitFor("the toolbar and the groups", () => {
@@ -186,21 +182,40 @@ test("arranging on layer shell: the compositor's pointer drags a group, Escape e
     await waitFor("the power tiles in their new place", () => {
       const image = readPixels(screenshot("arranged"));
       return drawnIn(image, POWER_MOVED) > 2000 && drawnIn(image, TOP_RIGHT) === 0;
+    }).catch((error) => {
+      if (artifacts) copyFileSync(screenshot("arranged", "png"), join(artifacts, "e2e-wayland-arranged.png"));
+      error.message += `; stored ${JSON.stringify(prefs().hudArrangement)}`;
+      throw error;
     });
     if (artifacts) copyFileSync(screenshot("arranged", "png"), join(artifacts, "e2e-wayland-arranged.png"));
 
-    // Escape, with the keyboard the HUD took when the rider pressed on it: arranging ends.
-    runAs(account, "wtype", ["-k", "Escape"], swayEnv);
+    // Escape, with the keyboard the HUD took when the rider pressed on it: arranging ends. The
+    // headless seat has no keyboard but the one wtype brings for the key, which the compositor
+    // needs a moment to hand to the HUD.
+    runAs(account, "wtype", ["-s", "500", "-k", "Escape", "-s", "300"], swayEnv);
     await waitFor("the toolbar to go", () => drawnIn(readPixels(screenshot("escaped")), DONE) === 0);
 
-    // A ride's HUD: the group in its new place, and every click there and elsewhere passes through.
+    // A ride's HUD: the group in its new place...
     bridgeCall(account, env, APP_ID, "settings", "show_hud");
-    await waitFor("the ride's power tiles in their new place", () => drawnIn(readPixels(screenshot("ride")), POWER_MOVED) > 2000);
+    await waitFor("the ride's power tiles in their new place", () => {
+      const image = readPixels(screenshot("ride"));
+      return drawnIn(image, POWER_MOVED) > 2000 && drawnIn(image, TOP_RIGHT) === 0;
+    });
+    // ...and every click there and elsewhere reaches an XWayland window that fills the
+    // workspace below the HUD and counts the clicks it gets.
+    const displayFile = join(dirs.root, "x-display");
+    runAs(account, "swaymsg", ["-s", swaySocket(), "exec", `echo $DISPLAY > ${displayFile}`], swayEnv);
+    const display = await waitFor("the compositor's X display", () => existsSync(displayFile) && readFileSync(displayFile, "utf8").trim());
+    recorder = spawnAs(account, "xev", ["-name", "click-recorder", "-event", "button"], { ...swayEnv, DISPLAY: display });
+    const recorded = capture(recorder);
+    const clicks = () => (recorded.text.match(/ButtonPress event/g) ?? []).length;
+    await waitFor("the click recorder on the workspace", () => drawnIn(readPixels(screenshot("recorder")), { x: 0, y: 400, width: 20, height: 20 }) > 0);
     for (const [x, y] of [middle(POWER_MOVED), middle(TOP_RIGHT), middle(DONE)]) {
       const before = clicks();
       await pointer.click(x, y);
       await waitFor(`the click at ${x},${y} to reach the window below`, () => clicks() > before, 5000);
     }
+    await stop(recorder);
 
     // Restarted, at 200 % on this small screen: the ride's first frame has the group arranged.
     await stop(app);

@@ -138,14 +138,15 @@ int run(int argc, char** argv)
         });
         shell.on_displays_changed([&hud_display] { hud_display.displays_changed(); });
         create_hud(shell);
-        if (std::get<RunApplication>(line).arrange)
-            arrange.arrange(true);
         // The settings page runs the ride engine: while it is down nothing it held stays up.
         // Reloaded, it takes a ride in progress up again.
         show_settings(shell, [&arrange, &state] {
             arrange.hide_for_ride();
             state.sleep_guard.take().reset();
         });
+        // Started to arrange the HUD: over the settings window, which has just come up.
+        if (std::get<RunApplication>(line).arrange)
+            arrange.arrange(true);
     });
 
     // 6. The configuration record, in the first instance only: a second launch hands its

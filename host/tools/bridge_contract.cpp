@@ -9,7 +9,9 @@
 // What each page may do (`access`) becomes the tables of `orvane::access`: the (window, command)
 // pairs a page may call, the (from, to, event) routes a page may send through the host and the
 // store's files with the windows that may use each and its size cap. Every name there is checked
-// against the sections above, and every command must say who may call it.
+// against the sections above, and every command must say who may call it. The HUD's group names
+// become `orvane::hud_groups`, and the stored preferences the HUD in a browser is sent
+// `orvane::hud_prefs::browser_page` (each a key of `hudPrefs.keys`).
 // The header is rewritten only when its text changes.
 #include <nlohmann/json.hpp>
 
@@ -91,6 +93,35 @@ void write_panels(std::ostream& out, const Json& panels)
         out << "}};\n";
     }
     out << "} // namespace panels\n";
+}
+
+// A JSON array of distinct strings as a `std::array<std::string_view, N>` named `name`.
+void write_string_array(std::ostream& out, const std::string& name, const Json& list, const std::string& where)
+{
+    if (!list.is_array() || list.empty())
+        throw std::runtime_error(where + " must be a list of names");
+    std::set<std::string> seen;
+    out << "inline constexpr std::array<std::string_view, " << list.size() << "> " << name << "{";
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto value = list[i].get<std::string>();
+        if (!seen.insert(value).second)
+            throw std::runtime_error(where + ": `" + value + "` twice");
+        out << (i ? ", " : "") << literal(value);
+    }
+    out << "};\n";
+}
+
+void write_hud_groups_and_prefs(std::ostream& out, const Json& contract)
+{
+    out << "\n// The HUD's groups, each drawn and placed as one.\n";
+    write_string_array(out, "hud_groups", contract.at("hudGroups").at("names"), "hudGroups.names");
+    const Json& prefs = contract.at("hudPrefs");
+    for (const Json& key : prefs.at("browserPage"))
+        if (!prefs.at("keys").contains(key.get<std::string>()))
+            throw std::runtime_error("hudPrefs.browserPage: `" + key.get<std::string>() + "` is not a key");
+    out << "\n// The stored preferences of the HUD that the HUD in a browser is sent.\nnamespace hud_prefs {\n";
+    write_string_array(out, "browser_page", prefs.at("browserPage"), "hudPrefs.browserPage");
+    out << "} // namespace hud_prefs\n";
 }
 
 // The value of `key` in the contract's section `section`; a key that is not there stops the build.
@@ -190,6 +221,7 @@ std::string header(const Json& contract)
     for (std::size_t i = 0; i < sizes.size(); ++i)
         out << (i ? ", " : "") << sizes[i].get<int>();
     out << "};\n";
+    write_hud_groups_and_prefs(out, contract);
     write_access(out, contract);
     out << "\n} // namespace orvane\n";
     return out.str();

@@ -3,8 +3,12 @@
 #include "app/command_line.h"
 #include "app/process_arguments.h"
 #include "bridge/core_plugins.h"
+#include "browser_source/browser_source.h"
+#include "browser_source/lan_addresses.h"
+#include "browser_source/ride_data_tap.h"
 #include "bridge/shell_event_emitter.h"
 #include "config/app_config.h"
+#include "config/asset_table.h"
 #include "core/command_registry.h"
 #include "core/host_state.h"
 #include "core/runtime.h"
@@ -74,7 +78,6 @@ int run(int argc, char** argv)
     Runtime runtime;
     ShellEventEmitter emitter(shell);
     CommandRegistry commands;
-    add_core_plugins(commands, emitter, config);
     updater::UpdaterPlugin updater(
         config, emitter, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
         // The program alone: a link is handled once, not again by the new image.
@@ -84,6 +87,26 @@ int run(int argc, char** argv)
         config, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
         std::get<RunApplication>(line).arguments);
     facilities.add_plugins(commands);
+
+    // The HUD in a browser, fed with what the HUD page gets: the engine's publications (tapped
+    // from the pages' relay), the HUD's stored preferences and whether the HUD shows.
+    const AssetTable ui_assets = AssetTable::embedded();
+    BrowserSource browser_source(
+        {.read_choice =
+             [&facilities] {
+                 const Json prefs = facilities.stored_hud_prefs();
+                 return prefs.is_object() ? prefs.value("browserSource", Json()) : Json();
+             },
+         .store_choice = [&facilities](const Json& choice) { return facilities.store_hud_pref("browserSource", choice); },
+         .read_prefs = [&facilities] { return facilities.stored_hud_prefs(); },
+         .lan_addresses = [] { return lan_addresses(); },
+         .ask_for_sparkline =
+             [&emitter] { emitter.emit_to(windows::settings, events::resend_sparkline, Json::object()); }},
+        ui_assets);
+    browser_source.add_commands(commands);
+    facilities.on_hud_prefs_saved([&browser_source](const Json& content) { browser_source.prefs_saved(content); });
+    RideDataTap relay(emitter, [&browser_source](const std::string& text) { browser_source.publication(text); });
+    add_core_plugins(commands, relay, config);
 
     // 3. Shared host state, empty. A relaunch's new image starts with no sleep guard held: its
     // child would outlive the exec otherwise.
@@ -95,7 +118,8 @@ int run(int argc, char** argv)
         if (!facilities.store_hud_display(name))
             std::fprintf(stderr, "Orvane: the HUD's display could not be stored\n");
     });
-    add_window_commands(commands, shell, hud_display);
+    add_window_commands(commands, shell, hud_display,
+                        [&browser_source](bool shown) { browser_source.hud_shown(shown); });
     ServiceOptions services;
     services.inhibit_idle = [&shell] { return shell.inhibit_idle("Ride in progress"); };
     add_service_commands(commands, state, runtime, emitter, std::move(services));
@@ -109,6 +133,7 @@ int run(int argc, char** argv)
         builder->stay_in_background();
         prime_local_network();
         hud_display.restore(facilities.stored_hud_display());
+        browser_source.restore();
         tray = install_app_tray(
             facilities.stored_panel_visibility(), facilities.stored_hud_size(), hud_display, emitter,
             [&shell] { show_settings(shell); }, config.identity.app_id);
@@ -125,8 +150,9 @@ int run(int argc, char** argv)
         create_hud(shell);
         // The settings page runs the ride engine: while it is down nothing it held stays up.
         // Reloaded, it takes a ride in progress up again.
-        show_settings(shell, [&shell, &state] {
+        show_settings(shell, [&shell, &state, &browser_source] {
             hide_hud(shell);
+            browser_source.hud_shown(false);
             state.sleep_guard.take().reset();
         });
     });

@@ -64,6 +64,10 @@ Store& PageFacilities::store()
         vault_ = std::make_unique<KeyringVault>(
             app_id, std::vector<std::string>(std::begin(keys), std::end(keys)), post_);
         store_ = std::make_unique<Store>(std::filesystem::path(g_get_user_data_dir()) / app_id, vault_.get());
+        store_->on_saved([this](std::string_view name, const Json& content) {
+            if (name == "hud-prefs.json" && on_hud_prefs_saved_)
+                on_hud_prefs_saved_(content);
+        });
     }
     return *store_;
 }
@@ -119,6 +123,34 @@ bool PageFacilities::store_hud_display(const std::string& name)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+Json PageFacilities::stored_hud_prefs()
+{
+    try {
+        Json content = Json::object();
+        for (const auto& entry : store().entries("hud-prefs.json"))
+            content[entry[0].get<std::string>()] = entry[1];
+        return content;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+bool PageFacilities::store_hud_pref(const std::string& key, const Json& value)
+{
+    try {
+        store().set("hud-prefs.json", key, value);
+        store().save("hud-prefs.json");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void PageFacilities::on_hud_prefs_saved(std::function<void(const Json& content)> handler)
+{
+    on_hud_prefs_saved_ = std::move(handler);
 }
 
 void PageFacilities::add_plugins(CommandRegistry& registry)

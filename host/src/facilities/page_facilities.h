@@ -40,6 +40,12 @@ class PageFacilities {
     // Stores the display chosen for the HUD beside the HUD's other preferences; false when the
     // file cannot be written.
     bool store_hud_display(const std::string& name);
+    // The whole of the HUD's preferences file, or null when it cannot be read.
+    nlohmann::json stored_hud_prefs();
+    // Stores one of the host's own keys of the HUD's preferences; false when it cannot be written.
+    bool store_hud_pref(const std::string& key, const nlohmann::json& value);
+    // Called after each save of the HUD's preferences file, whoever saved it, with its content.
+    void on_hud_prefs_saved(std::function<void(const nlohmann::json& content)> handler);
 
     Store& store();
 
@@ -55,6 +61,7 @@ class PageFacilities {
     std::unique_ptr<KeyringVault> vault_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Autostart> autostart_;
+    std::function<void(const nlohmann::json&)> on_hud_prefs_saved_;
     // Pending fetches: each page numbers its own requests, so the client gets ids of its own.
     std::map<std::pair<std::string, std::uint64_t>, std::uint64_t> pending_fetches_;
     std::uint64_t next_fetch_id_ = 0;

@@ -4,11 +4,15 @@
 #include "platform/shell.h"
 #include "windows/hud_display_choice.h"
 
+#include <functional>
+
 namespace orvane {
 
 // The commands that work on the application's windows: show_hud (on the chosen display),
 // hide_hud, show_settings, hud_display (the choice and the connected displays, see
 // HudDisplayChoice::state) and choose_hud_display {name} ("" for the primary display).
-void add_window_commands(CommandRegistry& registry, Shell& shell, HudDisplayChoice& display);
+// `hud_shown`, if given, hears each show_hud (true) and hide_hud (false).
+void add_window_commands(CommandRegistry& registry, Shell& shell, HudDisplayChoice& display,
+                         std::function<void(bool shown)> hud_shown = {});
 
 } // namespace orvane

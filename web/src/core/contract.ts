@@ -24,6 +24,20 @@ export type CommandName<K extends CommandKey = CommandKey> = string & { readonly
 type StoreFile = { name: string };
 type StoreEntry = StoreFile & { key: string };
 type HudDisplayAnswer = { chosen: string; displays: string[] };
+/**
+ * The HUD in a browser as the settings window shows it: the rider's choice, whether the server
+ * listens (or why not), and the parts of its links (the token only while other devices may look).
+ */
+export type BrowserSourceState = {
+  enabled: boolean;
+  port: number;
+  lan: boolean;
+  listening: boolean;
+  error: string | null;
+  localUrl: string;
+  lanUrl: string | null;
+  token: string | null;
+};
 
 /** Each command's arguments (`undefined`: it takes none) and what it answers. */
 export interface CommandShapes {
@@ -39,6 +53,9 @@ export interface CommandShapes {
   showSettings: { args: undefined; result: null };
   hudDisplay: { args: undefined; result: HudDisplayAnswer };
   chooseHudDisplay: { args: { name: string }; result: HudDisplayAnswer };
+  browserSource: { args: undefined; result: BrowserSourceState };
+  chooseBrowserSource: { args: { enabled: boolean; port: number; lan: boolean }; result: BrowserSourceState };
+  newBrowserSourceLink: { args: undefined; result: BrowserSourceState };
   deepLinkGetCurrent: { args: undefined; result: string[] | null };
   openerOpenUrl: { args: { url: string }; result: null };
   appServiceUrls: { args: undefined; result: { apiBaseUrl: string; webBaseUrl: string } };
@@ -133,6 +150,9 @@ export const STORED_VISIBILITY_CASES = contract.panels.storedValueCases;
 
 export const HUD_SIZES: readonly number[] = contract.hudSizes;
 
+/** The names of the HUD's groups, each placed as one (see `hudGroups` in the contract). */
+export const HUD_GROUP_NAMES: readonly string[] = contract.hudGroups.names;
+
 /** The HUD's stored preferences: one file, each key written by one side only. */
 export type HudPrefsKey = keyof Contract["hudPrefs"]["keys"];
 export const HUD_PREFS = contract.hudPrefs as {
@@ -140,3 +160,5 @@ export const HUD_PREFS = contract.hudPrefs as {
   readonly keys: { readonly [K in HudPrefsKey]: { readonly writer: WindowKey | "host" } };
 };
 export const HUD_PREFS_FILE = HUD_PREFS.file;
+/** The stored preferences the HUD in a browser is sent: the HUD's look only. */
+export const BROWSER_PAGE_PREFS = contract.hudPrefs.browserPage as readonly HudPrefsKey[];

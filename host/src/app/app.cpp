@@ -90,7 +90,6 @@ int run(int argc, char** argv)
 
     // The HUD in a browser, fed with what the HUD page gets: the engine's publications (tapped
     // from the pages' relay), the HUD's stored preferences and whether the HUD shows.
-    const AssetTable ui_assets = AssetTable::embedded();
     BrowserSource browser_source(
         {.read_choice =
              [&facilities] {
@@ -102,7 +101,7 @@ int run(int argc, char** argv)
          .lan_addresses = [] { return lan_addresses(); },
          .ask_for_sparkline =
              [&emitter] { emitter.emit_to(windows::settings, events::resend_sparkline, Json::object()); }},
-        ui_assets);
+        AssetTable::embedded());
     browser_source.add_commands(commands);
     facilities.on_hud_prefs_saved([&browser_source](const Json& content) { browser_source.prefs_saved(content); });
     RideDataTap relay(emitter, [&browser_source](const std::string& text) { browser_source.publication(text); });

@@ -14,7 +14,7 @@ std::string base_url(std::string_view address, std::uint16_t port)
 
 } // namespace
 
-BrowserSource::BrowserSource(Services services, const AssetTable& assets, HudServerOptions limits)
+BrowserSource::BrowserSource(Services services, AssetTable assets, HudServerOptions limits)
     : services_(std::move(services)), assets_(assets), limits_(std::move(limits))
 {
 }

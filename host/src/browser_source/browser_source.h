@@ -27,7 +27,7 @@ class BrowserSource {
         std::function<void()> ask_for_sparkline;                   // from any thread
     };
 
-    BrowserSource(Services services, const AssetTable& assets, HudServerOptions limits = {});
+    BrowserSource(Services services, AssetTable assets, HudServerOptions limits = {});
 
     // Reads the stored choice and applies it (once, at start-up).
     void restore();
@@ -54,7 +54,7 @@ class BrowserSource {
     void store();
 
     Services services_;
-    const AssetTable& assets_;
+    AssetTable assets_;
     HudServerOptions limits_;
     BrowserSourceChoice choice_;
     std::unique_ptr<HudServer> server_;

@@ -26,10 +26,10 @@ BrowserSourceChoice read_browser_source_choice(const nlohmann::json& stored)
     const auto* port = field("port");
     const auto* lan = field("lan");
     const auto* token = field("token");
-    if (!enabled || !enabled->is_boolean() || !port || !port->is_number_unsigned() || !lan || !lan->is_boolean())
+    if (!enabled || !enabled->is_boolean() || !port || !port->is_number_integer() || !lan || !lan->is_boolean())
         return {};
-    const auto port_number = port->get<std::uint64_t>();
-    if (port_number == 0 || port_number > 65535)
+    const auto port_number = port->get<std::int64_t>();
+    if (port_number < 1 || port_number > 65535)
         return {};
     BrowserSourceChoice choice{enabled->get<bool>(), static_cast<std::uint16_t>(port_number), lan->get<bool>(), {}};
     if (token && !token->is_null()) {

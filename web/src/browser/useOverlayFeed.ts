@@ -1,0 +1,28 @@
+import { useEffect, useReducer } from "react";
+import { initialOverlayState, overlayReducer, type OverlayEvent, type OverlayState } from "./overlayState";
+
+const FEED_EVENTS = ["ride-data", "prefs", "hud"] as const;
+
+/**
+ * The live feed at `url` (Server-Sent Events): the whole state when the page joins, then each
+ * change. The browser joins again by itself after a drop, and the server then sends it all again.
+ */
+export function useOverlayFeed(url: string): OverlayState {
+  const [state, dispatch] = useReducer(overlayReducer, undefined, initialOverlayState);
+  useEffect(() => {
+    const source = new EventSource(url);
+    for (const type of FEED_EVENTS)
+      source.addEventListener(type, (message) => {
+        let data: unknown;
+        try {
+          data = JSON.parse((message as MessageEvent<string>).data);
+        } catch {
+          return;
+        }
+        dispatch({ type, data } as OverlayEvent);
+      });
+    source.onerror = () => dispatch({ type: "lost" });
+    return () => source.close();
+  }, [url]);
+  return state;
+}

@@ -1,0 +1,40 @@
+import { useRef, type CSSProperties } from "react";
+import { HudOverlay } from "./HudOverlay";
+import { PanelGroup } from "./PanelGroup";
+import { SignedOutNotice } from "./SignedOutNotice";
+import { hudScale, type HudSize } from "./layout/hudSize";
+import { useFittedScale } from "./layout/useFittedScale";
+import type { HudState } from "./state/hudState";
+import type { Visibility } from "./state/visibility";
+import { usePanelContext } from "./usePanelContext";
+
+/** What the HUD draws from: the ride, the rider's panels and size. */
+export interface HudInputs {
+  state: HudState;
+  visibility: Visibility;
+  size: HudSize;
+}
+
+/**
+ * The whole HUD drawn from its inputs, wherever they come from (the bridge in the HUD window, the
+ * live feed in a browser): a transparent layer with the ride drawn near its edges.
+ */
+export function HudScreen({ state, visibility, size }: HudInputs) {
+  const root = useRef<HTMLDivElement>(null);
+  const fit = useFittedScale(root, hudScale(size));
+  const context = usePanelContext(state, fit.mapScale > 0);
+
+  return (
+    <div
+      data-view="hud"
+      ref={root}
+      data-hud-size={size}
+      className="w-screen h-screen overflow-hidden bg-transparent pointer-events-none"
+      style={{ "--hud-scale": fit.scale, "--map-scale": fit.mapScale } as CSSProperties}
+    >
+      <HudOverlay visibility={visibility} context={context} />
+      <PanelGroup group="graph-band" visibility={visibility} context={context} />
+      {state.signedOut && <SignedOutNotice />}
+    </div>
+  );
+}

@@ -4,7 +4,7 @@
 //
 // Window labels, events and commands become `constexpr std::string_view` constants in the
 // namespaces `orvane::windows`, `orvane::events` and `orvane::commands`, named by their key in
-// snake_case (`wsState` → `events::ws_state`); the HUD's panels become the arrays
+// snake_case (`wsState` → `events::ws_state`), the live feed's events in `orvane::feed_events`; the HUD's panels become the arrays
 // `orvane::panels::ride` and `orvane::panels::route`, and the HUD sizes `orvane::hud_sizes`.
 // What each page may do (`access`) becomes the tables of `orvane::access`: the (window, command)
 // pairs a page may call, the (from, to, event) routes a page may send through the host and the
@@ -59,19 +59,21 @@ std::string literal(const std::string& text)
     return Json(text).dump();
 }
 
-void write_names(std::ostream& out, const Json& contract, const char* section, const char* comment)
+void write_names(std::ostream& out, const Json& contract, const char* section, const char* comment,
+                 const char* space = nullptr)
 {
+    const std::string name_space = space ? space : section;
     const Json& names = contract.at(section);
     if (!names.is_object() || names.empty())
         throw std::runtime_error(std::string("`") + section + "` must be an object of names");
     std::set<std::string> values;
-    out << "\n// " << comment << "\nnamespace " << section << " {\n";
+    out << "\n// " << comment << "\nnamespace " << name_space << " {\n";
     for (const auto& [key, value] : names.items()) {
         if (!values.insert(value.get<std::string>()).second)
             throw std::runtime_error(std::string(section) + ": `" + value.get<std::string>() + "` twice");
         out << "inline constexpr std::string_view " << snake_case(key) << " = " << literal(value) << ";\n";
     }
-    out << "} // namespace " << section << "\n";
+    out << "} // namespace " << name_space << "\n";
 }
 
 void write_panels(std::ostream& out, const Json& panels)
@@ -214,6 +216,8 @@ std::string header(const Json& contract)
     write_names(out, contract, "events",
                 "Events sent to a window, by the host or by a page through the host.");
     write_names(out, contract, "commands", "Commands a page calls.");
+    write_names(out, contract, "feedEvents", "Events of the HUD server's live feed to the HUD in a browser.",
+                "feed_events");
     write_panels(out, contract.at("panels"));
     const Json& sizes = contract.at("hudSizes");
     out << "\n// The HUD's sizes in per cent; the first is the default.\ninline constexpr std::array<int, "

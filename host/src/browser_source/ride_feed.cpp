@@ -38,7 +38,7 @@ RideFeed::Taken RideFeed::take_publication(std::string_view text)
     if (!publication.is_object())
         return {};
     Taken taken;
-    taken.frame = sse_event(events::ride_data, compact(publication));
+    taken.frame = sse_event(feed_events::ride_data, compact(publication));
 
     // The sparkline as the HUD page puts it together (docs/bridge.md, "The sparkline in pieces").
     Json points = Json::array();
@@ -86,7 +86,7 @@ std::string RideFeed::take_prefs(const Json& stored)
     if (prefs == prefs_)
         return {};
     prefs_ = std::move(prefs);
-    return sse_event("prefs", compact(prefs_));
+    return sse_event(feed_events::hud_prefs, compact(prefs_));
 }
 
 std::string RideFeed::take_hud_shown(bool shown)
@@ -94,13 +94,13 @@ std::string RideFeed::take_hud_shown(bool shown)
     if (shown == hud_shown_)
         return {};
     hud_shown_ = shown;
-    return sse_event("hud", compact(Json{{"shown", shown}}));
+    return sse_event(feed_events::hud_shown, compact(Json{{"shown", shown}}));
 }
 
 std::vector<std::string> RideFeed::welcome() const
 {
-    std::vector<std::string> frames{sse_event("prefs", compact(prefs_)),
-                                    sse_event("hud", compact(Json{{"shown", hud_shown_}}))};
+    std::vector<std::string> frames{sse_event(feed_events::hud_prefs, compact(prefs_)),
+                                    sse_event(feed_events::hud_shown, compact(Json{{"shown", hud_shown_}}))};
     if (!snapshot_)
         return frames;
     // The latest publication as a whole list: from 0, under the id of the list held (or one no
@@ -111,7 +111,7 @@ std::vector<std::string> RideFeed::welcome() const
     std::string text = compact(head);
     text.pop_back(); // the closing brace; `head` has keys, so a comma follows
     text.append(",\"sparkline\":[").append(sparkline_items_).append("]}");
-    frames.push_back(sse_event(events::ride_data, text));
+    frames.push_back(sse_event(feed_events::ride_data, text));
     return frames;
 }
 

@@ -106,7 +106,7 @@ TEST(BrowserSource, AStoredChoiceIsAppliedAtStartUp)
 
     RawClient viewer(port);
     viewer.send("GET /feed HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
-    EXPECT_TRUE(viewer.read_until("event: prefs\ndata: {\"hudSize\":150}"));
+    EXPECT_TRUE(viewer.read_until("event: hud-prefs\ndata: {\"hudSize\":150}"));
 }
 
 TEST(BrowserSource, APortInUseIsShownWithTheErrorAndTriedAgainOnTheNextChoice)
@@ -140,7 +140,7 @@ TEST(BrowserSource, OtherDevicesGetALinkWithATokenAndANewLinkEndsTheOldOne)
 
     RawClient viewer(port, "127.0.0.2");
     viewer.send("GET /feed?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.2:" + std::to_string(port) + "\r\n\r\n");
-    ASSERT_TRUE(viewer.read_until("event: hud"));
+    ASSERT_TRUE(viewer.read_until("event: hud-shown"));
 
     const std::string fresh = s.source.new_link()["token"];
     EXPECT_NE(fresh, token);
@@ -171,10 +171,10 @@ TEST(BrowserSource, TheRideBeforeTheSwitchIsWhatAViewerSeesFirst)
     RawClient viewer(port);
     viewer.send("GET /feed HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
     EXPECT_TRUE(viewer.read_until("\"power\":222"));
-    EXPECT_NE(viewer.received().find("event: hud\ndata: {\"shown\":true}"), std::string::npos);
+    EXPECT_NE(viewer.received().find("event: hud-shown\ndata: {\"shown\":true}"), std::string::npos);
 
     s.source.prefs_saved({{"visibility", {{"misc", false}}}});
-    EXPECT_TRUE(viewer.read_until("event: prefs\ndata: {\"visibility\":{\"misc\":false}}"));
+    EXPECT_TRUE(viewer.read_until("event: hud-prefs\ndata: {\"visibility\":{\"misc\":false}}"));
 }
 
 } // namespace

@@ -200,8 +200,8 @@ TEST(HudServer, AViewerGetsTheWholeRideAtOnceThenWhatFollows)
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.header("content-type"), "text/event-stream; charset=utf-8");
     EXPECT_EQ(answer.header("cache-control"), "no-store");
-    EXPECT_NE(answer.body.find("event: prefs\ndata: {\"visibility\":{\"power\":false}}\n\n"), std::string::npos);
-    EXPECT_NE(answer.body.find("event: hud\ndata: {\"shown\":true}\n\n"), std::string::npos);
+    EXPECT_NE(answer.body.find("event: hud-prefs\ndata: {\"visibility\":{\"power\":false}}\n\n"), std::string::npos);
+    EXPECT_NE(answer.body.find("event: hud-shown\ndata: {\"shown\":true}\n\n"), std::string::npos);
     EXPECT_EQ(viewer.received().find(token), std::string::npos);
     const auto data = answer.body.find("event: ride-data\ndata: ");
     ASSERT_NE(data, std::string::npos);

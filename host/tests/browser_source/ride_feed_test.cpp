@@ -112,8 +112,8 @@ TEST(RideFeed, ThePreferencesGoOnWithoutTheHostsOwnKeys)
                                             {"token", "q7Vd0_5ZQm-3yJ8c1xKf2A"}}}};
     const std::string frame = feed.take_prefs(stored);
     EXPECT_EQ(frame.find("q7Vd0_5ZQm"), std::string::npos) << "the link's token never reaches a viewer";
-    EXPECT_EQ(event_data({frame}, "prefs"), (Json{{"visibility", {{"power", false}}}, {"hudSize", 150}}));
-    EXPECT_EQ(event_data(feed.welcome(), "prefs"), (Json{{"visibility", {{"power", false}}}, {"hudSize", 150}}));
+    EXPECT_EQ(event_data({frame}, "hud-prefs"), (Json{{"visibility", {{"power", false}}}, {"hudSize", 150}}));
+    EXPECT_EQ(event_data(feed.welcome(), "hud-prefs"), (Json{{"visibility", {{"power", false}}}, {"hudSize", 150}}));
 
     Json saved_again = stored;
     saved_again["hudDisplay"] = "HDMI-1";
@@ -124,10 +124,10 @@ TEST(RideFeed, ThePreferencesGoOnWithoutTheHostsOwnKeys)
 TEST(RideFeed, WhetherTheHudShowsGoesOnWhenItChanges)
 {
     RideFeed feed;
-    EXPECT_EQ(event_data(feed.welcome(), "hud"), (Json{{"shown", false}}));
-    EXPECT_EQ(event_data({feed.take_hud_shown(true)}, "hud"), (Json{{"shown", true}}));
+    EXPECT_EQ(event_data(feed.welcome(), "hud-shown"), (Json{{"shown", false}}));
+    EXPECT_EQ(event_data({feed.take_hud_shown(true)}, "hud-shown"), (Json{{"shown", true}}));
     EXPECT_TRUE(feed.take_hud_shown(true).empty());
-    EXPECT_EQ(event_data(feed.welcome(), "hud"), (Json{{"shown", true}}));
+    EXPECT_EQ(event_data(feed.welcome(), "hud-shown"), (Json{{"shown", true}}));
 }
 
 TEST(RideFeed, AnEventIsOneLineOfDataEvenWhenTheEngineWroteItOnMany)

@@ -26,8 +26,8 @@ async function openInBrowser(path: string, shown = true) {
   const view = render(<RootView path={path} search="?token=abc" />);
   const feed = FakeEventSource.latest();
   act(() => {
-    feed.deliver("prefs", prefs);
-    feed.deliver("hud", { shown });
+    feed.deliver("hud-prefs", prefs);
+    feed.deliver("hud-shown", { shown });
     feed.deliver("ride-data", { ...ride, sparklineFrom: 0, sparklineId: 1 });
   });
   return { ...view, feed };
@@ -75,7 +75,7 @@ describe("the HUD in a browser", () => {
     const { container, feed } = await openInBrowser("/overlay");
     act(() => {
       feed.deliver("ride-data", { ...ride, trainerData: { ...ride.trainerData, cadence: 99 }, sparklineFrom: 0, sparklineId: 1 });
-      feed.deliver("prefs", { visibility: { power: false }, hudSize: 100 });
+      feed.deliver("hud-prefs", { visibility: { power: false }, hudSize: 100 });
     });
     expect(container.querySelector('[data-hud-group="top-right"]')?.textContent).toBe("");
     expect(container.querySelector('[data-hud-group="bottom-left"]')).toHaveTextContent("99RPM");
@@ -85,7 +85,7 @@ describe("the HUD in a browser", () => {
   it("draws nothing while the HUD is hidden or the feed is lost, and ignores what is not JSON", async () => {
     const { container, feed } = await openInBrowser("/overlay", false);
     expect(container.querySelector('[data-view="hud"]')).toBeNull();
-    act(() => feed.deliver("hud", { shown: true }));
+    act(() => feed.deliver("hud-shown", { shown: true }));
     expect(container.querySelector('[data-view="hud"]')).not.toBeNull();
     act(() => feed.deliver("ride-data", "{not json"));
     expect(container.querySelector('[data-view="hud"]')).toHaveTextContent("231");

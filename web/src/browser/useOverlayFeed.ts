@@ -1,7 +1,12 @@
 import { useEffect, useReducer } from "react";
+import { FEED_EVENTS } from "../core/contract";
 import { initialOverlayState, overlayReducer, type OverlayEvent, type OverlayState } from "./overlayState";
 
-const FEED_EVENTS = ["ride-data", "prefs", "hud"] as const;
+const EVENT_TYPES: Record<string, OverlayEvent["type"]> = {
+  [FEED_EVENTS.rideData]: "ride-data",
+  [FEED_EVENTS.hudPrefs]: "prefs",
+  [FEED_EVENTS.hudShown]: "hud",
+};
 
 /**
  * The live feed at `url` (Server-Sent Events): the whole state when the page joins, then each
@@ -11,8 +16,8 @@ export function useOverlayFeed(url: string): OverlayState {
   const [state, dispatch] = useReducer(overlayReducer, undefined, initialOverlayState);
   useEffect(() => {
     const source = new EventSource(url);
-    for (const type of FEED_EVENTS)
-      source.addEventListener(type, (message) => {
+    for (const [name, type] of Object.entries(EVENT_TYPES))
+      source.addEventListener(name, (message) => {
         let data: unknown;
         try {
           data = JSON.parse((message as MessageEvent<string>).data);

@@ -132,6 +132,8 @@ export type Received<P> = P extends readonly unknown[]
 export const WINDOWS = contract.windows as { readonly [K in WindowKey]: WindowLabel & { readonly __window: K } };
 export const EVENTS = contract.events as { readonly [K in EventKey]: EventName<K> };
 export const COMMANDS = contract.commands as { readonly [K in CommandKey]: CommandName<K> };
+/** The events of the HUD server's live feed (Server-Sent Events) to the HUD in a browser. */
+export const FEED_EVENTS = contract.feedEvents;
 
 /** The HUD's panels, ride group first, then route group, with their group and tray labels. */
 export type PanelGroup = keyof Contract["panels"] & ("ride" | "route");

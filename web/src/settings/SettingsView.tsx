@@ -6,13 +6,18 @@ import { LaunchOnLoginSection } from "./LaunchOnLoginSection";
 import logoUrl from "./orvane-logo.svg";
 import { SettingsBackground } from "./SettingsBackground";
 import { SettingsFooter } from "./SettingsFooter";
+import { StreamingSection } from "./streaming/StreamingSection";
+import { useBrowserSource } from "./streaming/useBrowserSource";
 import { createSettingsPage } from "./settingsPage";
 import { useFlowState } from "./useFlowState";
 import { useHudDisplayChoice } from "./useHudDisplayChoice";
 import { useHudSizeChoice } from "./useHudSizeChoice";
 import "./settings.css";
 
-/** The settings window: the account and sign-in, start at login, the HUD's size and display, updates and the version. */
+/**
+ * The settings window: the account and sign-in, start at login, the HUD's size and display, the
+ * HUD in a browser, updates and the version.
+ */
 export function SettingsView() {
   const [page] = useState(createSettingsPage);
   const account = useFlowState(page.account);
@@ -20,6 +25,7 @@ export function SettingsView() {
   const updates = useFlowState(page.updates);
   const [hudSize, pickHudSize] = useHudSizeChoice();
   const [hudDisplay, pickHudDisplay] = useHudDisplayChoice();
+  const browserSource = useBrowserSource();
   useEffect(() => page.mount(), [page]);
 
   return (
@@ -37,6 +43,7 @@ export function SettingsView() {
         <HudSizeSection size={hudSize} onPick={pickHudSize}>
           <HudDisplayRow state={hudDisplay} onPick={pickHudDisplay} />
         </HudSizeSection>
+        <StreamingSection state={browserSource.state} onChoose={browserSource.choose} onNewLink={browserSource.newLink} />
       </div>
       <SettingsFooter
         update={updates.status}

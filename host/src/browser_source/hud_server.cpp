@@ -10,6 +10,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <fcntl.h>
 #include <pthread.h>
 
 #include <array>
@@ -28,6 +29,13 @@ using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
 namespace {
+
+// A descriptor no child process keeps: the web engine's helpers, started after the server, would
+// otherwise hold its port open after it closes.
+void close_on_exec(int fd)
+{
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+}
 
 // The feed's first words: how long a browser waits before it joins again after a drop.
 constexpr std::string_view feed_preamble = "retry: 2000\n\n";
@@ -295,6 +303,7 @@ void HudServer::Impl::accept(tcp::acceptor& acceptor)
         if (stopping)
             return;
         if (!ec) {
+            close_on_exec(socket.native_handle());
             if (open.size() >= options.max_connections) {
                 error_code ignored;
                 socket.close(ignored); // one too many: gone before it costs anything
@@ -368,6 +377,8 @@ std::variant<std::unique_ptr<HudServer>, std::string> HudServer::start(HudServer
         tcp::acceptor acceptor(impl->io);
         if (!ec)
             acceptor.open(tcp::v4(), ec);
+        if (!ec)
+            close_on_exec(acceptor.native_handle());
         if (!ec)
             acceptor.set_option(asio::socket_base::reuse_address(true), ec);
         if (!ec)

@@ -45,8 +45,8 @@ std::uint16_t free_port()
 
 // The service over a hud-prefs.json held in memory.
 struct Source {
-    explicit Source(Json stored = Json::object())
-        : prefs(std::move(stored)),
+    explicit Source(Json stored = Json::object(), std::vector<std::string> network = {"127.0.0.2"})
+        : prefs(std::move(stored)), lan(std::move(network)),
           source({.read_choice = [this] { return prefs.value("browserSource", Json()); },
                   .store_choice =
                       [this](const Json& choice) {
@@ -54,7 +54,7 @@ struct Source {
                           return true;
                       },
                   .read_prefs = [this] { return prefs; },
-                  .lan_addresses = [] { return std::vector<std::string>{"127.0.0.2"}; },
+                  .lan_addresses = [this] { return lan; },
                   .ask_for_sparkline = [this] { ++asks; }},
                  AssetTable::embedded())
     {
@@ -68,6 +68,7 @@ struct Source {
     }
 
     Json prefs;
+    std::vector<std::string> lan;
     std::atomic<int> asks{0};
     BrowserSource source;
 };
@@ -155,6 +156,26 @@ TEST(BrowserSource, OtherDevicesGetALinkWithATokenAndANewLinkEndsTheOldOne)
     EXPECT_EQ(s.prefs["browserSource"]["token"], fresh);
     EXPECT_EQ(s.status("/overlay"), 200);
     EXPECT_FALSE(RawClient(port, "127.0.0.2").connected()) << "the LAN address is no longer listened on";
+}
+
+TEST(BrowserSource, OnNoLocalNetworkOtherDevicesAreAllowedButOnlyThisComputerCanLook)
+{
+    const auto port = free_port();
+    Source s(Json::object(), {});
+    s.source.restore();
+    s.source.publication(R"({"rideState":"started","sparkline":[],"sparklineFrom":3,"sparklineId":4})");
+    s.source.choose(true, port, false);
+    RawClient viewer(port);
+    viewer.send("GET /feed HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
+    ASSERT_TRUE(viewer.read_until("event: ride-data"));
+
+    const Json lan = s.source.choose(true, port, true);
+    EXPECT_EQ(lan["listening"], true);
+    EXPECT_EQ(lan["lanUrl"], nullptr);
+    EXPECT_EQ(lan["error"], "This computer is on no local network: only this computer can open the HUD.");
+    EXPECT_TRUE(viewer.read_to_end(1s));
+    EXPECT_EQ(s.status("/overlay?token=" + lan["token"].get<std::string>()), 200);
+    EXPECT_EQ(s.status("/overlay"), 403);
 }
 
 TEST(BrowserSource, TheRideBeforeTheSwitchIsWhatAViewerSeesFirst)

@@ -1,7 +1,8 @@
 // The HUD server's request handling on any bytes a browser, a tablet or a web page could send: a
 // real server on loopback that asks for a token, a connection that writes the input and hangs
-// up ("PORT" in the input stands for the server's port, so that a Host can name it). The server must answer with an HTTP status line or close without a word, serve nothing
-// (200) to a request that does not carry the token, never crash, and hold no connection after.
+// up ("PORT" in the input stands for the server's port, so that a Host can name it). The server must answer
+// with an HTTP status line or close without a word, serve nothing (200) to a request that does not carry the
+// token, never crash, and hold no connection after.
 #include "browser_source/hud_server.h"
 #include "fuzz_check.h"
 

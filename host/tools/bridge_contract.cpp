@@ -4,10 +4,10 @@
 //
 // Window labels, events and commands become `constexpr std::string_view` constants in the
 // namespaces `orvane::windows`, `orvane::events` and `orvane::commands`, named by their key in
-// snake_case (`wsState` → `events::ws_state`), the live feed's events in `orvane::feed_events`; the HUD's panels become the arrays
-// `orvane::panels::ride` and `orvane::panels::route`, and the HUD sizes `orvane::hud_sizes`.
-// What each page may do (`access`) becomes the tables of `orvane::access`: the (window, command)
-// pairs a page may call, the (from, to, event) routes a page may send through the host and the
+// snake_case (`wsState` → `events::ws_state`), the live feed's events in `orvane::feed_events`; the HUD's
+// panels become the arrays `orvane::panels::ride` and `orvane::panels::route`, and the HUD sizes
+// `orvane::hud_sizes`. What each page may do (`access`) becomes the tables of `orvane::access`: the (window,
+// command) pairs a page may call, the (from, to, event) routes a page may send through the host and the
 // store's files with the windows that may use each and its size cap. Every name there is checked
 // against the sections above, and every command must say who may call it. The HUD's group names
 // become `orvane::hud_groups`, and the stored preferences the HUD in a browser is sent
@@ -98,7 +98,8 @@ void write_panels(std::ostream& out, const Json& panels)
 }
 
 // A JSON array of distinct strings as a `std::array<std::string_view, N>` named `name`.
-void write_string_array(std::ostream& out, const std::string& name, const Json& list, const std::string& where)
+void write_string_array(std::ostream& out, const std::string& name, const Json& list,
+                        const std::string& where)
 {
     if (!list.is_array() || list.empty())
         throw std::runtime_error(where + " must be a list of names");
@@ -121,7 +122,8 @@ void write_hud_groups_and_prefs(std::ostream& out, const Json& contract)
     for (const Json& key : prefs.at("browserPage"))
         if (!prefs.at("keys").contains(key.get<std::string>()))
             throw std::runtime_error("hudPrefs.browserPage: `" + key.get<std::string>() + "` is not a key");
-    out << "\n// The stored preferences of the HUD that the HUD in a browser is sent.\nnamespace hud_prefs {\n";
+    out << "\n// The stored preferences of the HUD that the HUD in a browser is sent.\nnamespace hud_prefs "
+           "{\n";
     write_string_array(out, "browser_page", prefs.at("browserPage"), "hudPrefs.browserPage");
     out << "} // namespace hud_prefs\n";
 }

@@ -3,10 +3,10 @@
 #include "app/command_line.h"
 #include "app/process_arguments.h"
 #include "bridge/core_plugins.h"
+#include "bridge/shell_event_emitter.h"
 #include "browser_source/browser_source.h"
 #include "browser_source/lan_addresses.h"
 #include "browser_source/ride_data_tap.h"
-#include "bridge/shell_event_emitter.h"
 #include "config/app_config.h"
 #include "config/asset_table.h"
 #include "core/command_registry.h"
@@ -96,15 +96,18 @@ int run(int argc, char** argv)
                  const Json prefs = facilities.stored_hud_prefs();
                  return prefs.is_object() ? prefs.value("browserSource", Json()) : Json();
              },
-         .store_choice = [&facilities](const Json& choice) { return facilities.store_hud_pref("browserSource", choice); },
+         .store_choice =
+             [&facilities](const Json& choice) { return facilities.store_hud_pref("browserSource", choice); },
          .read_prefs = [&facilities] { return facilities.stored_hud_prefs(); },
          .lan_addresses = [] { return lan_addresses(); },
          .ask_for_sparkline =
              [&emitter] { emitter.emit_to(windows::settings, events::resend_sparkline, Json::object()); }},
         AssetTable::embedded());
     browser_source.add_commands(commands);
-    facilities.on_hud_prefs_saved([&browser_source](const Json& content) { browser_source.prefs_saved(content); });
-    RideDataTap relay(emitter, [&browser_source](const std::string& text) { browser_source.publication(text); });
+    facilities.on_hud_prefs_saved(
+        [&browser_source](const Json& content) { browser_source.prefs_saved(content); });
+    RideDataTap relay(emitter,
+                      [&browser_source](const std::string& text) { browser_source.publication(text); });
     add_core_plugins(commands, relay, config);
 
     // 3. Shared host state, empty. A relaunch's new image starts with no sleep guard held: its

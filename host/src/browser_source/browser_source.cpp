@@ -27,7 +27,8 @@ void BrowserSource::restore()
 
 void BrowserSource::add_commands(CommandRegistry& registry)
 {
-    registry.add_at_once(commands::browser_source, [this](const BridgeCall&) -> BridgeAnswer { return state(); });
+    registry.add_at_once(commands::browser_source,
+                         [this](const BridgeCall&) -> BridgeAnswer { return state(); });
     registry.add_at_once(commands::choose_browser_source, [this](const BridgeCall& call) -> BridgeAnswer {
         const bool enabled = arg_bool(call.args, "enabled");
         const std::uint16_t port = arg_u16(call.args, "port");
@@ -50,7 +51,8 @@ nlohmann::json BrowserSource::state() const
             {"listening", listening},
             {"error", error_.empty() ? nlohmann::json(nullptr) : nlohmann::json(error_)},
             {"localUrl", base_url(loopback, choice_.port)},
-            {"lanUrl", lan_link ? nlohmann::json(base_url(lan_addresses_.front(), choice_.port)) : nlohmann::json()},
+            {"lanUrl",
+             lan_link ? nlohmann::json(base_url(lan_addresses_.front(), choice_.port)) : nlohmann::json()},
             {"token", choice_.lan ? nlohmann::json(choice_.token) : nlohmann::json()}};
 }
 
@@ -110,9 +112,10 @@ void BrowserSource::apply(BrowserSourceChoice choice)
     server_ = std::move(std::get<std::unique_ptr<HudServer>>(started));
     if (choice_.lan && lan_addresses_.empty())
         error_ = "This computer is on no local network: only this computer can open the HUD.";
-    std::fprintf(stderr, "[browser-source] serving the HUD on port %u%s\n", static_cast<unsigned>(choice_.port),
+    std::fprintf(stderr, "[browser-source] serving the HUD on port %u%s\n",
+                 static_cast<unsigned>(choice_.port),
                  choice_.lan && !lan_addresses_.empty() ? ", for this computer and the local network"
-                                                         : ", for this computer only");
+                                                        : ", for this computer only");
     server_->set_prefs(prefs_);
     server_->set_hud_shown(hud_shown_);
     if (!last_publication_.empty())

@@ -117,7 +117,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void send(const std::shared_ptr<const std::string>& event)
     {
         const auto& limits = server_.options;
-        if (queue_.size() >= limits.max_queued_events || queued_bytes_ + event->size() > limits.max_queued_bytes)
+        if (queue_.size() >= limits.max_queued_events ||
+            queued_bytes_ + event->size() > limits.max_queued_bytes)
             return finish();
         queue_.push_back(event);
         queued_bytes_ += event->size();
@@ -144,11 +145,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
                                       "The request's header is too large."));
         if (ec == http::error::unexpected_body || ec == http::error::body_limit)
             return answer(text_answer(http::status::bad_request, 11, "A request here carries no body."));
-        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
-            ec == asio::error::eof || ec == asio::error::connection_reset)
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
+            ec == asio::error::operation_aborted || ec == asio::error::eof ||
+            ec == asio::error::connection_reset)
             return finish();
         if (ec)
-            return answer(text_answer(http::status::bad_request, 11, "This is not an HTTP request Orvane reads."));
+            return answer(
+                text_answer(http::status::bad_request, 11, "This is not an HTTP request Orvane reads."));
 
         const auto& req = parser_->get();
         const ServedRequest request{
@@ -191,7 +194,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         const bool page = verdict.route == Route::page;
         auto asset = server_.assets.resolve(page ? "/index.html" : verdict.path);
         if (!asset)
-            return answer(text_answer(http::status::not_found, version, "Nothing is served at this address."));
+            return answer(
+                text_answer(http::status::not_found, version, "Nothing is served at this address."));
         http::response<http::string_body> res{http::status::ok, version};
         set_common_headers(res);
         res.set(http::field::content_type, asset->content_type);
@@ -231,7 +235,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*res);
         stream_.expires_after(server_.options.write_limit);
         http::async_write_header(
-            stream_, *serializer, [self = shared_from_this(), res, serializer, head_only](error_code ec, std::size_t) {
+            stream_, *serializer,
+            [self = shared_from_this(), res, serializer, head_only](error_code ec, std::size_t) {
                 if (ec || head_only || self->server_.stopping)
                     return self->finish();
                 self->become_viewer();
@@ -253,11 +258,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
     void watch_for_close()
     {
-        stream_.async_read_some(asio::buffer(discard_), [self = shared_from_this()](error_code ec, std::size_t) {
-            if (ec || self->server_.stopping)
-                return self->finish();
-            self->watch_for_close();
-        });
+        stream_.async_read_some(asio::buffer(discard_),
+                                [self = shared_from_this()](error_code ec, std::size_t) {
+                                    if (ec || self->server_.stopping)
+                                        return self->finish();
+                                    self->watch_for_close();
+                                });
     }
 
     void write_next()
@@ -267,13 +273,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
         queued_bytes_ -= event->size();
         writing_ = true;
         stream_.expires_after(server_.options.write_limit);
-        asio::async_write(stream_, asio::buffer(*event), [self = shared_from_this(), event](error_code ec, std::size_t) {
-            self->writing_ = false;
-            if (ec || self->server_.stopping)
-                return self->finish();
-            if (!self->queue_.empty())
-                self->write_next();
-        });
+        asio::async_write(stream_, asio::buffer(*event),
+                          [self = shared_from_this(), event](error_code ec, std::size_t) {
+                              self->writing_ = false;
+                              if (ec || self->server_.stopping)
+                                  return self->finish();
+                              if (!self->queue_.empty())
+                                  self->write_next();
+                          });
     }
 
     void finish()
@@ -366,8 +373,8 @@ void HudServer::Impl::close_all()
     io.stop();
 }
 
-std::variant<std::unique_ptr<HudServer>, std::string> HudServer::start(HudServerOptions options,
-                                                                       const AssetTable& assets, AskForSparkline ask)
+std::variant<std::unique_ptr<HudServer>, std::string>
+HudServer::start(HudServerOptions options, const AssetTable& assets, AskForSparkline ask)
 {
     auto impl = std::make_unique<Impl>(std::move(options), assets, std::move(ask));
     std::uint16_t port = impl->options.access.port;

@@ -47,9 +47,8 @@ class HudServer {
     using AskForSparkline = std::function<void()>;
 
     // Listens on every address, or on none: the reason (naming the address) when one cannot.
-    static std::variant<std::unique_ptr<HudServer>, std::string> start(HudServerOptions options,
-                                                                       const AssetTable& assets,
-                                                                       AskForSparkline ask);
+    static std::variant<std::unique_ptr<HudServer>, std::string>
+    start(HudServerOptions options, const AssetTable& assets, AskForSparkline ask);
     // Closes every connection at once and joins the server's thread.
     ~HudServer();
     HudServer(const HudServer&) = delete;

@@ -26,8 +26,8 @@ int local_rank(std::uint32_t a)
 
 std::string dotted(std::uint32_t a)
 {
-    return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." + std::to_string((a >> 8) & 0xFF) +
-           "." + std::to_string(a & 0xFF);
+    return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." +
+           std::to_string((a >> 8) & 0xFF) + "." + std::to_string(a & 0xFF);
 }
 
 } // namespace
@@ -35,15 +35,15 @@ std::string dotted(std::uint32_t a)
 std::vector<std::string> lan_addresses_among(const std::vector<InterfaceAddress>& listed)
 {
     std::vector<InterfaceAddress> local;
-    std::copy_if(listed.begin(), listed.end(), std::back_inserter(local), [](const InterfaceAddress& a) {
-        return a.up && !a.loopback && local_rank(a.address) > 0;
-    });
+    std::copy_if(listed.begin(), listed.end(), std::back_inserter(local),
+                 [](const InterfaceAddress& a) { return a.up && !a.loopback && local_rank(a.address) > 0; });
     std::stable_sort(local.begin(), local.end(), [](const InterfaceAddress& a, const InterfaceAddress& b) {
         return local_rank(a.address) > local_rank(b.address);
     });
     std::vector<std::string> addresses;
     for (const auto& a : local)
-        if (auto text = dotted(a.address); std::find(addresses.begin(), addresses.end(), text) == addresses.end())
+        if (auto text = dotted(a.address);
+            std::find(addresses.begin(), addresses.end(), text) == addresses.end())
             addresses.push_back(std::move(text));
     return addresses;
 }
@@ -58,8 +58,8 @@ std::vector<std::string> lan_addresses()
         if (!it->ifa_addr || it->ifa_addr->sa_family != AF_INET)
             continue;
         const auto* in = reinterpret_cast<const sockaddr_in*>(it->ifa_addr);
-        listed.push_back({it->ifa_name ? it->ifa_name : "", ntohl(in->sin_addr.s_addr), (it->ifa_flags & IFF_UP) != 0,
-                          (it->ifa_flags & IFF_LOOPBACK) != 0});
+        listed.push_back({it->ifa_name ? it->ifa_name : "", ntohl(in->sin_addr.s_addr),
+                          (it->ifa_flags & IFF_UP) != 0, (it->ifa_flags & IFF_LOOPBACK) != 0});
     }
     ::freeifaddrs(list);
     return lan_addresses_among(listed);

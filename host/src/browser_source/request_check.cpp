@@ -13,7 +13,8 @@ namespace {
 bool equals_ignoring_case(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -99,7 +100,8 @@ RequestVerdict judge_request(const ServedRequest& request, const ServerAccess& a
 
     const auto question = request.target.find('?');
     const auto path = request.target.substr(0, question);
-    const auto query = question == std::string_view::npos ? std::string_view{} : request.target.substr(question + 1);
+    const auto query =
+        question == std::string_view::npos ? std::string_view{} : request.target.substr(question + 1);
 
     bool token_in_query = false;
     if (!access.token.empty()) {

@@ -28,20 +28,20 @@ struct ServerAccess {
 };
 
 enum class Route {
-    page,        // the HUD's page: "/overlay" or "/overlay/<group>"
-    asset,       // one of the page's files
-    feed,        // the live feed of the ride ("/feed")
-    to_overlay,  // "/": sent on to "/overlay"
+    page,       // the HUD's page: "/overlay" or "/overlay/<group>"
+    asset,      // one of the page's files
+    feed,       // the live feed of the ride ("/feed")
+    to_overlay, // "/": sent on to "/overlay"
     refused,
 };
 
 struct RequestVerdict {
     Route route = Route::refused;
-    int status = 0;         // 200, 302, 403, 404 or 405
-    std::string path;       // without the query
-    std::string query;      // without the "?"
+    int status = 0;          // 200, 302, 403, 404 or 405
+    std::string path;        // without the query
+    std::string query;       // without the "?"
     bool set_cookie = false; // the token came in the query: the page's files need it in a cookie
-    std::string reason;     // for a refusal, said in its body
+    std::string reason;      // for a refusal, said in its body
 };
 
 // Judges a request in this order: the Host must name this server (403, so that a web page cannot

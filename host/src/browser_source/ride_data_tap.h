@@ -17,7 +17,8 @@ class RideDataTap : public EventEmitter {
     {
     }
 
-    void emit_to(std::string_view window_label, std::string_view event, const nlohmann::json& payload) override
+    void emit_to(std::string_view window_label, std::string_view event,
+                 const nlohmann::json& payload) override
     {
         if (is_ride_data(window_label, event))
             on_publication_(payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));

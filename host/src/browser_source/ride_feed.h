@@ -21,7 +21,7 @@ std::string sse_event(std::string_view name, std::string_view json_text);
 class RideFeed {
   public:
     struct Taken {
-        std::string frame;         // for every viewer; empty when the text was not a publication
+        std::string frame;                  // for every viewer; empty when the text was not a publication
         bool wants_whole_sparkline = false; // the pieces no longer fit: ask the engine for it all
     };
 

@@ -8,12 +8,13 @@ namespace orvane {
 void add_window_commands(CommandRegistry& registry, Shell& shell, HudDisplayChoice& display,
                          std::function<void(bool shown)> hud_shown)
 {
-    registry.add_at_once(commands::show_hud, [&shell, &display, hud_shown](const BridgeCall&) -> BridgeAnswer {
-        show_hud(shell, display.chosen());
-        if (hud_shown)
-            hud_shown(true);
-        return Json(nullptr);
-    });
+    registry.add_at_once(commands::show_hud,
+                         [&shell, &display, hud_shown](const BridgeCall&) -> BridgeAnswer {
+                             show_hud(shell, display.chosen());
+                             if (hud_shown)
+                                 hud_shown(true);
+                             return Json(nullptr);
+                         });
     registry.add_at_once(commands::hide_hud, [&shell, hud_shown](const BridgeCall&) -> BridgeAnswer {
         hide_hud(shell);
         if (hud_shown)

@@ -28,10 +28,14 @@ TEST(BrowserSourceChoice, AStoredChoiceReadsAsItWasStoredAndAnythingMalformedIsO
     };
     const Case cases[] = {
         {"nothing stored", Json(), off},
-        {"on, this computer only", {{"enabled", true}, {"port", 8740}, {"lan", false}}, {true, 8740, false, ""}},
-        {"on, other devices too", {{"enabled", true}, {"port", 9000}, {"lan", true}, {"token", token}},
+        {"on, this computer only",
+         {{"enabled", true}, {"port", 8740}, {"lan", false}},
+         {true, 8740, false, ""}},
+        {"on, other devices too",
+         {{"enabled", true}, {"port", 9000}, {"lan", true}, {"token", token}},
          {true, 9000, true, token}},
-        {"off keeps its port and token", {{"enabled", false}, {"port", 9001}, {"lan", false}, {"token", token}},
+        {"off keeps its port and token",
+         {{"enabled", false}, {"port", 9001}, {"lan", false}, {"token", token}},
          {false, 9001, false, token}},
         {"not an object", Json::array({true, 8740}), off},
         {"enabled as a string", {{"enabled", "true"}, {"port", 8740}, {"lan", false}}, off},
@@ -44,8 +48,11 @@ TEST(BrowserSourceChoice, AStoredChoiceReadsAsItWasStoredAndAnythingMalformedIsO
         {"other devices without a token", {{"enabled", true}, {"port", 8740}, {"lan", true}}, off},
         {"a token too short", {{"enabled", true}, {"port", 8740}, {"lan", true}, {"token", "abc"}}, off},
         {"a token with other characters",
-         {{"enabled", true}, {"port", 8740}, {"lan", true}, {"token", "q7Vd0/5ZQm+3yJ8c1xKf2A"}}, off},
-        {"a token that is not a string", {{"enabled", true}, {"port", 8740}, {"lan", false}, {"token", 5}}, off},
+         {{"enabled", true}, {"port", 8740}, {"lan", true}, {"token", "q7Vd0/5ZQm+3yJ8c1xKf2A"}},
+         off},
+        {"a token that is not a string",
+         {{"enabled", true}, {"port", 8740}, {"lan", false}, {"token", 5}},
+         off},
     };
     for (const auto& c : cases)
         EXPECT_EQ(read_browser_source_choice(c.stored), c.expected) << c.what;

@@ -63,7 +63,8 @@ struct Source {
     int status(std::string_view target, std::string_view address = "127.0.0.1")
     {
         const auto port = source.state()["port"].get<std::uint16_t>();
-        return testing::request(port, "GET", target, std::string(address) + ":" + std::to_string(port), {}, address)
+        return testing::request(port, "GET", target, std::string(address) + ":" + std::to_string(port), {},
+                                address)
             .status;
     }
 
@@ -118,7 +119,8 @@ TEST(BrowserSource, APortInUseIsShownWithTheErrorAndTriedAgainOnTheNextChoice)
     const Json state = s.source.choose(true, taken.port, false);
     EXPECT_EQ(state["listening"], false);
     EXPECT_EQ(state["enabled"], true) << "the rider's choice stays";
-    EXPECT_EQ(state["error"], "Port " + std::to_string(taken.port) + " cannot be used: could not listen on 127.0.0.1:" +
+    EXPECT_EQ(state["error"], "Port " + std::to_string(taken.port) +
+                                  " cannot be used: could not listen on 127.0.0.1:" +
                                   std::to_string(taken.port) + ": Address already in use");
     const auto port = free_port();
     const Json moved = s.source.choose(true, port, false);
@@ -140,7 +142,8 @@ TEST(BrowserSource, OtherDevicesGetALinkWithATokenAndANewLinkEndsTheOldOne)
     EXPECT_EQ(s.status("/overlay?token=" + token, "127.0.0.2"), 200);
 
     RawClient viewer(port, "127.0.0.2");
-    viewer.send("GET /feed?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.2:" + std::to_string(port) + "\r\n\r\n");
+    viewer.send("GET /feed?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.2:" + std::to_string(port) +
+                "\r\n\r\n");
     ASSERT_TRUE(viewer.read_until("event: hud-shown"));
 
     const std::string fresh = s.source.new_link()["token"];
@@ -187,7 +190,8 @@ TEST(BrowserSource, TheRideBeforeTheSwitchIsWhatAViewerSeesFirst)
     s.source.publication(R"({"rideState":"started","trainerData":{"power":222},"sparkline":[{"elapsed":9}],)"
                          R"("sparklineFrom":9,"sparklineId":4})");
     s.source.choose(true, port, false);
-    EXPECT_TRUE(eventually([&] { return s.asks == 1; })) << "only a piece was held: the whole list is asked for";
+    EXPECT_TRUE(eventually([&] { return s.asks == 1; }))
+        << "only a piece was held: the whole list is asked for";
 
     RawClient viewer(port);
     viewer.send("GET /feed HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");

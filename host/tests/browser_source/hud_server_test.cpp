@@ -61,7 +61,8 @@ std::string host_of(const HudServer& server, std::string_view address = "127.0.0
 
 std::string publication(int second, std::size_t padding = 0)
 {
-    return Json{{"trainerData", {{"power", 200 + second}, {"elapsedSeconds", second}, {"pad", std::string(padding, 'x')}}},
+    return Json{{"trainerData",
+                 {{"power", 200 + second}, {"elapsedSeconds", second}, {"pad", std::string(padding, 'x')}}},
                 {"rideState", "started"},
                 {"sparkline", Json::array({{{"elapsed", second}, {"powerPct", 95}, {"heartRate", 140}}})},
                 {"sparklineFrom", second},
@@ -93,7 +94,8 @@ std::string feed_request(const HudServer& server, std::string_view target = "/fe
 std::string script_path(const std::string& page)
 {
     std::smatch match;
-    return std::regex_search(page, match, std::regex(R"re(src="(/assets/[^"]+\.js)")re")) ? match[1].str() : "";
+    return std::regex_search(page, match, std::regex(R"re(src="(/assets/[^"]+\.js)")re")) ? match[1].str()
+                                                                                          : "";
 }
 
 TEST(HudServer, EachRequestIsAnsweredForWhatItIs)
@@ -128,7 +130,8 @@ TEST(HudServer, EachRequestIsAnsweredForWhatItIs)
         {"no Host", "GET", "/overlay", "", "", 403, "text/plain; charset=utf-8"},
         {"a huge header", "GET", "/overlay", host, "X-Filler: " + std::string(20000, 'a') + "\r\n", 431,
          "text/plain; charset=utf-8"},
-        {"a body", "GET", "/overlay", host, "Content-Length: 5\r\n\r\nhello", 400, "text/plain; charset=utf-8"},
+        {"a body", "GET", "/overlay", host, "Content-Length: 5\r\n\r\nhello", 400,
+         "text/plain; charset=utf-8"},
     };
     for (const auto& c : cases) {
         const auto answer = testing::request(server->port(), c.method, c.target, c.host, c.extra);
@@ -170,7 +173,8 @@ TEST(HudServer, WithOtherDevicesAllowedEveryRequestNeedsTheTokenAndTheFilesGetIt
     EXPECT_EQ(on_lan("/feed", lan_host).status, 403) << "no token";
     EXPECT_EQ(testing::request(server->port(), "GET", "/overlay", host_of(*server)).status, 403)
         << "no token on loopback either";
-    EXPECT_EQ(on_lan("/overlay?token=" + token, "rebind.example:" + std::to_string(server->port())).status, 403)
+    EXPECT_EQ(on_lan("/overlay?token=" + token, "rebind.example:" + std::to_string(server->port())).status,
+              403)
         << "the token with a foreign Host";
     EXPECT_EQ(on_lan("/overlay?token=" + token.substr(0, 21) + "B", lan_host).status, 403) << "another token";
 
@@ -200,12 +204,14 @@ TEST(HudServer, AViewerGetsTheWholeRideAtOnceThenWhatFollows)
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.header("content-type"), "text/event-stream; charset=utf-8");
     EXPECT_EQ(answer.header("cache-control"), "no-store");
-    EXPECT_NE(answer.body.find("event: hud-prefs\ndata: {\"visibility\":{\"power\":false}}\n\n"), std::string::npos);
+    EXPECT_NE(answer.body.find("event: hud-prefs\ndata: {\"visibility\":{\"power\":false}}\n\n"),
+              std::string::npos);
     EXPECT_NE(answer.body.find("event: hud-shown\ndata: {\"shown\":true}\n\n"), std::string::npos);
     EXPECT_EQ(viewer.received().find(token), std::string::npos);
     const auto data = answer.body.find("event: ride-data\ndata: ");
     ASSERT_NE(data, std::string::npos);
-    const auto joined = Json::parse(answer.body.substr(data + 23, answer.body.find("\n\n", data) - data - 23));
+    const auto joined =
+        Json::parse(answer.body.substr(data + 23, answer.body.find("\n\n", data) - data - 23));
     EXPECT_EQ(joined["sparkline"].size(), 31u);
     EXPECT_EQ(joined["sparklineFrom"], 0);
 
@@ -213,7 +219,8 @@ TEST(HudServer, AViewerGetsTheWholeRideAtOnceThenWhatFollows)
     EXPECT_TRUE(viewer.read_until("\"elapsedSeconds\":31"));
     EXPECT_EQ(asks, 0) << "the pieces fitted";
     server->publish(publication(40));
-    EXPECT_TRUE(eventually([&] { return asks == 1; })) << "a piece missed: the engine is asked for the whole list";
+    EXPECT_TRUE(eventually([&] { return asks == 1; }))
+        << "a piece missed: the engine is asked for the whole list";
 }
 
 TEST(HudServer, TwentyFiveViewersAtOnceEachGetEveryPublication)
@@ -270,7 +277,8 @@ TEST(HudServer, BadRequestsCostNothingAfterTheirAnswer)
     for (int i = 0; i < 100; ++i) {
         RawClient client(server->port());
         client.send(i % 2 ? "PUT /overlay HTTP/1.1\r\nHost: " + host + "\r\n\r\n"
-                          : "GET /x HTTP/1.1\r\nHost: " + host + "\r\nX-A: " + std::string(9000, 'a') + "\r\n\r\n");
+                          : "GET /x HTTP/1.1\r\nHost: " + host + "\r\nX-A: " + std::string(9000, 'a') +
+                                "\r\n\r\n");
         client.read_to_end();
         EXPECT_GE(testing::parse_answer(client.received()).status, 400);
     }
@@ -310,7 +318,8 @@ TEST(HudServer, SwitchedOffItClosesEveryConnectionAtOnceAndLeavesNoThread)
     std::vector<std::unique_ptr<RawClient>> clients;
     for (int i = 0; i < 5; ++i) {
         clients.push_back(std::make_unique<RawClient>(port, i % 2 ? "127.0.0.2" : "127.0.0.1"));
-        clients.back()->send(feed_request(*server, "/feed?token=" + token, i % 2 ? "127.0.0.2" : "127.0.0.1"));
+        clients.back()->send(
+            feed_request(*server, "/feed?token=" + token, i % 2 ? "127.0.0.2" : "127.0.0.1"));
     }
     clients.push_back(std::make_unique<RawClient>(port)); // silent
     clients.push_back(std::make_unique<RawClient>(port));

@@ -105,15 +105,17 @@ TEST(RideFeed, TextThatIsNotAPublicationIsNotSentOn)
 TEST(RideFeed, ThePreferencesGoOnWithoutTheHostsOwnKeys)
 {
     RideFeed feed;
-    const Json stored = {{"visibility", {{"power", false}}},
-                         {"hudSize", 150},
-                         {"hudDisplay", "DP-1"},
-                         {"browserSource", {{"enabled", true}, {"port", 8740}, {"lan", true},
-                                            {"token", "q7Vd0_5ZQm-3yJ8c1xKf2A"}}}};
+    const Json stored = {
+        {"visibility", {{"power", false}}},
+        {"hudSize", 150},
+        {"hudDisplay", "DP-1"},
+        {"browserSource",
+         {{"enabled", true}, {"port", 8740}, {"lan", true}, {"token", "q7Vd0_5ZQm-3yJ8c1xKf2A"}}}};
     const std::string frame = feed.take_prefs(stored);
     EXPECT_EQ(frame.find("q7Vd0_5ZQm"), std::string::npos) << "the link's token never reaches a viewer";
     EXPECT_EQ(event_data({frame}, "hud-prefs"), (Json{{"visibility", {{"power", false}}}, {"hudSize", 150}}));
-    EXPECT_EQ(event_data(feed.welcome(), "hud-prefs"), (Json{{"visibility", {{"power", false}}}, {"hudSize", 150}}));
+    EXPECT_EQ(event_data(feed.welcome(), "hud-prefs"),
+              (Json{{"visibility", {{"power", false}}}, {"hudSize", 150}}));
 
     Json saved_again = stored;
     saved_again["hudDisplay"] = "HDMI-1";
@@ -133,7 +135,8 @@ TEST(RideFeed, WhetherTheHudShowsGoesOnWhenItChanges)
 TEST(RideFeed, AnEventIsOneLineOfDataEvenWhenTheEngineWroteItOnMany)
 {
     RideFeed feed;
-    const auto frame = feed.take_publication("{\n  \"rideState\": \"started\",\n  \"note\": \"a\\nb\"\n}").frame;
+    const auto frame =
+        feed.take_publication("{\n  \"rideState\": \"started\",\n  \"note\": \"a\\nb\"\n}").frame;
     EXPECT_EQ(frame, "event: ride-data\ndata: {\"note\":\"a\\nb\",\"rideState\":\"started\"}\n\n");
 }
 

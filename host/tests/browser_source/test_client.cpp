@@ -25,7 +25,8 @@ HttpAnswer parse_answer(const std::string& bytes)
         const auto colon = bytes.find(':', line);
         if (colon < end) {
             std::string name = bytes.substr(line, colon - line);
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
             std::string value = bytes.substr(colon + 1, end - colon - 1);
             value.erase(0, value.find_first_not_of(' '));
             answer.headers[name] = value;
@@ -90,7 +91,8 @@ bool RawClient::read_until(std::string_view needle, std::chrono::milliseconds de
 {
     const auto until = std::chrono::steady_clock::now() + deadline;
     while (received_.find(needle) == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0 || read_once(left) <= 0)
             return received_.find(needle) != std::string::npos;
     }
@@ -101,7 +103,8 @@ bool RawClient::read_to_end(std::chrono::milliseconds deadline)
 {
     const auto until = std::chrono::steady_clock::now() + deadline;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         const auto n = read_once(left);
@@ -117,8 +120,8 @@ bool RawClient::read_to_end(std::chrono::milliseconds deadline)
     }
 }
 
-HttpAnswer request(std::uint16_t port, std::string_view method, std::string_view target, std::string_view host,
-                   std::string_view extra, std::string_view address)
+HttpAnswer request(std::uint16_t port, std::string_view method, std::string_view target,
+                   std::string_view host, std::string_view extra, std::string_view address)
 {
     RawClient client(port, address);
     std::string text = std::string(method) + " " + std::string(target) + " HTTP/1.1\r\n";

@@ -54,7 +54,8 @@ class RawClient {
 
 // A GET (or another method) of `target` with the Host header `host`, "Connection: close", and
 // `extra` header lines (each ending in "\r\n"); the whole answer once the server closes.
-HttpAnswer request(std::uint16_t port, std::string_view method, std::string_view target, std::string_view host,
-                   std::string_view extra = {}, std::string_view address = "127.0.0.1");
+HttpAnswer request(std::uint16_t port, std::string_view method, std::string_view target,
+                   std::string_view host, std::string_view extra = {},
+                   std::string_view address = "127.0.0.1");
 
 } // namespace orvane::testing

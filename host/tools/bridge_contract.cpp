@@ -4,14 +4,15 @@
 //
 // Window labels, events and commands become `constexpr std::string_view` constants in the
 // namespaces `orvane::windows`, `orvane::events` and `orvane::commands`, named by their key in
-// snake_case (`wsState` → `events::ws_state`), the live feed's events in `orvane::feed_events`; the HUD's
-// panels become the arrays `orvane::panels::ride` and `orvane::panels::route`, and the HUD sizes
-// `orvane::hud_sizes`. What each page may do (`access`) becomes the tables of `orvane::access`: the (window,
-// command) pairs a page may call, the (from, to, event) routes a page may send through the host and the
+// snake_case (`wsState` → `events::ws_state`), the live feed's events in `orvane::feed_events`;
+// the HUD's panels become the arrays `orvane::panels::ride` and `orvane::panels::route`, the HUD
+// sizes `orvane::hud_sizes`, the HUD's groups `orvane::hud_groups`, and the HUD's stored choices
+// `orvane::hud_prefs` (the file and its keys, each of whose writers must be a window or the host,
+// and `browser_page`: those the HUD in a browser is sent).
+// What each page may do (`access`) becomes the tables of `orvane::access`: the (window, command)
+// pairs a page may call, the (from, to, event) routes a page may send through the host and the
 // store's files with the windows that may use each and its size cap. Every name there is checked
-// against the sections above, and every command must say who may call it. The HUD's group names
-// become `orvane::hud_groups`, and the stored preferences the HUD in a browser is sent
-// `orvane::hud_prefs::browser_page` (each a key of `hudPrefs.keys`).
+// against the sections above, and every command must say who may call it.
 // The header is rewritten only when its text changes.
 #include <nlohmann/json.hpp>
 
@@ -114,20 +115,6 @@ void write_string_array(std::ostream& out, const std::string& name, const Json& 
     out << "};\n";
 }
 
-void write_hud_groups_and_prefs(std::ostream& out, const Json& contract)
-{
-    out << "\n// The HUD's groups, each drawn and placed as one.\n";
-    write_string_array(out, "hud_groups", contract.at("hudGroups").at("names"), "hudGroups.names");
-    const Json& prefs = contract.at("hudPrefs");
-    for (const Json& key : prefs.at("browserPage"))
-        if (!prefs.at("keys").contains(key.get<std::string>()))
-            throw std::runtime_error("hudPrefs.browserPage: `" + key.get<std::string>() + "` is not a key");
-    out << "\n// The stored preferences of the HUD that the HUD in a browser is sent.\nnamespace hud_prefs "
-           "{\n";
-    write_string_array(out, "browser_page", prefs.at("browserPage"), "hudPrefs.browserPage");
-    out << "} // namespace hud_prefs\n";
-}
-
 // The value of `key` in the contract's section `section`; a key that is not there stops the build.
 std::string name_of(const Json& contract, const char* section, const std::string& key)
 {
@@ -208,6 +195,27 @@ void write_access(std::ostream& out, const Json& contract)
     out << "}};\n} // namespace access\n";
 }
 
+void write_hud_prefs(std::ostream& out, const Json& contract)
+{
+    const Json& prefs = contract.at("hudPrefs");
+    out << "\n// The HUD's stored choices: their file and its keys.\nnamespace hud_prefs {\n"
+        << "inline constexpr std::string_view file = " << literal(prefs.at("file").get<std::string>())
+        << ";\n";
+    for (const auto& [key, rule] : prefs.at("keys").items()) {
+        const auto writer = rule.at("writer").get<std::string>();
+        if (writer != "host" && !contract.at("windows").contains(writer))
+            throw std::runtime_error("hudPrefs: `" + key + "` is written by `" + writer +
+                                     "`, no window or the host");
+        out << "inline constexpr std::string_view " << snake_case(key) << " = " << literal(key) << ";\n";
+    }
+    for (const Json& key : prefs.at("browserPage"))
+        if (!prefs.at("keys").contains(key.get<std::string>()))
+            throw std::runtime_error("hudPrefs.browserPage: `" + key.get<std::string>() + "` is not a key");
+    out << "// The keys the HUD in a browser is sent.\n";
+    write_string_array(out, "browser_page", prefs.at("browserPage"), "hudPrefs.browserPage");
+    out << "} // namespace hud_prefs\n";
+}
+
 std::string header(const Json& contract)
 {
     std::ostringstream out;
@@ -227,7 +235,9 @@ std::string header(const Json& contract)
     for (std::size_t i = 0; i < sizes.size(); ++i)
         out << (i ? ", " : "") << sizes[i].get<int>();
     out << "};\n";
-    write_hud_groups_and_prefs(out, contract);
+    out << "\n// The HUD's groups, each drawn and placed as one.\n";
+    write_string_array(out, "hud_groups", contract.at("hudGroups").at("names"), "hudGroups.names");
+    write_hud_prefs(out, contract);
     write_access(out, contract);
     out << "\n} // namespace orvane\n";
     return out.str();

@@ -91,13 +91,8 @@ int run(int argc, char** argv)
     // The HUD in a browser, fed with what the HUD page gets: the engine's publications (tapped
     // from the pages' relay), the HUD's stored preferences and whether the HUD shows.
     BrowserSource browser_source(
-        {.read_choice =
-             [&facilities] {
-                 const Json prefs = facilities.stored_hud_prefs();
-                 return prefs.is_object() ? prefs.value("browserSource", Json()) : Json();
-             },
-         .store_choice =
-             [&facilities](const Json& choice) { return facilities.store_hud_pref("browserSource", choice); },
+        {.read_choice = [&facilities] { return facilities.stored_hud_pref(hud_prefs::browser_source); },
+         .store_choice = [&facilities](const Json& choice) { facilities.store_browser_source(choice); },
          .read_prefs = [&facilities] { return facilities.stored_hud_prefs(); },
          .lan_addresses = [] { return lan_addresses(); },
          .ask_for_sparkline =
@@ -116,9 +111,13 @@ int run(int argc, char** argv)
     updater.before_relaunch([&state] { state.sleep_guard.take().reset(); });
 
     // 4. The application's own commands; the registry answers every invocation from the pages.
+    // The choice applies even when it cannot be stored.
     HudDisplayChoice hud_display(shell, emitter, [&facilities](const std::string& name) {
-        if (!facilities.store_hud_display(name))
+        try {
+            facilities.store_hud_display(name);
+        } catch (const std::exception&) {
             std::fprintf(stderr, "Orvane: the HUD's display could not be stored\n");
+        }
     });
     add_window_commands(commands, shell, hud_display,
                         [&browser_source](bool shown) { browser_source.hud_shown(shown); });
@@ -134,10 +133,11 @@ int run(int argc, char** argv)
     builder->setup([&] {
         builder->stay_in_background();
         prime_local_network();
-        hud_display.restore(facilities.stored_hud_display());
+        hud_display.restore(facilities.stored_hud_pref(hud_prefs::hud_display));
         browser_source.restore();
         tray = install_app_tray(
-            facilities.stored_panel_visibility(), facilities.stored_hud_size(), hud_display, emitter,
+            facilities.stored_hud_pref(hud_prefs::visibility),
+            facilities.stored_hud_pref(hud_prefs::hud_size), hud_display, emitter,
             [&shell] { show_settings(shell); }, config.identity.app_id);
         // The tray's "Display" items follow the choice and the connected displays; later, as a
         // choice in the tray is still being handled when it changes.

@@ -1,6 +1,7 @@
 #include "browser_source/browser_source.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace orvane {
 namespace {
@@ -124,8 +125,12 @@ void BrowserSource::apply(BrowserSourceChoice choice)
 
 void BrowserSource::store()
 {
-    if (!services_.store_choice(to_json(choice_)))
+    try {
+        services_.store_choice(to_json(choice_));
+    } catch (const std::exception&) {
+        // It applies all the same; the next choice stores it again.
         std::fprintf(stderr, "[browser-source] the choice could not be stored\n");
+    }
 }
 
 void BrowserSource::publication(const std::string& text)

@@ -21,7 +21,7 @@ class BrowserSource {
   public:
     struct Services {
         std::function<nlohmann::json()> read_choice;             // `browserSource` as stored
-        std::function<bool(const nlohmann::json&)> store_choice; // false when it cannot be written
+        std::function<void(const nlohmann::json&)> store_choice; // throws when it cannot be written
         std::function<nlohmann::json()> read_prefs;              // the whole of hud-prefs.json
         std::function<std::vector<std::string>()> lan_addresses; // this machine's, on the local network
         std::function<void()> ask_for_sparkline;                 // from any thread

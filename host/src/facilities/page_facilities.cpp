@@ -65,7 +65,7 @@ Store& PageFacilities::store()
             app_id, std::vector<std::string>(std::begin(keys), std::end(keys)), post_);
         store_ = std::make_unique<Store>(std::filesystem::path(g_get_user_data_dir()) / app_id, vault_.get());
         store_->on_saved([this](std::string_view name, const Json& content) {
-            if (name == "hud-prefs.json" && on_hud_prefs_saved_)
+            if (name == hud_prefs::file && on_hud_prefs_saved_)
                 on_hud_prefs_saved_(content);
         });
     }
@@ -87,65 +87,29 @@ Autostart& PageFacilities::autostart()
     return *autostart_;
 }
 
-Json PageFacilities::stored_panel_visibility()
+Json PageFacilities::stored_hud_pref(std::string_view key)
 {
-    try {
-        return store().get("hud-prefs.json", "visibility");
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    return store().get(hud_prefs::file, key);
 }
 
-Json PageFacilities::stored_hud_size()
+void PageFacilities::store_hud_display(const std::string& name)
 {
-    try {
-        return store().get("hud-prefs.json", "hudSize");
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
-Json PageFacilities::stored_hud_display()
-{
-    try {
-        return store().get("hud-prefs.json", "hudDisplay");
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
-bool PageFacilities::store_hud_display(const std::string& name)
-{
-    try {
-        store().set("hud-prefs.json", "hudDisplay", name);
-        store().save("hud-prefs.json");
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    store().set(hud_prefs::file, hud_prefs::hud_display, name);
+    store().save(hud_prefs::file);
 }
 
 Json PageFacilities::stored_hud_prefs()
 {
-    try {
-        Json content = Json::object();
-        for (const auto& entry : store().entries("hud-prefs.json"))
-            content[entry[0].get<std::string>()] = entry[1];
-        return content;
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    Json content = Json::object();
+    for (const auto& entry : store().entries(hud_prefs::file))
+        content[entry[0].get<std::string>()] = entry[1];
+    return content;
 }
 
-bool PageFacilities::store_hud_pref(const std::string& key, const Json& value)
+void PageFacilities::store_browser_source(const Json& choice)
 {
-    try {
-        store().set("hud-prefs.json", key, value);
-        store().save("hud-prefs.json");
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    store().set(hud_prefs::file, hud_prefs::browser_source, choice);
+    store().save(hud_prefs::file);
 }
 
 void PageFacilities::on_hud_prefs_saved(std::function<void(const Json& content)> handler)

@@ -31,20 +31,18 @@ class PageFacilities {
 
     void add_plugins(CommandRegistry& registry);
 
-    // The panel visibility map stored by the HUD, or null when there is none or it cannot be read.
-    nlohmann::json stored_panel_visibility();
-    // The HUD's size stored by the HUD, or null when there is none or it cannot be read.
-    nlohmann::json stored_hud_size();
-    // The display chosen for the HUD, or null when there is none or it cannot be read.
-    nlohmann::json stored_hud_display();
-    // Stores the display chosen for the HUD beside the HUD's other preferences; false when the
-    // file cannot be written.
-    bool store_hud_display(const std::string& name);
-    // The whole of the HUD's preferences file, or null when it cannot be read.
+    // One of the HUD's stored choices (hud_prefs), or null when there is none: the store reads a
+    // missing or unreadable file as empty.
+    nlohmann::json stored_hud_pref(std::string_view key);
+    // Stores the display chosen for the HUD beside the HUD's other choices; throws a StoreError
+    // when the file cannot be written.
+    void store_hud_display(const std::string& name);
+    // The whole of the HUD's stored choices.
     nlohmann::json stored_hud_prefs();
-    // Stores one of the host's own keys of the HUD's preferences; false when it cannot be written.
-    bool store_hud_pref(const std::string& key, const nlohmann::json& value);
-    // Called after each save of the HUD's preferences file, whoever saved it, with its content.
+    // Stores the rider's choice for the HUD in a browser beside the HUD's other choices; throws a
+    // StoreError when the file cannot be written.
+    void store_browser_source(const nlohmann::json& choice);
+    // Called after each save of the HUD's stored choices, whoever saved them, with their content.
     void on_hud_prefs_saved(std::function<void(const nlohmann::json& content)> handler);
 
     Store& store();

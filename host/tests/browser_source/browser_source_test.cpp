@@ -49,10 +49,7 @@ struct Source {
         : prefs(std::move(stored)), lan(std::move(network)),
           source({.read_choice = [this] { return prefs.value("browserSource", Json()); },
                   .store_choice =
-                      [this](const Json& choice) {
-                          prefs["browserSource"] = choice;
-                          return true;
-                      },
+                      [this](const Json& choice) { prefs["browserSource"] = choice; },
                   .read_prefs = [this] { return prefs; },
                   .lan_addresses = [this] { return lan; },
                   .ask_for_sparkline = [this] { ++asks; }},

@@ -48,8 +48,7 @@ struct Source {
     explicit Source(Json stored = Json::object(), std::vector<std::string> network = {"127.0.0.2"})
         : prefs(std::move(stored)), lan(std::move(network)),
           source({.read_choice = [this] { return prefs.value("browserSource", Json()); },
-                  .store_choice =
-                      [this](const Json& choice) { prefs["browserSource"] = choice; },
+                  .store_choice = [this](const Json& choice) { prefs["browserSource"] = choice; },
                   .read_prefs = [this] { return prefs; },
                   .lan_addresses = [this] { return lan; },
                   .ask_for_sparkline = [this] { ++asks; }},

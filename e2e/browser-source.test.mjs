@@ -243,7 +243,7 @@ step("other devices allowed: every request needs the token, a foreign Host is re
   assert.match(page.headers["set-cookie"][0], /^orvane_link=[\w-]{22}; Path=\/; HttpOnly; SameSite=Strict$/);
 
   // The pages opened by the link without a token lost their feed and draw nothing; the link with it works.
-  await wholeHud.locator('[data-view="overlay"][data-shown="false"]').waitFor({ timeout: 10000 });
+  await wholeHud.locator('[data-view="overlay"][data-shown="false"]').waitFor({ state: "attached", timeout: 10000 });
   await wholeHud.goto(`http://127.0.0.1:${port}/overlay?token=${token}`);
   await wholeHud.locator('[data-hud-group="top-right"]').waitFor({ timeout: 15000 });
 });
@@ -251,7 +251,7 @@ step("other devices allowed: every request needs the token, a foreign Host is re
 step("switched off, the server closes every connection and leaves no thread or socket", async () => {
   testBridgeCall({ window: "settings", cmd: "choose_browser_source", args: { enabled: false, port, lan: true } }, desktop.env);
   await waitFor("the server's thread to go", () => !pageThreads(app.pid).includes("hud-server"), 10000);
-  await wholeHud.locator('[data-view="overlay"][data-shown="false"]').waitFor({ timeout: 10000 });
+  await wholeHud.locator('[data-view="overlay"][data-shown="false"]').waitFor({ state: "attached", timeout: 10000 });
   await waitFor("no socket left on the port", () => socketsOnPort(port).filter((l) => l.trim().split(/\s+/)[3] !== "06").length === 0,
     10000, 200);
   assert.equal((await get("/overlay")).status, 0, "nothing listens");

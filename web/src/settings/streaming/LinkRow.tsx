@@ -8,7 +8,7 @@ export function LinkRow({ caption, link, children }: { caption: string; link: st
   const copyLink = () => void copyText(link, field.current).then((done) => setCopied(done ? "yes" : "no"));
   return (
     <div className="settings-row link-row">
-      <p className="row-text link-caption">{caption}</p>
+      <p className="row-text">{caption}</p>
       {children}
       <input
         ref={field}

@@ -6,10 +6,10 @@ import { readFileSync, readdirSync } from "node:fs";
 import { request } from "node:http";
 import { createServer } from "node:net";
 import { launchChromium } from "../e2e/pages/pageServer.mjs";
-import { cpuPerMinute, procField, readProcFile } from "./lib/procs.mjs";
+import { cpuPerMinute, median, procField, readProcFile } from "./lib/procs.mjs";
 import { fixed, ratio, save } from "./lib/results.mjs";
 import { writeRides } from "./lib/rides.mjs";
-import { sleep, startOrvaneSignedIn, until } from "./lib/subjects.mjs";
+import { sleep, startOrvaneSignedIn } from "./lib/subjects.mjs";
 
 const RIDE_SETTLE_MS = 15000;
 const WINDOW_SECONDS = 30;
@@ -17,7 +17,17 @@ const VIEWERS = 5;
 const MORE_READERS = 20;
 
 const load = () => Number(readFileSync("/proc/loadavg", "utf8").split(" ")[0]);
-const pssMiB = (pid) => procField(readProcFile(`/proc/${pid}/smaps_rollup`), "Pss") / 1024;
+const pssNow = (pid) => procField(readProcFile(`/proc/${pid}/smaps_rollup`), "Pss") / 1024;
+
+/** The host's PSS in MiB, the median of five readings a second apart (a single one drifts by a MiB or two). */
+async function pssMiB(pid) {
+  const readings = [];
+  for (let i = 0; i < 5; i++) {
+    readings.push(pssNow(pid));
+    await sleep(1000);
+  }
+  return median(readings);
+}
 
 function freePort() {
   return new Promise((resolve) => {
@@ -60,7 +70,7 @@ async function riding(withServer) {
     const figures = {};
     if (withServer) {
       await sleep(RIDE_SETTLE_MS / 2);
-      figures.pssNoViewer = pssMiB(app.pid);
+      figures.pssNoViewer = await pssMiB(app.pid);
       browser = await launchChromium();
       for (let i = 0; i < VIEWERS; i++) {
         const page = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
@@ -73,10 +83,10 @@ async function riding(withServer) {
       figures.cpu = await cpuPerMinute(app.pid, WINDOW_SECONDS);
       const wall = Number(process.hrtime.bigint() - start) / 1e9;
       figures.serverCpu = ((threadNanoseconds(app.pid, "hud-server") - serverBefore) / 1e9 / wall) * 60;
-      figures.pssViewers = pssMiB(app.pid);
+      figures.pssViewers = await pssMiB(app.pid);
       for (let i = 0; i < MORE_READERS; i++) readers.push(feedReader(port));
       await sleep(5000);
-      figures.pssMoreReaders = pssMiB(app.pid);
+      figures.pssMoreReaders = await pssMiB(app.pid);
     } else {
       await sleep(RIDE_SETTLE_MS);
       figures.cpu = await cpuPerMinute(app.pid, WINDOW_SECONDS);

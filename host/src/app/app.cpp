@@ -16,6 +16,7 @@
 #include "tray/tray_menu_model.h"
 #include "updater/updater_plugin.h"
 #include "windows/hud_display_choice.h"
+#include "windows/hud_presence.h"
 #include "windows/hud_window.h"
 #include "windows/settings_window.h"
 #include "windows/window_commands.h"
@@ -65,8 +66,15 @@ int run(int argc, char** argv)
     Shell& shell = builder->shell();
 
     // 2. Platform facilities, single instance first so that a second launch stops right here.
-    builder->single_instance(
-        [&shell](const std::vector<std::string>& argv) { handle_second_launch(shell, argv); });
+    // A later launch that asks for the HUD does only that; any other brings the settings forward.
+    std::function<void(HudRequest)> ask_hud = [](HudRequest) {};
+    builder->single_instance([&shell, &ask_hud](const std::vector<std::string>& argv) {
+        auto later = read_command_line(std::vector<std::string>(argv.begin() + std::min<std::size_t>(argv.size(), 1), argv.end()), "");
+        if (const auto* run = std::get_if<RunApplication>(&later); run && run->hud_request)
+            ask_hud(*run->hud_request);
+        else
+            handle_second_launch(shell, argv);
+    });
     // Deep links arrive as second launches: the desktop entry starts "orvane <link>".
     // The shell-open facility is part of every web view (its script is injected with the bridge).
     // The store, HTTP client, start at login, updater and process facilities register their
@@ -95,7 +103,9 @@ int run(int argc, char** argv)
         if (!facilities.store_hud_display(name))
             std::fprintf(stderr, "Orvane: the HUD's display could not be stored\n");
     });
-    add_window_commands(commands, shell, hud_display);
+    HudPresence hud_presence(shell, hud_display);
+    ask_hud = [&hud_presence](HudRequest request) { hud_presence.ask(request); };
+    add_window_commands(commands, shell, hud_display, hud_presence);
     ServiceOptions services;
     services.inhibit_idle = [&shell] { return shell.inhibit_idle("Ride in progress"); };
     add_service_commands(commands, state, runtime, emitter, std::move(services));
@@ -111,7 +121,16 @@ int run(int argc, char** argv)
         hud_display.restore(facilities.stored_hud_display());
         tray = install_app_tray(
             facilities.stored_panel_visibility(), facilities.stored_hud_size(), hud_display, emitter,
-            [&shell] { show_settings(shell); }, config.identity.app_id);
+            [&shell] { show_settings(shell); }, ask_hud, config.identity.app_id);
+        // The tray's toggle follows the HUD; the desktop's keyboard settings reach the same
+        // requests as application actions ("toggle-hud" is the tray item's own).
+        hud_presence.on_change([&tray](const HudToggleItem& item) {
+            if (tray)
+                tray->update_item(hud_toggle_item_id, item.label, item.enabled);
+        });
+        for (const auto& [request, action] : hud_request_actions)
+            if (request != HudRequest::toggle)
+                shell.add_action(action, [&ask_hud, request = request] { ask_hud(request); });
         // The tray's "Display" items follow the choice and the connected displays; later, as a
         // choice in the tray is still being handled when it changes.
         hud_display.on_change([&shell, &tray, &hud_display] {
@@ -125,8 +144,8 @@ int run(int argc, char** argv)
         create_hud(shell);
         // The settings page runs the ride engine: while it is down nothing it held stays up.
         // Reloaded, it takes a ride in progress up again.
-        show_settings(shell, [&shell, &state] {
-            hide_hud(shell);
+        show_settings(shell, [&hud_presence, &state] {
+            hud_presence.ride_hidden();
             state.sleep_guard.take().reset();
         });
     });

@@ -69,7 +69,8 @@ int run(int argc, char** argv)
     // A later launch that asks for the HUD does only that; any other brings the settings forward.
     std::function<void(HudRequest)> ask_hud = [](HudRequest) {};
     builder->single_instance([&shell, &ask_hud](const std::vector<std::string>& argv) {
-        auto later = read_command_line(std::vector<std::string>(argv.begin() + std::min<std::size_t>(argv.size(), 1), argv.end()), "");
+        auto later = read_command_line(
+            std::vector<std::string>(argv.begin() + std::min<std::size_t>(argv.size(), 1), argv.end()), "");
         if (const auto* run = std::get_if<RunApplication>(&later); run && run->hud_request)
             ask_hud(*run->hud_request);
         else

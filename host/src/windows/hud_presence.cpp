@@ -58,7 +58,8 @@ void HudPresence::ask(HudRequest request)
 {
     const HudPresenceState next = after_request(state_, request);
     if (next.visible() != state_.visible())
-        std::fprintf(stderr, "[hud] %s\n", next.visible() ? "shown again by the rider" : "hidden by the rider for this ride");
+        std::fprintf(stderr, "[hud] %s\n",
+                     next.visible() ? "shown again by the rider" : "hidden by the rider for this ride");
     become(next);
 }
 

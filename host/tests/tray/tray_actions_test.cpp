@@ -330,14 +330,13 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
                                               {"  Primary display radio [ ]", "  eDP-1 radio [ ]",
                                                "  LG TV (not connected) radio [x] (disabled)"}));
     EXPECT_EQ(run.after_replug, run.after_display_click);
-    const auto primary_of_two_chosen = std::vector<std::string>{
-        "  Primary display radio [x]", "  eDP-1 radio [ ]", "  LG TV radio [ ]"};
+    const auto primary_of_two_chosen =
+        std::vector<std::string>{"  Primary display radio [x]", "  eDP-1 radio [ ]", "  LG TV radio [ ]"};
     EXPECT_EQ(run.after_toggle_update, expected_menu(true, false, 150, primary_of_two_chosen, "Hide HUD"));
     EXPECT_EQ(run.after_toggle_greyed, expected_menu(true, false, 150, primary_of_two_chosen));
-    EXPECT_EQ(run.choices,
-              (std::vector<std::string>{"gradient=off", "power=on", "hud_size_200=on", "hud_size_150=on",
-                                        "hud_display:LG TV=on", "hud_display_primary=on", "toggle_hud",
-                                        "toggle_hud"}))
+    EXPECT_EQ(run.choices, (std::vector<std::string>{"gradient=off", "power=on", "hud_size_200=on",
+                                                     "hud_size_150=on", "hud_display:LG TV=on",
+                                                     "hud_display_primary=on", "toggle_hud", "toggle_hud"}))
         << "a host's click and the action choose the toggle while it can be chosen";
 }
 

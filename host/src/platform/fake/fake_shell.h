@@ -59,7 +59,7 @@ class FakeShell : public Shell {
 
     std::optional<Display> primary;
     std::vector<Display> all_displays;
-    std::function<void()> displays_listener; // call it after changing the displays
+    std::function<void()> displays_listener;                           // call it after changing the displays
     std::map<std::string, std::function<void()>, std::less<>> actions; // by name, as added
     bool fail_creation = false;
     std::vector<std::string> log;

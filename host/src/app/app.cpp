@@ -9,6 +9,8 @@
 #include "bridge/shell_event_emitter.h"
 #include "commands/service_commands.h"
 #include "config/app_config.h"
+#include "cues/canberra_cue_player.h"
+#include "cues/cue_commands.h"
 #include "facilities/page_facilities.h"
 #include "platform/app_builder.h"
 #include "trainer_link/local_network_priming.h"
@@ -110,6 +112,13 @@ int run(int argc, char** argv)
     ServiceOptions services;
     services.inhibit_idle = [&shell] { return shell.inhibit_idle("Ride in progress"); };
     add_service_commands(commands, state, runtime, emitter, std::move(services));
+    // The interval cues, played by the host on its runtime from the ride engine's plan.
+    CueService cues(runtime.executor(), std::make_unique<CanberraCuePlayer>(config.identity.app_id),
+                    CueSounds{});
+    add_cue_commands(commands, cues, {[&facilities](const CueSounds& sounds) {
+                         if (!facilities.store_hud_pref("cueSounds", to_json(sounds)))
+                             std::fprintf(stderr, "Orvane: the cues' sound could not be stored\n");
+                     }});
     builder->bridge([&commands](BridgeCall call, BridgeReply reply) {
         commands.dispatch(std::move(call), std::move(reply));
     });
@@ -120,6 +129,7 @@ int run(int argc, char** argv)
         builder->stay_in_background();
         prime_local_network();
         hud_display.restore(facilities.stored_hud_display());
+        cues.set_sounds(cue_sounds_of(facilities.stored_hud_pref("cueSounds")));
         tray = install_app_tray(
             facilities.stored_panel_visibility(), facilities.stored_hud_size(), hud_display, emitter,
             [&shell] { show_settings(shell); }, ask_hud, config.identity.app_id);
@@ -145,8 +155,9 @@ int run(int argc, char** argv)
         create_hud(shell);
         // The settings page runs the ride engine: while it is down nothing it held stays up.
         // Reloaded, it takes a ride in progress up again.
-        show_settings(shell, [&hud_presence, &state] {
+        show_settings(shell, [&hud_presence, &state, &cues] {
             hud_presence.ride_hidden();
+            cues.schedule({});
             state.sleep_guard.take().reset();
         });
     });

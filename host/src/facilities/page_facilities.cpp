@@ -121,6 +121,26 @@ bool PageFacilities::store_hud_display(const std::string& name)
     }
 }
 
+Json PageFacilities::stored_hud_pref(const std::string& key)
+{
+    try {
+        return store().get("hud-prefs.json", key);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+bool PageFacilities::store_hud_pref(const std::string& key, const Json& value)
+{
+    try {
+        store().set("hud-prefs.json", key, value);
+        store().save("hud-prefs.json");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void PageFacilities::add_plugins(CommandRegistry& registry)
 {
     add_store_plugins(registry);

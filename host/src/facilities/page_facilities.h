@@ -40,6 +40,10 @@ class PageFacilities {
     // Stores the display chosen for the HUD beside the HUD's other preferences; false when the
     // file cannot be written.
     bool store_hud_display(const std::string& name);
+    // Any other of the HUD's stored preferences that the host writes (contracts/bridge.json names
+    // the writer of each key): null when absent or unreadable; false when it cannot be written.
+    nlohmann::json stored_hud_pref(const std::string& key);
+    bool store_hud_pref(const std::string& key, const nlohmann::json& value);
 
     Store& store();
 

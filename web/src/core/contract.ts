@@ -24,6 +24,24 @@ export type CommandName<K extends CommandKey = CommandKey> = string & { readonly
 type StoreFile = { name: string };
 type StoreEntry = StoreFile & { key: string };
 type HudDisplayAnswer = { chosen: string; displays: string[] };
+/** The rider's units, as the contract lists them. */
+export type Units = Contract["units"][number] & ("metric" | "imperial");
+export type CueTone = "count" | "change";
+/** One cue of the ride engine's plan: when (wall-clock ms) and which tone. */
+export type PlannedCue = { atMs: number; tone: CueTone };
+export type CueSoundsAnswer = { enabled: boolean; volume: number };
+/**
+ * The global shortcut that hides and shows the HUD: the accelerator as GTK writes it ("<Control><Alt>h"),
+ * its label ("Ctrl+Alt+H"), how the desktop is asked for it, whether it holds, and the command a
+ * rider can bind in the desktop's keyboard settings instead.
+ */
+export type HudShortcutState = {
+  accelerator: string;
+  label: string;
+  mechanism: "portal" | "x11" | "none";
+  state: "active" | "taken" | "unavailable";
+  command: string;
+};
 
 /** Each command's arguments (`undefined`: it takes none) and what it answers. */
 export interface CommandShapes {
@@ -39,6 +57,12 @@ export interface CommandShapes {
   showSettings: { args: undefined; result: null };
   hudDisplay: { args: undefined; result: HudDisplayAnswer };
   chooseHudDisplay: { args: { name: string }; result: HudDisplayAnswer };
+  measurementUnits: { args: undefined; result: Units };
+  scheduleCues: { args: { cues: PlannedCue[] }; result: null };
+  cueSounds: { args: undefined; result: CueSoundsAnswer };
+  setCueSounds: { args: { enabled: boolean; volume: number; preview?: boolean }; result: CueSoundsAnswer };
+  hudShortcut: { args: undefined; result: HudShortcutState };
+  setHudShortcut: { args: { accelerator: string }; result: HudShortcutState };
   deepLinkGetCurrent: { args: undefined; result: string[] | null };
   openerOpenUrl: { args: { url: string }; result: null };
   appServiceUrls: { args: undefined; result: { apiBaseUrl: string; webBaseUrl: string } };
@@ -90,6 +114,8 @@ export interface EventPayloads {
   hudDisplayChange: HudDisplayAnswer;
   windowFocus: boolean;
   updateDownloadProgress: { downloadedBytes: number; totalBytes: number | null };
+  hudUnitsChange: { units: Units };
+  hudShortcutChange: HudShortcutState;
 }
 
 type Exactly<A, B> = [A] extends [B] ? ([B] extends [A] ? true : never) : never;
@@ -132,6 +158,9 @@ export const PANELS: readonly PanelEntry[] = PANEL_GROUPS.flatMap((group) =>
 export const STORED_VISIBILITY_CASES = contract.panels.storedValueCases;
 
 export const HUD_SIZES: readonly number[] = contract.hudSizes;
+
+/** Metric first: the units of a locale that says nothing else. */
+export const UNITS = contract.units as readonly Units[];
 
 /** The HUD's stored preferences: one file, each key written by one side only. */
 export type HudPrefsKey = keyof Contract["hudPrefs"]["keys"];

@@ -11,6 +11,7 @@ import { hudScale } from "./layout/hudSize";
 import { useHudSize } from "./layout/useHudSize";
 import { useFittedScale } from "./layout/useFittedScale";
 import { useHudState } from "./state/useHudState";
+import { useHudUnits } from "./state/useHudUnits";
 import { useMessageFeed } from "./feed/useMessageFeed";
 import { usePanelVisibility } from "./state/usePanelVisibility";
 import { usePreStartCountdown } from "./clocks/usePreStartCountdown";
@@ -21,6 +22,7 @@ export function HudView() {
   const state = useHudState();
   const visibility = usePanelVisibility();
   const size = useHudSize();
+  const units = useHudUnits();
   const root = useRef<HTMLDivElement>(null);
   const fit = useFittedScale(root, hudScale(size));
   const layer = tileLayer(state);
@@ -43,6 +45,7 @@ export function HudView() {
     remembered: rememberedInterval(state),
     fthr: state.fthr,
     mapFits: fit.mapScale > 0,
+    units,
   };
 
   return (

@@ -1,15 +1,19 @@
 import { useEffect, useState } from "react";
 import { AccountSection } from "./AccountSection";
+import { CueSoundsSection } from "./CueSoundsSection";
 import { HudDisplayRow } from "./HudDisplayRow";
 import { HudSizeSection } from "./HudSizeSection";
 import { LaunchOnLoginSection } from "./LaunchOnLoginSection";
 import logoUrl from "./orvane-logo.svg";
 import { SettingsBackground } from "./SettingsBackground";
 import { SettingsFooter } from "./SettingsFooter";
+import { UnitsSection } from "./UnitsSection";
 import { createSettingsPage } from "./settingsPage";
 import { useFlowState } from "./useFlowState";
 import { useHudDisplayChoice } from "./useHudDisplayChoice";
 import { useHudSizeChoice } from "./useHudSizeChoice";
+import { useCueSounds } from "./useCueSounds";
+import { useUnitsChoice } from "./useUnitsChoice";
 import "./settings.css";
 
 /** The settings window: the account and sign-in, start at login, the HUD's size and display, updates and the version. */
@@ -20,6 +24,8 @@ export function SettingsView() {
   const updates = useFlowState(page.updates);
   const [hudSize, pickHudSize] = useHudSizeChoice();
   const [hudDisplay, pickHudDisplay] = useHudDisplayChoice();
+  const [units, pickUnits] = useUnitsChoice();
+  const [cueSounds, chooseCueSounds] = useCueSounds();
   useEffect(() => page.mount(), [page]);
 
   return (
@@ -37,6 +43,8 @@ export function SettingsView() {
         <HudSizeSection size={hudSize} onPick={pickHudSize}>
           <HudDisplayRow state={hudDisplay} onPick={pickHudDisplay} />
         </HudSizeSection>
+        <UnitsSection units={units} onPick={pickUnits} />
+        <CueSoundsSection sounds={cueSounds} onChange={chooseCueSounds} />
       </div>
       <SettingsFooter
         update={updates.status}

@@ -24,6 +24,7 @@ import {
   type Step,
 } from "./state";
 import { COMMANDS } from "../contract";
+import { createCueFollower } from "../cues/cueFollower";
 
 export interface EngineDeps {
   now(): number;
@@ -51,6 +52,8 @@ export function sendRideData(publication: RidePublication): void {
 
 export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
   let state = initialEngineState(deps.now());
+  // The interval cues follow every publication: the host plays them from the plan it is handed.
+  const cues = createCueFollower();
   let pollInFlight = false;
   let pollTickListener: UnlistenFn | null = null;
   let sparklineAskListener: UnlistenFn | null = null;
@@ -98,6 +101,8 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
   function apply(step: Step): void {
     state = step.state;
     step.effects.forEach(run);
+    if (step.effects.some((effect) => effect.kind === "publish"))
+      cues.follow(state.snapshot, state.lastTrainerSampleAt, state.rideActive, deps.now());
   }
 
   /** The ride-stream body, or null when the service answered with an error status. */
@@ -157,6 +162,7 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
     teardownLan(step);
     apply(step);
     lan.detachLanListeners();
+    cues.stop();
     pollTickListener?.();
     pollTickListener = null;
     sparklineAskListener?.();

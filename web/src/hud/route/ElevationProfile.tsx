@@ -1,4 +1,5 @@
 import type { RoutePlan, TrainerSample } from "../../core/records";
+import { distanceLabels, elevationIn, elevationUnit, type Units } from "../../core/units/units";
 import { PeakMarker } from "../graph/PeakMarker";
 import { ShadowBand } from "../graph/ShadowBand";
 import { svgNumber } from "../svg/svgNumber";
@@ -15,7 +16,6 @@ import {
   PROFILE_TOP,
 } from "./constants";
 import { HATCH_OPACITIES, hatchLayers } from "./hatching";
-import { kilometreLabels } from "./kilometreLabels";
 import { profileLine, profileShape } from "./profileShape";
 import { profileScales } from "./profileScales";
 import { segmentBoxes } from "./segmentBoxes";
@@ -23,6 +23,7 @@ import { segmentBoxes } from "./segmentBoxes";
 export interface ElevationProfileProps {
   routePlan: RoutePlan | null;
   trainerData: TrainerSample | null;
+  units: Units;
 }
 
 const PAPER = "var(--color-paper)";
@@ -31,7 +32,7 @@ const LABEL = "font-mono uppercase tracking-caption";
 const SUMMIT_EDGE = 6;
 
 /** The whole route's elevation along the bottom edge, with its segments and the rider's place. */
-export function ElevationProfile({ routePlan, trainerData }: ElevationProfileProps) {
+export function ElevationProfile({ routePlan, trainerData, units }: ElevationProfileProps) {
   const [ref, width] = useMeasuredWidth<HTMLDivElement>();
   const clipId = useSvgId("profile-clip");
   const points = routePlan?.points ?? [];
@@ -102,6 +103,17 @@ export function ElevationProfile({ routePlan, trainerData }: ElevationProfilePro
             </g>
           ))}
           <PeakMarker x={summitX} baseY={y(summit.ele) - 2} height={6} />
+          <text
+            data-part="summit-elevation"
+            x={svgNumber(summitX)}
+            y={svgNumber(y(summit.ele) - 12)}
+            textAnchor="middle"
+            fontSize={12}
+            className={LABEL}
+            style={{ fill: "var(--color-paper-60)" }}
+          >
+            {`${Math.round(elevationIn(units, summit.ele))} ${elevationUnit(units)}`}
+          </text>
           <line
             data-part="position-line"
             x1={position}
@@ -112,13 +124,14 @@ export function ElevationProfile({ routePlan, trainerData }: ElevationProfilePro
             strokeWidth={1}
           />
         </svg>
-        {kilometreLabels(total).map((l) => (
+        {distanceLabels(total, units).map((l) => (
           <span
-            key={l.km}
+            key={l.value}
+            data-part="distance-label"
             className={`absolute text-12 leading-none ${LABEL}`}
             style={{ left: `${l.percent}%`, bottom: 2, transform: "translateX(-50%)", color: "var(--color-paper-60)" }}
           >
-            {l.km}
+            {l.value}
           </span>
         ))}
       </div>

@@ -11,8 +11,11 @@
 #include "config/app_config.h"
 #include "cues/canberra_cue_player.h"
 #include "cues/cue_commands.h"
+#include "facilities/measurement_units.h"
 #include "facilities/page_facilities.h"
 #include "platform/app_builder.h"
+#include "shortcut/desktop_shortcut.h"
+#include "shortcut/shortcut_commands.h"
 #include "trainer_link/local_network_priming.h"
 #include "tray/app_tray.h"
 #include "tray/tray_menu_model.h"
@@ -109,6 +112,7 @@ int run(int argc, char** argv)
     HudPresence hud_presence(shell, hud_display);
     ask_hud = [&hud_presence](HudRequest request) { hud_presence.ask(request); };
     add_window_commands(commands, shell, hud_display, hud_presence);
+    add_measurement_units_command(commands);
     ServiceOptions services;
     services.inhibit_idle = [&shell] { return shell.inhibit_idle("Ride in progress"); };
     add_service_commands(commands, state, runtime, emitter, std::move(services));
@@ -119,6 +123,14 @@ int run(int argc, char** argv)
                          if (!facilities.store_hud_pref("cueSounds", to_json(sounds)))
                              std::fprintf(stderr, "Orvane: the cues' sound could not be stored\n");
                      }});
+    // The HUD's global shortcut; the desktop is asked for it once the display is open.
+    HudShortcut shortcut(
+        emitter, [&ask_hud] { ask_hud(HudRequest::toggle); },
+        [&facilities](const std::string& accelerator) {
+            if (!facilities.store_hud_pref("hudShortcut", accelerator))
+                std::fprintf(stderr, "Orvane: the HUD's shortcut could not be stored\n");
+        });
+    add_shortcut_commands(commands, shortcut);
     builder->bridge([&commands](BridgeCall call, BridgeReply reply) {
         commands.dispatch(std::move(call), std::move(reply));
     });
@@ -130,6 +142,7 @@ int run(int argc, char** argv)
         prime_local_network();
         hud_display.restore(facilities.stored_hud_display());
         cues.set_sounds(cue_sounds_of(facilities.stored_hud_pref("cueSounds")));
+        shortcut.start(desktop_global_shortcut(), facilities.stored_hud_pref("hudShortcut"));
         tray = install_app_tray(
             facilities.stored_panel_visibility(), facilities.stored_hud_size(), hud_display, emitter,
             [&shell] { show_settings(shell); }, ask_hud, config.identity.app_id);

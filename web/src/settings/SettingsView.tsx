@@ -7,12 +7,14 @@ import { LaunchOnLoginSection } from "./LaunchOnLoginSection";
 import logoUrl from "./orvane-logo.svg";
 import { SettingsBackground } from "./SettingsBackground";
 import { SettingsFooter } from "./SettingsFooter";
+import { ShortcutSection } from "./ShortcutSection";
 import { UnitsSection } from "./UnitsSection";
 import { createSettingsPage } from "./settingsPage";
 import { useFlowState } from "./useFlowState";
 import { useHudDisplayChoice } from "./useHudDisplayChoice";
 import { useHudSizeChoice } from "./useHudSizeChoice";
 import { useCueSounds } from "./useCueSounds";
+import { useHudShortcut } from "./useHudShortcut";
 import { useUnitsChoice } from "./useUnitsChoice";
 import "./settings.css";
 
@@ -26,6 +28,7 @@ export function SettingsView() {
   const [hudDisplay, pickHudDisplay] = useHudDisplayChoice();
   const [units, pickUnits] = useUnitsChoice();
   const [cueSounds, chooseCueSounds] = useCueSounds();
+  const hudShortcut = useHudShortcut();
   useEffect(() => page.mount(), [page]);
 
   return (
@@ -45,6 +48,7 @@ export function SettingsView() {
         </HudSizeSection>
         <UnitsSection units={units} onPick={pickUnits} />
         <CueSoundsSection sounds={cueSounds} onChange={chooseCueSounds} />
+        <ShortcutSection shortcut={hudShortcut} />
       </div>
       <SettingsFooter
         update={updates.status}

@@ -1,11 +1,11 @@
 // The rider's units in "hud-prefs.json" (the settings page writes them and tells the HUD), and the
 // default of the desktop's locale measurement setting, which the host reads.
 import { invoke } from "../bridge";
-import { COMMANDS, EVENTS, HUD_PREFS_FILE } from "../contract";
+import { COMMANDS, EVENTS, HUD_PREFS_FILE, type HudPrefsKey } from "../contract";
 import { openStore } from "../platform/store";
 import { DEFAULT_UNITS, readUnits, type Units } from "./units";
 
-export const UNITS_KEY = "units";
+export const UNITS_KEY: HudPrefsKey = "units";
 export const HUD_UNITS_CHANGE = EVENTS.hudUnitsChange;
 
 /** The stored choice; else the locale's measurement system; metric when neither can be read. */

@@ -3,7 +3,8 @@
 import { invoke } from "../bridge";
 import { COMMANDS, type PlannedCue } from "../contract";
 import type { RideSnapshot } from "../records";
-import { cuePlan, followPreStart, noPreStart, samePlan, type PreStartState } from "./cuePlan";
+import { followPreStart, noPreStart, type PreStartState } from "../ride/preStartRun";
+import { cuePlan, samePlan } from "./cuePlan";
 
 export interface CueFollower {
   /** After each publication: the snapshot and when its sample was taken (0: none). */
@@ -23,7 +24,8 @@ export function createCueFollower(send: (cues: PlannedCue[]) => void = sendPlan)
   return {
     follow(snapshot, sampleAt, rideActive, now) {
       if (!rideActive) return this.stop();
-      preStart = followPreStart(preStart, snapshot, sampleAt);
+      const td = snapshot.trainerData;
+      preStart = followPreStart(preStart, td?.countdownSeconds, td?.countdownNextLabel, sampleAt);
       hand(cuePlan(snapshot, sampleAt, preStart, now));
     },
     stop() {

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { emptyRideSnapshot, type RideSnapshot, type TrainerSample } from "../records";
-import { changeCues, cuePlan, followPreStart, noPreStart, samePlan, type PreStartState } from "./cuePlan";
+import { changeCues, cuePlan, samePlan } from "./cuePlan";
+import { noPreStart, type PreStartState } from "../ride/preStartRun";
 import { createCueFollower } from "./cueFollower";
 import { rideHarness, type RideHarness } from "../../test/rideHarness";
 
@@ -51,7 +52,7 @@ describe("cuePlan", () => {
   });
 
   it("the start count-down's end, with the interval's in one plan", () => {
-    const preStart: PreStartState = { run: { startedAt: T - 2000, seconds: 5 }, lastInput: "3:" };
+    const preStart: PreStartState = { run: { startedAt: T - 2000, seconds: 5, nextLabel: null }, lastInput: "3:" };
     expect(at(cuePlan(riding({ intervalRemainingSeconds: 10 }), T, preStart, T))).toEqual([
       "0:count",
       "1000:count",
@@ -62,26 +63,6 @@ describe("cuePlan", () => {
       "9000:count",
       "10000:change",
     ]);
-  });
-});
-
-describe("followPreStart: the HUD's large count-down as it runs", () => {
-  const countdown = (seconds: number, label = "Warmup") =>
-    riding({ countdownSeconds: seconds, countdownNextLabel: label }, { rideState: "countdown" });
-  it("starts with the first positive count-down and runs on its own to its end", () => {
-    let state = followPreStart(noPreStart, countdown(10), T);
-    expect(state.run).toEqual({ startedAt: T, seconds: 10 });
-    for (let s = 9; s >= 1; s--) state = followPreStart(state, countdown(s), T + (10 - s) * 1000 + 40);
-    expect(state.run).toEqual({ startedAt: T, seconds: 10 });
-    state = followPreStart(state, riding({ countdownSeconds: 0 }), T + 10_000);
-    expect(state.run).toBeNull();
-  });
-  it("the same count-down again after its end starts nothing; a new one does", () => {
-    let state = followPreStart(noPreStart, countdown(3), T);
-    state = followPreStart(state, countdown(3), T + 5000);
-    expect(state.run).toEqual({ startedAt: T, seconds: 3 });
-    state = followPreStart(state, countdown(5, "Cooldown"), T + 6000);
-    expect(state.run).toEqual({ startedAt: T + 6000, seconds: 5 });
   });
 });
 

@@ -3,36 +3,12 @@
 // numbers. Pure: the engine gives the latest sample and when it took it.
 import type { CueTone, PlannedCue } from "../contract";
 import type { RideSnapshot } from "../records";
+import type { PreStartState } from "../ride/preStartRun";
 
 /** The seconds before a change that each get a short tone. */
 export const COUNT_SECONDS = [3, 2, 1] as const;
 /** A cue the plan would put further back than this is already over. */
 const PAST_MS = 50;
-
-/**
- * The HUD's large start count-down as it runs: it starts with the first positive count-down of a
- * sample while none runs and then counts one second at a time, on its own, to its end (the HUD's
- * PreStartCountdown follows the same rule).
- */
-export interface PreStartRun {
-  startedAt: number;
-  seconds: number;
-}
-export interface PreStartState {
-  run: PreStartRun | null;
-  /** The last count-down the samples carried, so that only a change of it can start a run. */
-  lastInput: string | null;
-}
-export const noPreStart: PreStartState = { run: null, lastInput: null };
-
-export function followPreStart(state: PreStartState, snapshot: RideSnapshot, sampleAt: number): PreStartState {
-  const seconds = snapshot.trainerData?.countdownSeconds;
-  const input = seconds != null && seconds > 0 ? `${seconds}:${snapshot.trainerData?.countdownNextLabel ?? ""}` : null;
-  if (input === state.lastInput) return state;
-  const running = state.run !== null && sampleAt < state.run.startedAt + state.run.seconds * 1000;
-  const run = input !== null && !running ? { startedAt: sampleAt, seconds: seconds as number } : running ? state.run : null;
-  return { run, lastInput: input };
-}
 
 /** Whole seconds up, in the way the HUD's remaining clock rounds (to the millisecond first). */
 function secondsUp(seconds: number): number {

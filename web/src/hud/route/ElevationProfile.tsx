@@ -28,6 +28,9 @@ export interface ElevationProfileProps {
 
 const PAPER = "var(--color-paper)";
 const LABEL = "font-mono uppercase tracking-caption";
+/** The summit's height label: its distance from the glyph, and the room it needs beside it. */
+const SUMMIT_LABEL_GAP = 8;
+const SUMMIT_LABEL_ROOM = 90;
 /** Keeps the summit glyph clear of the edges. */
 const SUMMIT_EDGE = 6;
 
@@ -45,6 +48,9 @@ export function ElevationProfile({ routePlan, trainerData, units }: ElevationPro
   const boxes = segmentBoxes(routePlan, scales, trainerData?.segmentName, trainerData?.segmentState);
   const position = Math.round(Math.min(width, Math.max(0, x(trainerData?.routeDistanceMeters ?? 0)))) + 0.5;
   const summitX = Math.min(width - SUMMIT_EDGE, Math.max(SUMMIT_EDGE, x(summit.dist)));
+  // The summit's height beside its glyph, clear of the climb's segment box: right of it, unless
+  // the summit is near the right edge.
+  const summitLabelLeft = summitX > width - SUMMIT_LABEL_ROOM;
 
   return (
     <div ref={ref} data-testid="elevation-profile" className="absolute inset-0 pointer-events-none">
@@ -105,9 +111,9 @@ export function ElevationProfile({ routePlan, trainerData, units }: ElevationPro
           <PeakMarker x={summitX} baseY={y(summit.ele) - 2} height={6} />
           <text
             data-part="summit-elevation"
-            x={svgNumber(summitX)}
-            y={svgNumber(y(summit.ele) - 12)}
-            textAnchor="middle"
+            x={svgNumber(summitLabelLeft ? summitX - SUMMIT_LABEL_GAP : summitX + SUMMIT_LABEL_GAP)}
+            y={svgNumber(y(summit.ele) + 2)}
+            textAnchor={summitLabelLeft ? "end" : "start"}
             fontSize={12}
             className={LABEL}
             style={{ fill: "var(--color-paper-60)" }}

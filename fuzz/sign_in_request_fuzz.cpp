@@ -5,6 +5,7 @@
 #include "oauth/sign_in_check.h"
 #include "oauth/sign_in_request.h"
 #include "oauth/value_decoding.h"
+#include "text/lossy_utf8.h"
 
 #include <glib.h>
 
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(!head.host || valid_utf8(*head.host));
     FUZZ_REQUIRE(!head.state || valid_utf8(*head.state));
     // Only a request with both tokens and no foreign state is ever taken.
-    if (orvane::judge_sign_in_request(head, 4321, "q7Vd0_5ZQm-3yJ8c1xKf2A") == orvane::SignInVerdict::accepted)
+    if (orvane::judge_sign_in_request(head, 4321, "q7Vd0_5ZQm-3yJ8c1xKf2A") ==
+        orvane::SignInVerdict::accepted)
         FUZZ_REQUIRE(tokens.complete() && (!head.state || *head.state == "q7Vd0_5ZQm-3yJ8c1xKf2A"));
 
     std::string text = orvane::lossy_utf8(raw);

@@ -50,8 +50,11 @@ done
 command -v node >/dev/null || missing+=(nodejs npm)
 if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # Another install on the machine (a second build, the desktop's updater) holds dpkg's lock for a
+  # while: wait for it instead of failing.
+  wait_for_lock=(-o DPkg::Lock::Timeout=900)
+  apt-get "${wait_for_lock[@]}" update -q
+  apt-get "${wait_for_lock[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 # UI modules: reinstall only when the lock file changed since the last install.

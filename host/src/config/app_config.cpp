@@ -1,6 +1,6 @@
 #include "config/app_config.h"
 
-#include "updater/semantic_version.h"
+#include "text/semantic_version.h"
 
 // Packaged settings, given by the build (see host/CMakeLists.txt).
 #ifndef ORVANE_APP_ID

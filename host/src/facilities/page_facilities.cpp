@@ -1,7 +1,7 @@
 #include "facilities/page_facilities.h"
 
-#include "bridge/bridge_access.h"
-#include "bridge/command_registry.h"
+#include "core/bridge_access.h"
+#include "core/command_registry.h"
 #include "facilities/url_opener.h"
 
 #include <glib.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bridge/command_registry.h"
 #include "config/app_config.h"
+#include "core/command_registry.h"
 #include "facilities/autostart.h"
 #include "facilities/http_client.h"
 #include "facilities/keyring_vault.h"

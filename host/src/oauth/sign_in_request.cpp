@@ -1,6 +1,7 @@
 #include "oauth/sign_in_request.h"
 
 #include "oauth/value_decoding.h"
+#include "text/lossy_utf8.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "shortcut/shortcut_commands.h"
 
-#include "bridge/command_arguments.h"
 #include "bridge_contract.h"
+#include "core/command_arguments.h"
 
 namespace orvane {
 

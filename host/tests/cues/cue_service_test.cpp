@@ -1,7 +1,7 @@
 #include "cues/cue_commands.h"
 #include "cues/cue_service.h"
 
-#include "app/runtime.h"
+#include "core/runtime.h"
 #include "support/answer_now.h"
 
 #include <gtest/gtest.h>

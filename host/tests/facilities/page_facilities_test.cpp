@@ -1,4 +1,4 @@
-#include "bridge/bridge_access.h"
+#include "core/bridge_access.h"
 #include "facilities/page_facilities.h"
 #include "support/loopback_http_server.h"
 #include "support/main_loop_queue.h"

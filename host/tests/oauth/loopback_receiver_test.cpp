@@ -2,7 +2,7 @@
 #include "support/listening_ports.h"
 #include "support/recording_emitter.h"
 
-#include "app/runtime.h"
+#include "core/runtime.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>

@@ -4,7 +4,7 @@
 #include "support/recording_emitter.h"
 #include "test_peer.h"
 
-#include "app/runtime.h"
+#include "core/runtime.h"
 
 #include <boost/asio/ip/tcp.hpp>
 

@@ -12,9 +12,15 @@ HudPresenceState after_ride_shown(HudPresenceState state)
     return state;
 }
 
-HudPresenceState after_ride_hidden(HudPresenceState)
+HudPresenceState after_ride_hidden(HudPresenceState state)
 {
-    return {};
+    return {.arranging = state.arranging};
+}
+
+HudPresenceState after_arranging(HudPresenceState state, bool arranging)
+{
+    state.arranging = arranging;
+    return state;
 }
 
 HudPresenceState after_request(HudPresenceState state, HudRequest request)
@@ -37,6 +43,8 @@ HudPresenceState after_request(HudPresenceState state, HudRequest request)
 
 HudToggleItem hud_toggle_item(HudPresenceState state)
 {
+    if (state.arranging)
+        return {"Hide HUD", false};
     if (state.visible())
         return {"Hide HUD", true};
     return {"Show HUD", state.riding};
@@ -52,6 +60,11 @@ void HudPresence::ride_shown()
 void HudPresence::ride_hidden()
 {
     become(after_ride_hidden(state_));
+}
+
+void HudPresence::arrange(bool arranging)
+{
+    become(after_arranging(state_, arranging));
 }
 
 void HudPresence::ask(HudRequest request)

@@ -11,7 +11,7 @@
 namespace orvane {
 namespace {
 
-enum class Step { ride_shown, ride_hidden, toggle, show, hide };
+enum class Step { ride_shown, ride_hidden, toggle, show, hide, arrange, arranged };
 
 HudPresenceState after(HudPresenceState state, Step step)
 {
@@ -26,6 +26,10 @@ HudPresenceState after(HudPresenceState state, Step step)
         return after_request(state, HudRequest::show);
     case Step::hide:
         return after_request(state, HudRequest::hide);
+    case Step::arrange:
+        return after_arranging(state, true);
+    case Step::arranged:
+        return after_arranging(state, false);
     }
     return state;
 }
@@ -56,6 +60,20 @@ TEST(HudPresenceState, TheRiderHidesTheHudForTheRestOfTheRideOnly)
          {"Hide HUD", true}},
         {"outside a ride a request changes nothing", {toggle, show}, false, {"Show HUD", false}},
         {"a hide before the ride is not kept for it", {hide, ride_shown}, true, {"Hide HUD", true}},
+        {"arranging shows it outside a ride", {arrange}, true, {"Hide HUD", false}},
+        {"arranging shows it when the rider hid it", {ride_shown, hide, arrange}, true, {"Hide HUD", false}},
+        {"once arranged, the ride's choice holds again",
+         {ride_shown, hide, arrange, arranged},
+         false,
+         {"Show HUD", true}},
+        {"a ride ending while arranging keeps it shown",
+         {ride_shown, arrange, ride_hidden},
+         true,
+         {"Hide HUD", false}},
+        {"arranged after the ride ended: hidden",
+         {ride_shown, arrange, ride_hidden, arranged},
+         false,
+         {"Show HUD", false}},
     };
     for (const auto& c : cases) {
         HudPresenceState state;

@@ -95,6 +95,20 @@ step("signs in and turns the sounds on; no tone sounds while no ride runs", asyn
   assert.ok(recording.recordedMs() > 5000, "the monitor is being recorded");
 });
 
+step("the volume sets the tones' level on the desktop's scale: half is about 18 dB down", async (t) => {
+  const from = Date.now();
+  for (const volume of [100, 50]) {
+    testBridgeCall({ window: "settings", cmd: "set_cue_sounds", args: { enabled: true, volume, preview: true } }, desktop.env);
+    await sleep(1200);
+  }
+  const tones = recording.tones(from);
+  assert.equal(tones.length, 2, `one tone each: ${JSON.stringify(tones)}`);
+  const db = 20 * Math.log10(tones[1].peak / tones[0].peak);
+  t.diagnostic(`peaks ${tones.map((x) => x.peak).join(" and ")}: ${db.toFixed(1)} dB`);
+  assert.ok(db > -20 && db < -16, `50 % is ${db.toFixed(1)} dB from 100 %`);
+  setSounds(true); // back to 100 % for the ride
+});
+
 step("a ride's count-down and interval changes sound on time, also once the HUD is hidden", async (t) => {
   const from = Date.now();
   const start = await startRide();

@@ -102,7 +102,7 @@ step("the volume sets the tones' level on the desktop's scale: half is about 18 
     await sleep(1200);
   }
   const tones = recording.tones(from);
-  assert.equal(tones.length, 2, `one tone each: ${JSON.stringify(tones)}`);
+  assert.equal(tones.length, 2, `one tone each: ${JSON.stringify(recording.tones(from - 10000))} from ${from}`);
   const db = 20 * Math.log10(tones[1].peak / tones[0].peak);
   t.diagnostic(`peaks ${tones.map((x) => x.peak).join(" and ")}: ${db.toFixed(1)} dB`);
   assert.ok(db > -20 && db < -16, `50 % is ${db.toFixed(1)} dB from 100 %`);

@@ -101,7 +101,9 @@ step("the volume sets the tones' level on the desktop's scale: half is about 18 
     testBridgeCall({ window: "settings", cmd: "set_cue_sounds", args: { enabled: true, volume, preview: true } }, desktop.env);
     await sleep(1200);
   }
-  const tones = recording.tones(from);
+  // The monitor holds what the sink renders, up to one 10 ms block ahead of its clock: a tone
+  // played at once may read a few milliseconds before the call that asked for it.
+  const tones = recording.tones(from - 50);
   assert.equal(tones.length, 2, `one tone each: ${JSON.stringify(recording.tones(from - 10000))} from ${from}`);
   const db = 20 * Math.log10(tones[1].peak / tones[0].peak);
   t.diagnostic(`peaks ${tones.map((x) => x.peak).join(" and ")}: ${db.toFixed(1)} dB`);

@@ -38,28 +38,36 @@ export async function startSoundServer(env) {
 
 /**
  * Records the null sink's monitor. Each chunk's arrival time bounds the wall time of its last
- * sample from above; the smallest such bound over the recording maps sample numbers to the wall
- * clock within a few milliseconds.
+ * sample from above; the smallest such bound over the chunks of the next two seconds maps a
+ * sample number to the wall clock within a few milliseconds, also after the recorder lost some
+ * samples (a stalled machine), which would shift every later sample by as much.
  */
 export function recordSink(env) {
   const rec = launch("parec", [`--device=${SINK}.monitor`, "--raw", "--format=s16le", `--rate=${RATE}`, "--channels=1",
     "--latency-msec=10"], env, "parec");
   const chunks = [];
+  const arrivals = []; // [samples recorded up to the chunk's end, its arrival ms]
   let samples = 0;
-  let offsetMs = Infinity;
   rec.stdout.removeAllListeners("data");
   rec.stdout.on("data", (data) => {
     const now = Date.now();
     chunks.push(data);
     samples += data.length / 2;
-    offsetMs = Math.min(offsetMs, now - (samples / RATE) * 1000);
+    arrivals.push([samples, now]);
   });
+  const wallOf = (sample) => {
+    let offset = Infinity;
+    for (const [end, at] of arrivals)
+      if (end >= sample && end <= sample + 2 * RATE) offset = Math.min(offset, at - (end / RATE) * 1000);
+    return offset + (sample / RATE) * 1000;
+  };
   return {
     process: rec,
     stop: () => stop(rec),
     /** The tones heard from wall time `from` on (all when not given): their onset and length, ms. */
     tones(from = -Infinity) {
-      return onsets(Buffer.concat(chunks)).map((t) => ({ atMs: offsetMs + t.startMs, lengthMs: t.lengthMs, peak: t.peak }))
+      return onsets(Buffer.concat(chunks))
+        .map((t) => ({ atMs: wallOf((t.startMs * RATE) / 1000), lengthMs: t.lengthMs, peak: t.peak }))
         .filter((t) => t.atMs >= from);
     },
     recordedMs: () => (samples / RATE) * 1000,

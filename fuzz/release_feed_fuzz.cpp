@@ -11,7 +11,7 @@
 
 namespace {
 
-using orvane::updater::SemanticVersion;
+using orvane::SemanticVersion;
 
 void check_version(std::string_view text)
 {

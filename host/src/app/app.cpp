@@ -105,9 +105,13 @@ int run(int argc, char** argv)
     updater.before_relaunch([&state] { state.sleep_guard.take().reset(); });
 
     // 4. The application's own commands; the registry answers every invocation from the pages.
+    // The choice applies even when it cannot be stored.
     HudDisplayChoice hud_display(shell, emitter, [&facilities](const std::string& name) {
-        if (!facilities.store_hud_display(name))
+        try {
+            facilities.store_hud_display(name);
+        } catch (const std::exception&) {
             std::fprintf(stderr, "Orvane: the HUD's display could not be stored\n");
+        }
     });
     HudPresence hud_presence(shell, hud_display);
     ask_hud = [&hud_presence](HudRequest request) { hud_presence.ask(request); };
@@ -120,15 +124,21 @@ int run(int argc, char** argv)
     CueService cues(runtime.executor(), std::make_unique<CanberraCuePlayer>(config.identity.app_id),
                     CueSounds{});
     add_cue_commands(commands, cues, {[&facilities](const CueSounds& sounds) {
-                         if (!facilities.store_hud_pref("cueSounds", to_json(sounds)))
+                         try {
+                             facilities.store_hud_pref(hud_prefs::cue_sounds, to_json(sounds));
+                         } catch (const std::exception&) {
                              std::fprintf(stderr, "Orvane: the cues' sound could not be stored\n");
+                         }
                      }});
     // The HUD's global shortcut; the desktop is asked for it once the display is open.
     HudShortcut shortcut(
         emitter, [&ask_hud] { ask_hud(HudRequest::toggle); },
         [&facilities](const std::string& accelerator) {
-            if (!facilities.store_hud_pref("hudShortcut", accelerator))
+            try {
+                facilities.store_hud_pref(hud_prefs::hud_shortcut, accelerator);
+            } catch (const std::exception&) {
                 std::fprintf(stderr, "Orvane: the HUD's shortcut could not be stored\n");
+            }
         });
     add_shortcut_commands(commands, shortcut);
     builder->bridge([&commands](BridgeCall call, BridgeReply reply) {
@@ -140,11 +150,12 @@ int run(int argc, char** argv)
     builder->setup([&] {
         builder->stay_in_background();
         prime_local_network();
-        hud_display.restore(facilities.stored_hud_display());
-        cues.set_sounds(cue_sounds_of(facilities.stored_hud_pref("cueSounds")));
-        shortcut.start(desktop_global_shortcut(), facilities.stored_hud_pref("hudShortcut"));
+        hud_display.restore(facilities.stored_hud_pref(hud_prefs::hud_display));
+        cues.set_sounds(cue_sounds_of(facilities.stored_hud_pref(hud_prefs::cue_sounds)));
+        shortcut.start(desktop_global_shortcut(), facilities.stored_hud_pref(hud_prefs::hud_shortcut));
         tray = install_app_tray(
-            facilities.stored_panel_visibility(), facilities.stored_hud_size(), hud_display, emitter,
+            facilities.stored_hud_pref(hud_prefs::visibility),
+            facilities.stored_hud_pref(hud_prefs::hud_size), hud_display, emitter,
             [&shell] { show_settings(shell); }, ask_hud, config.identity.app_id);
         // The tray's toggle follows the HUD; the desktop's keyboard settings reach the same
         // requests as application actions ("toggle-hud" is the tray item's own).

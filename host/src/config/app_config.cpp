@@ -18,7 +18,7 @@ namespace orvane {
 bool is_semantic_version(std::string_view version)
 {
     // The program's own version is written bare: the "v" of a release tag is not part of it.
-    return !version.starts_with('v') && updater::SemanticVersion::parse(version).has_value();
+    return !version.starts_with('v') && SemanticVersion::parse(version).has_value();
 }
 
 AppConfig packaged_app_config()

@@ -31,19 +31,15 @@ class PageFacilities {
 
     void add_plugins(CommandRegistry& registry);
 
-    // The panel visibility map stored by the HUD, or null when there is none or it cannot be read.
-    nlohmann::json stored_panel_visibility();
-    // The HUD's size stored by the HUD, or null when there is none or it cannot be read.
-    nlohmann::json stored_hud_size();
-    // The display chosen for the HUD, or null when there is none or it cannot be read.
-    nlohmann::json stored_hud_display();
-    // Stores the display chosen for the HUD beside the HUD's other preferences; false when the
-    // file cannot be written.
-    bool store_hud_display(const std::string& name);
-    // Any other of the HUD's stored preferences that the host writes (contracts/bridge.json names
-    // the writer of each key): null when absent or unreadable; false when it cannot be written.
-    nlohmann::json stored_hud_pref(const std::string& key);
-    bool store_hud_pref(const std::string& key, const nlohmann::json& value);
+    // One of the HUD's stored choices (hud_prefs), or null when there is none: the store reads a
+    // missing or unreadable file as empty.
+    nlohmann::json stored_hud_pref(std::string_view key);
+    // Stores the display chosen for the HUD beside the HUD's other choices; throws a StoreError
+    // when the file cannot be written.
+    void store_hud_display(const std::string& name);
+    // Stores one of the HUD's choices that the host writes (contracts/bridge.json names each key's
+    // writer); throws a StoreError when the file cannot be written.
+    void store_hud_pref(std::string_view key, const nlohmann::json& value);
 
     Store& store();
 

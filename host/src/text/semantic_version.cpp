@@ -4,7 +4,7 @@
 #include <charconv>
 #include <tuple>
 
-namespace orvane::updater {
+namespace orvane {
 namespace {
 
 bool all_digits(std::string_view s)
@@ -112,4 +112,4 @@ std::strong_ordering SemanticVersion::operator<=>(const SemanticVersion& other) 
     return pre_release.size() <=> other.pre_release.size();
 }
 
-} // namespace orvane::updater
+} // namespace orvane

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvane::updater {
+namespace orvane {
 
 // A semantic version (major.minor.patch[-pre.release][+build]), ordered by
 // semantic-version precedence: build metadata is ignored, a pre-release sorts before its
@@ -28,4 +28,4 @@ struct SemanticVersion {
     bool operator==(const SemanticVersion& other) const { return (*this <=> other) == 0; }
 };
 
-} // namespace orvane::updater
+} // namespace orvane

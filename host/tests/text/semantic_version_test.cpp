@@ -4,7 +4,7 @@
 
 #include <string>
 
-using orvane::updater::SemanticVersion;
+using orvane::SemanticVersion;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Which display the HUD covers. The host owns the choice: it stores it in "hud-prefs.json"
 // (beside the panel map and the size), moves the HUD and tells the settings page.
 
-import { COMMANDS, EVENTS } from "../../core/contract";
+import { COMMANDS, EVENTS } from "../core/contract";
 
 /** Answers `{ chosen, displays }`: the chosen display's name ("" for the primary one) and the connected displays. */
 export const HUD_DISPLAY_COMMAND = COMMANDS.hudDisplay;

@@ -41,7 +41,8 @@ std::unique_ptr<X11KeyGrab> X11KeyGrab::on_default_display()
     return std::unique_ptr<X11KeyGrab>(new X11KeyGrab(display));
 }
 
-X11KeyGrab::X11KeyGrab(GdkDisplay* display) : display_(display)
+X11KeyGrab::X11KeyGrab(GdkDisplay* display)
+    : display_(display), on_xwayland_(g_getenv("WAYLAND_DISPLAY") && *g_getenv("WAYLAND_DISPLAY"))
 {
     // Held keys repeat as presses only, without releases between them.
     XkbSetDetectableAutoRepeat(GDK_DISPLAY_XDISPLAY(display_), True, nullptr);

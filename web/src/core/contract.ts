@@ -38,7 +38,7 @@ export type CueSoundsAnswer = { enabled: boolean; volume: number };
 export type HudShortcutState = {
   accelerator: string;
   label: string;
-  mechanism: "portal" | "x11" | "none";
+  mechanism: "portal" | "x11" | "xwayland" | "none";
   state: "active" | "taken" | "unavailable";
   command: string;
 };

@@ -1,20 +1,17 @@
 import { useId } from "react";
-import type { CueSoundsAnswer } from "../core/contract";
 import { AutostartSwitch } from "./AutostartSwitch";
 import { Section } from "./Section";
+import type { CueSoundsChoice } from "./useCueSounds";
 import "./riderChoices.css";
 
 /**
  * The interval cues: "Sounds" turns the tones before each interval change on or off (off at first:
- * the trainer application may beep too); the volume plays a tone when it is let go.
+ * the trainer application may beep too); the volume is handed over, with one tone at it, when
+ * it is let go.
  */
-export function CueSoundsSection({
-  sounds,
-  onChange,
-}: {
-  sounds: CueSoundsAnswer;
-  onChange: (next: CueSoundsAnswer, preview?: boolean) => void;
-}) {
+export function CueSoundsSection({ choice }: { choice: CueSoundsChoice }) {
+  const { sounds, show, choose } = choice;
+  const letGo = (volume: string) => choose({ ...sounds, volume: Number(volume) }, true);
   const soundsId = useId();
   const volumeId = useId();
   return (
@@ -27,7 +24,7 @@ export function CueSoundsSection({
         <AutostartSwitch
           on={sounds.enabled}
           labelledBy={soundsId}
-          onToggle={() => onChange({ ...sounds, enabled: !sounds.enabled }, !sounds.enabled)}
+          onToggle={() => choose({ ...sounds, enabled: !sounds.enabled }, !sounds.enabled)}
         />
       </div>
       <div className="settings-row">
@@ -43,9 +40,9 @@ export function CueSoundsSection({
           step={5}
           disabled={!sounds.enabled}
           value={sounds.volume}
-          onChange={(e) => onChange({ ...sounds, volume: Number(e.target.value) })}
-          onPointerUp={(e) => onChange({ ...sounds, volume: Number(e.currentTarget.value) }, true)}
-          onKeyUp={(e) => onChange({ ...sounds, volume: Number(e.currentTarget.value) }, true)}
+          onChange={(e) => show({ ...sounds, volume: Number(e.target.value) })}
+          onPointerUp={(e) => letGo(e.currentTarget.value)}
+          onKeyUp={(e) => letGo(e.currentTarget.value)}
         />
       </div>
     </Section>

@@ -27,7 +27,7 @@ export function SettingsView() {
   const [hudSize, pickHudSize] = useHudSizeChoice();
   const [hudDisplay, pickHudDisplay] = useHudDisplayChoice();
   const [units, pickUnits] = useUnitsChoice();
-  const [cueSounds, chooseCueSounds] = useCueSounds();
+  const cueSounds = useCueSounds();
   const hudShortcut = useHudShortcut();
   useEffect(() => page.mount(), [page]);
 
@@ -47,7 +47,7 @@ export function SettingsView() {
           <HudDisplayRow state={hudDisplay} onPick={pickHudDisplay} />
         </HudSizeSection>
         <UnitsSection units={units} onPick={pickUnits} />
-        <CueSoundsSection sounds={cueSounds} onChange={chooseCueSounds} />
+        <CueSoundsSection choice={cueSounds} />
         <ShortcutSection shortcut={hudShortcut} />
       </div>
       <SettingsFooter

@@ -17,12 +17,12 @@ const flush = () =>
 
 function Choices() {
   const [units, pickUnits] = useUnitsChoice();
-  const [sounds, chooseSounds] = useCueSounds();
+  const sounds = useCueSounds();
   const shortcut = useHudShortcut();
   return (
     <>
       <UnitsSection units={units} onPick={pickUnits} />
-      <CueSoundsSection sounds={sounds} onChange={chooseSounds} />
+      <CueSoundsSection choice={sounds} />
       <ShortcutSection shortcut={shortcut} />
     </>
   );
@@ -67,7 +67,7 @@ describe("units", () => {
 });
 
 describe("interval cues", () => {
-  it("are off at first; switching them on asks for a tone, the volume follows only while on", async () => {
+  it("are off at first; switching them on asks for a tone, a volume is handed over with a tone when let go", async () => {
     render(<Choices />);
     await flush();
     const slider = screen.getByRole("slider", { name: "Volume" });
@@ -81,7 +81,6 @@ describe("interval cues", () => {
     await flush();
     expect(bridge.calls(COMMANDS.setCueSounds)).toEqual([
       { enabled: true, volume: 80, preview: true },
-      { enabled: true, volume: 40, preview: false },
       { enabled: true, volume: 40, preview: true },
     ]);
   });
@@ -133,6 +132,14 @@ describe("the HUD's shortcut", () => {
     render(<Choices />);
     await flush();
     expect(screen.queryByRole("button", { name: "Change" })).toBeNull();
+    expect(screen.getByText("orvane --toggle-hud")).toBeInTheDocument();
+  });
+
+  it("on XWayland, holds the key and names the command that works everywhere", async () => {
+    bridge.on(COMMANDS.hudShortcut, () => ({ ...held, mechanism: "xwayland" }));
+    render(<Choices />);
+    await flush();
+    expect(screen.getByText("Ctrl+Alt+H")).toBeInTheDocument();
     expect(screen.getByText("orvane --toggle-hud")).toBeInTheDocument();
   });
 

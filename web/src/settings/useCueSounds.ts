@@ -4,11 +4,16 @@ import { COMMANDS, type CueSoundsAnswer } from "../core/contract";
 
 const OFF: CueSoundsAnswer = { enabled: false, volume: 80 };
 
-/**
- * The interval cues' sound as the host plays it (the host stores it): read at start, then set
- * here. `preview` plays one tone at the chosen volume, for the rider to hear it.
- */
-export function useCueSounds(): [CueSoundsAnswer, (next: CueSoundsAnswer, preview?: boolean) => void] {
+export interface CueSoundsChoice {
+  sounds: CueSoundsAnswer;
+  /** Shows a choice being made (a volume being dragged) without handing it to the host yet. */
+  show(next: CueSoundsAnswer): void;
+  /** Hands the choice to the host, which plays and stores it; `preview` plays one tone at its volume. */
+  choose(next: CueSoundsAnswer, preview: boolean): void;
+}
+
+/** The interval cues' sound as the host plays it (the host stores it): read at start, then set here. */
+export function useCueSounds(): CueSoundsChoice {
   const [sounds, setSounds] = useState<CueSoundsAnswer>(OFF);
   useEffect(() => {
     let live = true;
@@ -19,11 +24,11 @@ export function useCueSounds(): [CueSoundsAnswer, (next: CueSoundsAnswer, previe
       live = false;
     };
   }, []);
-  const choose = (next: CueSoundsAnswer, preview = false) => {
+  const choose = (next: CueSoundsAnswer, preview: boolean) => {
     setSounds(next);
     invoke(COMMANDS.setCueSounds, { ...next, preview })
       .then(setSounds)
       .catch(() => {});
   };
-  return [sounds, choose];
+  return { sounds, show: setSounds, choose };
 }

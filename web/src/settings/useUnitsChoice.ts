@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { emitTo } from "../core/bridge";
 import { HUD_WINDOW } from "../core/events";
 import { HUD_UNITS_CHANGE, loadUnits, saveUnits } from "../core/units/storedUnits";
@@ -10,16 +10,16 @@ import { DEFAULT_UNITS, type Units } from "../core/units/units";
  */
 export function useUnitsChoice(): [Units, (units: Units) => void] {
   const [units, setUnits] = useState<Units>(DEFAULT_UNITS);
-  const [picked, setPicked] = useState(false);
+  const picked = useRef(false);
   useEffect(() => {
     let live = true;
-    void loadUnits().then((stored) => live && !picked && setUnits(stored));
+    void loadUnits().then((stored) => live && !picked.current && setUnits(stored));
     return () => {
       live = false;
     };
-  }, [picked]);
+  }, []);
   const pick = (next: Units) => {
-    setPicked(true);
+    picked.current = true;
     setUnits(next);
     void saveUnits(next);
     emitTo(HUD_WINDOW, HUD_UNITS_CHANGE, { units: next }).catch(() => {});

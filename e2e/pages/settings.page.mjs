@@ -136,7 +136,7 @@ async function main() {
     check("Sign out fully inside its row", signOut?.right, (r) => r <= WINDOW.width - 24 - 18 + 0.5);
     check("Sign out not squeezed", await page.getByRole("button", { name: "Sign out" }).evaluate((e) => e.scrollWidth <= e.clientWidth), true);
     // The knob slides and changes colour when the stored setting arrives: read it once it has settled.
-    const knob = await page.locator(".launch-section .switch-knob").evaluate(async (e) => {
+    const knob = await page.getByRole("switch", { name: /Start Orvane HUD/ }).locator(".switch-knob").evaluate(async (e) => {
       await Promise.all(e.getAnimations().map((a) => a.finished.catch(() => {})));
       return [e.offsetLeft, getComputedStyle(e).backgroundColor];
     });
@@ -144,6 +144,12 @@ async function main() {
     const update = await probe(page, "Update and restart");
     check("update button above the version", update && update.bottom <= (await probe(page, "v0.4.101")).top - 24 + 0.5, true);
     await page.screenshot({ path: join(shots, "signed-in-with-update.png") });
+    // The rider's own ways, further down: units, interval cues, the HUD's shortcut.
+    await page.getByText("Show or hide the HUD").scrollIntoViewIfNeeded();
+    check("units offered", await page.getByRole("radio", { name: "Imperial" }).count(), 1);
+    check("sounds off at first", await page.getByRole("switch", { name: "Sounds" }).getAttribute("aria-checked"), "false");
+    check("the shortcut held", await page.getByText("Ctrl+Alt+H").count(), 1);
+    await page.screenshot({ path: join(shots, "rider-choices.png") });
     await page.close();
 
     // The HUD in a browser, for this computer and other devices: the links, the QR code, New link.

@@ -6,7 +6,8 @@
 // namespaces `orvane::windows`, `orvane::events` and `orvane::commands`, named by their key in
 // snake_case (`wsState` → `events::ws_state`), the live feed's events in `orvane::feed_events`;
 // the HUD's panels become the arrays `orvane::panels::ride` and `orvane::panels::route`, the HUD
-// sizes `orvane::hud_sizes`, the HUD's groups `orvane::hud_groups`, and the HUD's stored choices
+// sizes `orvane::hud_sizes`, the HUD's groups `orvane::hud_groups`, the rider's units
+// `orvane::units`, and the HUD's stored choices
 // `orvane::hud_prefs` (the file and its keys, each of whose writers must be a window or the host,
 // and `browser_page`: those the HUD in a browser is sent).
 // What each page may do (`access`) becomes the tables of `orvane::access`: the (window, command)
@@ -237,6 +238,8 @@ std::string header(const Json& contract)
     out << "};\n";
     out << "\n// The HUD's groups, each drawn and placed as one.\n";
     write_string_array(out, "hud_groups", contract.at("hudGroups").at("names"), "hudGroups.names");
+    out << "\n// The rider's units, the first the default.\n";
+    write_string_array(out, "units", contract.at("units"), "units");
     write_hud_prefs(out, contract);
     write_access(out, contract);
     out << "\n} // namespace orvane\n";

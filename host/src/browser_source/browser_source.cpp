@@ -1,5 +1,6 @@
 #include "browser_source/browser_source.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -22,7 +23,7 @@ BrowserSource::BrowserSource(Services services, AssetTable assets, HudServerOpti
 
 void BrowserSource::restore()
 {
-    prefs_ = services_.read_prefs();
+    prefs_ = as_the_hud_reads(services_.read_prefs());
     apply(read_browser_source_choice(services_.read_choice()));
 }
 
@@ -142,9 +143,23 @@ void BrowserSource::publication(const std::string& text)
 
 void BrowserSource::prefs_saved(const nlohmann::json& content)
 {
-    prefs_ = content;
+    prefs_ = as_the_hud_reads(content);
     if (server_)
-        server_->set_prefs(content);
+        server_->set_prefs(prefs_);
+}
+
+// The HUD draws in the rider's units, or in the desktop's until they choose: the browser's page,
+// which cannot ask the desktop, is sent the units the HUD draws in.
+nlohmann::json BrowserSource::as_the_hud_reads(nlohmann::json prefs) const
+{
+    if (!prefs.is_object())
+        prefs = nlohmann::json::object();
+    const auto stored = prefs.find(hud_prefs::units);
+    const bool chosen = stored != prefs.end() && stored->is_string() &&
+                        std::find(units.begin(), units.end(), stored->get<std::string>()) != units.end();
+    if (!chosen && services_.desktop_units)
+        prefs[std::string(hud_prefs::units)] = services_.desktop_units();
+    return prefs;
 }
 
 void BrowserSource::hud_shown(bool shown)

@@ -25,6 +25,7 @@ class BrowserSource {
         std::function<nlohmann::json()> read_prefs;              // the whole of hud-prefs.json
         std::function<std::vector<std::string>()> lan_addresses; // this machine's, on the local network
         std::function<void()> ask_for_sparkline;                 // from any thread
+        std::function<std::string()> desktop_units;              // the rider's units until they choose
     };
 
     BrowserSource(Services services, AssetTable assets, HudServerOptions limits = {});
@@ -51,6 +52,7 @@ class BrowserSource {
 
   private:
     void apply(BrowserSourceChoice choice);
+    nlohmann::json as_the_hud_reads(nlohmann::json prefs) const;
     void store();
 
     Services services_;

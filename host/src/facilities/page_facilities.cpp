@@ -98,18 +98,18 @@ void PageFacilities::store_hud_display(const std::string& name)
     store().save(hud_prefs::file);
 }
 
+void PageFacilities::store_hud_pref(std::string_view key, const Json& value)
+{
+    store().set(hud_prefs::file, key, value);
+    store().save(hud_prefs::file);
+}
+
 Json PageFacilities::stored_hud_prefs()
 {
     Json content = Json::object();
     for (const auto& entry : store().entries(hud_prefs::file))
         content[entry[0].get<std::string>()] = entry[1];
     return content;
-}
-
-void PageFacilities::store_browser_source(const Json& choice)
-{
-    store().set(hud_prefs::file, hud_prefs::browser_source, choice);
-    store().save(hud_prefs::file);
 }
 
 void PageFacilities::on_hud_prefs_saved(std::function<void(const Json& content)> handler)

@@ -37,11 +37,11 @@ class PageFacilities {
     // Stores the display chosen for the HUD beside the HUD's other choices; throws a StoreError
     // when the file cannot be written.
     void store_hud_display(const std::string& name);
+    // Stores one of the HUD's choices that the host writes (contracts/bridge.json names each key's
+    // writer); throws a StoreError when the file cannot be written.
+    void store_hud_pref(std::string_view key, const nlohmann::json& value);
     // The whole of the HUD's stored choices.
     nlohmann::json stored_hud_prefs();
-    // Stores the rider's choice for the HUD in a browser beside the HUD's other choices; throws a
-    // StoreError when the file cannot be written.
-    void store_browser_source(const nlohmann::json& choice);
     // Called after each save of the HUD's stored choices, whoever saved them, with their content.
     void on_hud_prefs_saved(std::function<void(const nlohmann::json& content)> handler);
 

@@ -6,19 +6,14 @@
 namespace orvane {
 
 void add_window_commands(CommandRegistry& registry, Shell& shell, HudDisplayChoice& display,
-                         std::function<void(bool shown)> hud_shown)
+                         HudPresence& presence)
 {
-    registry.add_at_once(commands::show_hud,
-                         [&shell, &display, hud_shown](const BridgeCall&) -> BridgeAnswer {
-                             show_hud(shell, display.chosen());
-                             if (hud_shown)
-                                 hud_shown(true);
-                             return Json(nullptr);
-                         });
-    registry.add_at_once(commands::hide_hud, [&shell, hud_shown](const BridgeCall&) -> BridgeAnswer {
-        hide_hud(shell);
-        if (hud_shown)
-            hud_shown(false);
+    registry.add_at_once(commands::show_hud, [&presence](const BridgeCall&) -> BridgeAnswer {
+        presence.ride_shown();
+        return Json(nullptr);
+    });
+    registry.add_at_once(commands::hide_hud, [&presence](const BridgeCall&) -> BridgeAnswer {
+        presence.ride_hidden();
         return Json(nullptr);
     });
     registry.add_at_once(commands::show_settings, [&shell](const BridgeCall&) -> BridgeAnswer {

@@ -3,16 +3,15 @@
 #include "core/command_registry.h"
 #include "platform/shell.h"
 #include "windows/hud_display_choice.h"
-
-#include <functional>
+#include "windows/hud_presence.h"
 
 namespace orvane {
 
-// The commands that work on the application's windows: show_hud (on the chosen display),
-// hide_hud, show_settings, hud_display (the choice and the connected displays, see
-// HudDisplayChoice::state) and choose_hud_display {name} ("" for the primary display).
-// `hud_shown`, if given, hears each show_hud (true) and hide_hud (false).
+// The commands that work on the application's windows: show_hud and hide_hud (the ride's side of
+// `presence`: shown on the chosen display unless the rider hid it for this ride), show_settings, hud_display
+// (the choice and the connected displays, see HudDisplayChoice::state) and choose_hud_display {name} ("" for
+// the primary display).
 void add_window_commands(CommandRegistry& registry, Shell& shell, HudDisplayChoice& display,
-                         std::function<void(bool shown)> hud_shown = {});
+                         HudPresence& presence);
 
 } // namespace orvane

@@ -51,7 +51,8 @@ struct Source {
                   .store_choice = [this](const Json& choice) { prefs["browserSource"] = choice; },
                   .read_prefs = [this] { return prefs; },
                   .lan_addresses = [this] { return lan; },
-                  .ask_for_sparkline = [this] { ++asks; }},
+                  .ask_for_sparkline = [this] { ++asks; },
+                  .desktop_units = [] { return std::string("imperial"); }},
                  AssetTable::embedded())
     {
     }
@@ -104,7 +105,8 @@ TEST(BrowserSource, AStoredChoiceIsAppliedAtStartUp)
 
     RawClient viewer(port);
     viewer.send("GET /feed HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
-    EXPECT_TRUE(viewer.read_until("event: hud-prefs\ndata: {\"hudSize\":150}"));
+    EXPECT_TRUE(viewer.read_until("event: hud-prefs\ndata: {\"hudSize\":150,\"units\":\"imperial\"}"))
+        << "no units chosen: the desktop's";
 }
 
 TEST(BrowserSource, APortInUseIsShownWithTheErrorAndTriedAgainOnTheNextChoice)
@@ -194,8 +196,13 @@ TEST(BrowserSource, TheRideBeforeTheSwitchIsWhatAViewerSeesFirst)
     EXPECT_TRUE(viewer.read_until("\"power\":222"));
     EXPECT_NE(viewer.received().find("event: hud-shown\ndata: {\"shown\":true}"), std::string::npos);
 
-    s.source.prefs_saved({{"visibility", {{"misc", false}}}});
-    EXPECT_TRUE(viewer.read_until("event: hud-prefs\ndata: {\"visibility\":{\"misc\":false}}"));
+    s.source.prefs_saved({{"visibility", {{"misc", false}}}, {"units", "metric"}});
+    EXPECT_TRUE(
+        viewer.read_until("event: hud-prefs\ndata: {\"units\":\"metric\",\"visibility\":{\"misc\":false}}"));
+    s.source.prefs_saved({{"visibility", {{"misc", false}}}, {"units", "furlongs"}});
+    EXPECT_TRUE(
+        viewer.read_until("event: hud-prefs\ndata: {\"units\":\"imperial\",\"visibility\":{\"misc\":false}}"))
+        << "units that are none of ours: the desktop's";
 }
 
 } // namespace

@@ -14,6 +14,6 @@ export function BrowserHud({ path, search }: { path: string; search: string }) {
   const alone = route?.group ? GROUPS_ALONE[route.group] : undefined;
   if (!route || !feed.shown) return <div data-view="overlay" data-shown="false" />;
   if (alone && route.group)
-    return <OverlayGroup name={route.group} alone={alone} state={feed.hud} visibility={feed.visibility} size={feed.size} />;
-  return <HudScreen state={feed.hud} visibility={feed.visibility} size={feed.size} />;
+    return <OverlayGroup name={route.group} alone={alone} state={feed.hud} visibility={feed.visibility} size={feed.size} units={feed.units} />;
+  return <HudScreen state={feed.hud} visibility={feed.visibility} size={feed.size} units={feed.units} />;
 }

@@ -8,9 +8,9 @@ import { aloneLayout } from "./aloneLayout";
 import type { GroupAlone } from "./groupsAlone";
 
 /** One group of the HUD alone, at the page's top left and as large as its content. */
-export function OverlayGroup({ name, alone, state, visibility, size }: HudInputs & { name: string; alone: GroupAlone }) {
+export function OverlayGroup({ name, alone, state, visibility, size, units }: HudInputs & { name: string; alone: GroupAlone }) {
   const scale = hudScale(size);
-  const context = usePanelContext(state, true);
+  const context = usePanelContext(state, true, units);
   return (
     <div
       data-view="overlay-group"

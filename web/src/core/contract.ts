@@ -24,6 +24,24 @@ export type CommandName<K extends CommandKey = CommandKey> = string & { readonly
 type StoreFile = { name: string };
 type StoreEntry = StoreFile & { key: string };
 type HudDisplayAnswer = { chosen: string; displays: string[] };
+/** The rider's units, as the contract lists them. */
+export type Units = Contract["units"][number] & ("metric" | "imperial");
+export type CueTone = "count" | "change";
+/** One cue of the ride engine's plan: when (wall-clock ms) and which tone. */
+export type PlannedCue = { atMs: number; tone: CueTone };
+export type CueSoundsAnswer = { enabled: boolean; volume: number };
+/**
+ * The global shortcut that hides and shows the HUD: the accelerator as GTK writes it ("<Control><Alt>h"),
+ * its label ("Ctrl+Alt+H"), how the desktop is asked for it, whether it holds, and the command a
+ * rider can bind in the desktop's keyboard settings instead.
+ */
+export type HudShortcutState = {
+  accelerator: string;
+  label: string;
+  mechanism: "portal" | "x11" | "xwayland" | "none";
+  state: "active" | "taken" | "unavailable";
+  command: string;
+};
 /**
  * The HUD in a browser as the settings window shows it: the rider's choice, whether the server
  * listens (or why not), and the parts of its links (the token only while other devices may look).
@@ -53,6 +71,12 @@ export interface CommandShapes {
   showSettings: { args: undefined; result: null };
   hudDisplay: { args: undefined; result: HudDisplayAnswer };
   chooseHudDisplay: { args: { name: string }; result: HudDisplayAnswer };
+  measurementUnits: { args: undefined; result: Units };
+  scheduleCues: { args: { cues: PlannedCue[] }; result: null };
+  cueSounds: { args: undefined; result: CueSoundsAnswer };
+  setCueSounds: { args: { enabled: boolean; volume: number; preview?: boolean }; result: CueSoundsAnswer };
+  hudShortcut: { args: undefined; result: HudShortcutState };
+  setHudShortcut: { args: { accelerator: string }; result: HudShortcutState };
   browserSource: { args: undefined; result: BrowserSourceState };
   chooseBrowserSource: { args: { enabled: boolean; port: number; lan: boolean }; result: BrowserSourceState };
   newBrowserSourceLink: { args: undefined; result: BrowserSourceState };
@@ -107,6 +131,8 @@ export interface EventPayloads {
   hudDisplayChange: HudDisplayAnswer;
   windowFocus: boolean;
   updateDownloadProgress: { downloadedBytes: number; totalBytes: number | null };
+  hudUnitsChange: { units: Units };
+  hudShortcutChange: HudShortcutState;
 }
 
 type Exactly<A, B> = [A] extends [B] ? ([B] extends [A] ? true : never) : never;
@@ -152,6 +178,8 @@ export const STORED_VISIBILITY_CASES = contract.panels.storedValueCases;
 
 export const HUD_SIZES: readonly number[] = contract.hudSizes;
 
+/** Metric first: the units of a locale that says nothing else. */
+export const UNITS = contract.units as readonly Units[];
 /** The names of the HUD's groups, each placed as one (see `hudGroups` in the contract). */
 export const HUD_GROUP_NAMES: readonly string[] = contract.hudGroups.names;
 

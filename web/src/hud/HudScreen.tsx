@@ -4,25 +4,27 @@ import { PanelGroup } from "./PanelGroup";
 import { SignedOutNotice } from "./SignedOutNotice";
 import { hudScale, type HudSize } from "./layout/hudSize";
 import { useFittedScale } from "./layout/useFittedScale";
+import type { Units } from "../core/units/units";
 import type { HudState } from "./state/hudState";
 import type { Visibility } from "./state/visibility";
 import { usePanelContext } from "./usePanelContext";
 
-/** What the HUD draws from: the ride, the rider's panels and size. */
+/** What the HUD draws from: the ride, the rider's panels, size and units. */
 export interface HudInputs {
   state: HudState;
   visibility: Visibility;
   size: HudSize;
+  units: Units;
 }
 
 /**
  * The whole HUD drawn from its inputs, wherever they come from (the bridge in the HUD window, the
  * live feed in a browser): a transparent layer with the ride drawn near its edges.
  */
-export function HudScreen({ state, visibility, size }: HudInputs) {
+export function HudScreen({ state, visibility, size, units }: HudInputs) {
   const root = useRef<HTMLDivElement>(null);
   const fit = useFittedScale(root, hudScale(size));
-  const context = usePanelContext(state, fit.mapScale > 0);
+  const context = usePanelContext(state, fit.mapScale > 0, units);
 
   return (
     <div

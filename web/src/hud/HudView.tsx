@@ -2,6 +2,7 @@ import { useSampleStamps } from "./bench/useSampleStamps";
 import { HudScreen } from "./HudScreen";
 import { useHudSize } from "./layout/useHudSize";
 import { useHudState } from "./state/useHudState";
+import { useHudUnits } from "./state/useHudUnits";
 import { usePanelVisibility } from "./state/usePanelVisibility";
 
 /** The HUD window's view: the HUD fed through the bridge with the engine's snapshots and the rider's choices. */
@@ -9,6 +10,7 @@ export function HudView() {
   const state = useHudState();
   const visibility = usePanelVisibility();
   const size = useHudSize();
+  const units = useHudUnits();
   useSampleStamps(state.snapshot.trainerData?.elapsedSeconds);
-  return <HudScreen state={state} visibility={visibility} size={size} />;
+  return <HudScreen state={state} visibility={visibility} size={size} units={units} />;
 }

@@ -1,4 +1,5 @@
 import { useMemo } from "react";
+import type { Units } from "../core/units/units";
 import { useElapsedClock } from "./clocks/useElapsedClock";
 import { useHudClock } from "./clocks/useHudClock";
 import { usePreStartCountdown } from "./clocks/usePreStartCountdown";
@@ -8,8 +9,8 @@ import type { PanelContext } from "./panels";
 import type { HudState } from "./state/hudState";
 import { rememberedInterval, tileLayer } from "./tiles/tileLayer";
 
-/** What the HUD's panels draw from the ride state: the tile layer, the clocks it runs and the message feed. */
-export function usePanelContext(state: HudState, mapFits: boolean): PanelContext {
+/** What the HUD's panels draw from the ride state and the rider's units: the tile layer, the clocks it runs and the message feed. */
+export function usePanelContext(state: HudState, mapFits: boolean, units: Units): PanelContext {
   const layer = tileLayer(state);
   const { trainerData: td, interval } = state.snapshot;
 
@@ -29,5 +30,6 @@ export function usePanelContext(state: HudState, mapFits: boolean): PanelContext
     remembered: rememberedInterval(state),
     fthr: state.fthr,
     mapFits,
+    units,
   };
 }

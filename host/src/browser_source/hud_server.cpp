@@ -2,6 +2,7 @@
 
 #include "browser_source/ride_feed.h"
 #include "config/content_security_policy.h"
+#include "core/close_on_exec.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -10,7 +11,6 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include <fcntl.h>
 #include <pthread.h>
 
 #include <array>
@@ -29,13 +29,6 @@ using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
 namespace {
-
-// A descriptor no child process keeps: the web engine's helpers, started after the server, would
-// otherwise hold its port open after it closes.
-void close_on_exec(int fd)
-{
-    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
-}
 
 // The feed's first words: how long a browser waits before it joins again after a drop.
 constexpr std::string_view feed_preamble = "retry: 2000\n\n";

@@ -43,8 +43,8 @@ async function settledCpu(subject) {
 }
 
 /** CPU and frames of one ride, both over the same window; `still` adds the frames with all panels hidden. */
-async function ride(scenario, { idle = false, still = false, prefs = null } = {}) {
-  const app = await startOrvaneSignedIn({ scenario, prefs });
+async function ride(scenario, { idle = false, still = false, hudPrefs = null } = {}) {
+  const app = await startOrvaneSignedIn({ scenario, hudPrefs });
   try {
     const figures = {};
     if (idle) figures.idle = await settledCpu(app);
@@ -68,7 +68,7 @@ const paths = writeRides();
 const steady = await ride(paths.steady, { idle: true, still: true });
 const energy = await ride(paths.energy);
 const route = await ride(paths.route);
-const arranged = await ride(paths.steady, { prefs: ARRANGED });
+const arranged = await ride(paths.steady, { hudPrefs: ARRANGED });
 
 const twoView = startTwoView(pageUri("tick.html"), pageUri("tick.html"));
 const bare = await until("the two views", twoViewReady).then(() => settledCpu(twoView)).finally(() => twoView.stop());

@@ -36,6 +36,15 @@ if (cpu) {
   if (cpu.arrangedVsDesigned !== undefined)
     row("riding (steady) with the groups arranged ÷ as designed", fixed(cpu.arrangedVsDesigned, 2), "", "");
 }
+const browserSource = load("browser-source");
+if (browserSource) {
+  const b = browserSource;
+  row("riding CPU s/min, HUD server off / on with 5 Chromium viewers (load)", `${fixed(b.off, 2)} (${b.offLoad}) / ${fixed(b.on, 2)} (${b.onLoad})`,
+    "", "");
+  row("… the server's own thread ÷ riding with it off", `${fixed(100 * b.serverShare, 2)} %`, "< 5 %", met(b.serverShare, 0.05));
+  row("… host PSS with no viewer; more per Chromium viewer; per plain feed reader", `${fixed(b.pssNoViewer)}; ${fixed(b.perViewerMiB, 2)}; ${fixed(b.perReaderMiB, 3)} MiB`,
+    "≤ 1 MiB a viewer", met(Math.max(b.perViewerMiB, b.perReaderMiB), 1));
+}
 const startup = load("startup");
 if (startup) {
   row("start-up median (Orvane / bare two-view)", `${fixed(startup.orvaneMs, 0)} / ${fixed(startup.bareMs, 0)} ms`, "", "");

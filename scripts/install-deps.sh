@@ -21,6 +21,8 @@ BUILD_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libgtk-layer-shell-dev
   libboost-dev nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libarchive-dev
   libbrotli-dev libsecret-1-dev libgtest-dev libgmock-dev
+  # interval cues through the desktop's sound server, the HUD's shortcut on X11
+  libcanberra-dev libx11-dev
   # packages and releases: metainfo and desktop entry checks, shared-library dependencies, signing
   appstream desktop-file-utils dpkg-dev minisign
   # node for the UI build, when the machine has none (below)
@@ -40,6 +42,9 @@ TEST_PACKAGES=(
   sway grim xwayland wtype libwayland-bin
   # a window manager and a top panel for the desktop-integration tests
   openbox tint2
+  # a sound server for the interval cues' tests (a null sink recorded through its monitor), and
+  # libcanberra's driver for it (also a dependency of the package)
+  pulseaudio pulseaudio-utils libcanberra-pulse
 )
 
 wanted=("${BUILD_PACKAGES[@]}")

@@ -99,15 +99,14 @@ function windowCount(pid) {
  * Orvane in a private home against the simulator (one long steady ride, started on demand),
  * signed in through an orvane:// link. `startRide` begins the ride and resolves once the trainer
  * application has accepted the LAN link's pairing. `appBinary` and `startSim` put other builds in
- * place of Orvane and the simulator.
+ * place of Orvane and the simulator; `hudPrefs` is written to hud-prefs.json before it starts.
  */
 export async function startOrvaneSignedIn({ scenario = "steady-power", extraEnv = {}, simArgs = [], appBinary = binary,
-  startSim = startSimulator, prefs = null } = {}) {
+  startSim = startSimulator, hudPrefs = null } = {}) {
   const desktop = privateDesktop();
-  // The HUD's stored choices (panels, size, arrangement) as the rider left them, if given.
-  if (prefs) {
+  if (hudPrefs) {
     mkdirSync(desktop.dataFolder, { recursive: true });
-    writeFileSync(join(desktop.dataFolder, "hud-prefs.json"), JSON.stringify(prefs));
+    writeFileSync(join(desktop.dataFolder, "hud-prefs.json"), JSON.stringify(hudPrefs));
   }
   const sim = await startSim(["--scenario", scenario, "--start-after", "never", ...simArgs], desktop.env);
   const control = simControl(sim.baseUrl);

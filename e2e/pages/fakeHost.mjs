@@ -8,8 +8,8 @@
  * - `label`: the window's label ("hud" or "settings");
  * - `files`: the store's files by name, key → value, as the page finds them;
  * - `answers`: a fixed answer by command; `refusals`: an error by command, which fails it (the
- *   store, `plugin:event|emit_to`, the service's URLs and the start-up links — none — are
- *   answered already);
+ *   store, `plugin:event|emit_to`, the service's URLs, the start-up links — none —, the
+ *   locale's units, the cues' sound and the HUD's shortcut are answered already);
  * - `service`: the service's answers to `plugin:http|fetch` by path (200 and that body; a path
  *   without one answers 200 and no body);
  * - `arranging`, `display`: the arrange mode the host holds, and the display the HUD is on
@@ -80,6 +80,13 @@ export function fakeHost({ label, files = {}, answers = {}, refusals = {}, servi
     .on("report_hud_boxes", () => null)
     .on("plugin:app|service_urls", () => ({ apiBaseUrl: "https://api.orvane.test", webBaseUrl: "https://orvane.test" }))
     .on("plugin:deep-link|get_current", () => null)
+    // The rider's own ways as a fresh install has them: metric, cues off, Ctrl+Alt+H held on X11.
+    .on("measurement_units", () => "metric")
+    .on("cue_sounds", () => ({ enabled: false, volume: 80 }))
+    .on("set_cue_sounds", ({ enabled, volume }) => ({ enabled, volume }))
+    .on("hud_shortcut", () => ({
+      accelerator: "<Control><Alt>h", label: "Ctrl+Alt+H", mechanism: "x11", state: "active", command: "orvane --toggle-hud",
+    }))
     .on("plugin:http|fetch", (a) => {
       const body = service[new URL(a.url).pathname] ?? null;
       return { status: 200, ok: true, body, text: body === null ? "" : JSON.stringify(body) };

@@ -3,16 +3,21 @@
 namespace orvane {
 namespace {
 
-constexpr const char* usage = R"(Usage: orvane [--arrange] [LINK...]
+constexpr const char* usage = R"(Usage: orvane [OPTION] [LINK...]
 
 Shows a live indoor-cycling ride over the desktop; lives in the tray.
 A link such as orvane://auth/callback?... is handed to Orvane, to the one already running if
 there is one; so is --arrange.
 
 Options:
-      --arrange  show the HUD to move its groups where they hide nothing you watch
-  -h, --help     show this help and exit
-      --version  show the version and exit
+      --arrange     show the HUD to move its groups where they hide nothing you watch
+  -h, --help        show this help and exit
+      --version     show the version and exit
+      --toggle-hud  hide the HUD for the rest of the ride, or show it again
+      --show-hud    show the HUD again during a ride
+      --hide-hud    hide the HUD for the rest of the ride
+The HUD options go to the Orvane already running (Orvane starts when none does); bind them to
+keys in the desktop's keyboard settings.
 
 Environment:
   ORVANE_API_BASE_URL, ORVANE_WEB_BASE_URL   the service's base URLs (HTTPS, or HTTP on loopback)
@@ -34,6 +39,8 @@ CommandLine read_command_line(const std::vector<std::string>& arguments, const s
     for (const auto& argument : arguments) {
         if (argument == "--arrange")
             run.arrange = true;
+        else if (auto request = hud_request_of_option(argument))
+            run.hud_request = request;
         else if (argument.starts_with("-"))
             return PrintAndExit{
                 "", "orvane: unknown option '" + argument + "'\nTry 'orvane --help' for more information.\n",

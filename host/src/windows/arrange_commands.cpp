@@ -4,7 +4,7 @@
 
 namespace orvane {
 
-void add_arrange_commands(CommandRegistry& registry, HudArrangeMode& arrange)
+void add_arrange_commands(CommandRegistry& registry, HudArrangeMode& arrange, HudPresence& presence)
 {
     registry.add_at_once(commands::arrange_hud, [&arrange](const BridgeCall& call) -> BridgeAnswer {
         const bool arranging = arg_bool(call.args, "arranging");
@@ -17,8 +17,8 @@ void add_arrange_commands(CommandRegistry& registry, HudArrangeMode& arrange)
     });
     registry.add_at_once(commands::hud_arrange_state,
                          [&arrange](const BridgeCall&) -> BridgeAnswer { return arrange.state(); });
-    registry.add_at_once(commands::report_hud_boxes, [&arrange](const BridgeCall& call) -> BridgeAnswer {
-        arrange.take_boxes(read_hud_boxes(call.args));
+    registry.add_at_once(commands::report_hud_boxes, [&presence](const BridgeCall& call) -> BridgeAnswer {
+        presence.take_boxes(read_hud_boxes(call.args));
         return Json(nullptr);
     });
 }

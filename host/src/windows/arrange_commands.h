@@ -9,6 +9,6 @@ namespace orvane {
 // HUD's "Done": the HUD may only end it) and hud_arrange_state, both answering
 // HudArrangeMode::state, and
 // report_hud_boxes {boxes} (what the HUD page draws, see read_hud_boxes).
-void add_arrange_commands(CommandRegistry& registry, HudArrangeMode& arrange);
+void add_arrange_commands(CommandRegistry& registry, HudArrangeMode& arrange, HudPresence& presence);
 
 } // namespace orvane

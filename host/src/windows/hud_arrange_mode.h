@@ -1,36 +1,28 @@
 #pragma once
 
 #include "core/event_emitter.h"
-#include "platform/rect.h"
 #include "platform/shell.h"
 #include "windows/hud_display_choice.h"
+#include "windows/hud_presence.h"
 
 #include <nlohmann/json.hpp>
 
 #include <string>
-#include <vector>
 
 namespace orvane {
 
-// Whether the HUD shows and where it takes the pointer. It shows while a ride asks for it
-// (show_hud) or while the rider arranges it. While arranging, the pointer reaches the HUD only in
-// the boxes its page last reported (its groups and toolbar) and the HUD may take the keyboard;
-// otherwise it is click-through everywhere. The HUD page hears of every change of the mode, and of
-// the display the HUD is on (events::hud_arrange_state), whose arrangement it draws.
+// Arrange mode as the HUD's page hears of it: entered from the tray, the settings window or the
+// command line, left by the page's "Done" (or the tray again). The HUD's presence shows the HUD
+// and lets the pointer reach its groups meanwhile; the page hears of every change of the mode,
+// and of the display the HUD is on (events::hud_arrange_state), whose arrangement it draws.
 class HudArrangeMode {
   public:
-    HudArrangeMode(Shell& shell, EventEmitter& emitter, const HudDisplayChoice& display);
-
-    // A ride asks for the HUD, or lets it go; while arranging it stays until the rider is done.
-    void show_for_ride();
-    void hide_for_ride();
+    HudArrangeMode(Shell& shell, EventEmitter& emitter, const HudDisplayChoice& display,
+                   HudPresence& presence);
 
     void arrange(bool on);
-    void toggle() { arrange(!arranging_); }
-    bool arranging() const { return arranging_; }
-
-    // What the HUD page draws, in points of its window.
-    void take_boxes(std::vector<Rect> boxes);
+    void toggle() { arrange(!arranging()); }
+    bool arranging() const { return presence_.state().arranging; }
 
     // {"arranging": bool, "display": the name of the display the HUD is on, "" for none}.
     nlohmann::json state() const;
@@ -45,9 +37,7 @@ class HudArrangeMode {
     Shell& shell_;
     EventEmitter& emitter_;
     const HudDisplayChoice& display_;
-    bool ride_ = false;
-    bool arranging_ = false;
-    std::vector<Rect> boxes_;
+    HudPresence& presence_;
     std::string told_display_;
 };
 

@@ -6,14 +6,14 @@
 namespace orvane {
 
 void add_window_commands(CommandRegistry& registry, Shell& shell, HudDisplayChoice& display,
-                         HudArrangeMode& arrange)
+                         HudPresence& presence)
 {
-    registry.add_at_once(commands::show_hud, [&arrange](const BridgeCall&) -> BridgeAnswer {
-        arrange.show_for_ride();
+    registry.add_at_once(commands::show_hud, [&presence](const BridgeCall&) -> BridgeAnswer {
+        presence.ride_shown();
         return Json(nullptr);
     });
-    registry.add_at_once(commands::hide_hud, [&arrange](const BridgeCall&) -> BridgeAnswer {
-        arrange.hide_for_ride();
+    registry.add_at_once(commands::hide_hud, [&presence](const BridgeCall&) -> BridgeAnswer {
+        presence.ride_hidden();
         return Json(nullptr);
     });
     registry.add_at_once(commands::show_settings, [&shell](const BridgeCall&) -> BridgeAnswer {

@@ -30,12 +30,22 @@ class TrayMenuHandlerTest : public ::testing::Test {
     int settings_shown = 0;
     std::vector<int> exits;
     std::vector<std::string> displays_chosen;
+    std::vector<HudRequest> hud_requests;
     int arrange_toggles = 0;
     TrayMenuHandler handler{emitter,
                             {[this] { ++settings_shown; }, [this](int status) { exits.push_back(status); },
                              [this](const std::string& name) { displays_chosen.push_back(name); },
+                             [this](HudRequest request) { hud_requests.push_back(request); },
                              [this] { ++arrange_toggles; }}};
 };
+
+TEST_F(TrayMenuHandlerTest, TheHudToggleAsksForTheHudAndTellsNoPage)
+{
+    handler("toggle_hud", std::nullopt);
+    EXPECT_EQ(hud_requests, std::vector<HudRequest>{HudRequest::toggle});
+    EXPECT_TRUE(emitter.sent.empty());
+    EXPECT_EQ(settings_shown, 0);
+}
 
 TEST_F(TrayMenuHandlerTest, PanelChoiceSendsTheFlippedMarkToTheHudOnly)
 {

@@ -6,6 +6,7 @@
 #include "support/recording_emitter.h"
 #include "windows/arrange_commands.h"
 #include "windows/hud_boxes.h"
+#include "windows/hud_presence.h"
 #include "windows/hud_window.h"
 #include "windows/window_commands.h"
 
@@ -35,8 +36,8 @@ class HudArrangeModeTest : public ::testing::Test {
         shell.primary = desk;
         shell.all_displays = {desk, tv};
         create_hud(shell);
-        add_window_commands(table, shell, choice, arrange);
-        add_arrange_commands(table, arrange);
+        add_window_commands(table, shell, choice, presence);
+        add_arrange_commands(table, arrange, presence);
         shell.log.clear();
     }
     const FakeShell::Window& hud() const { return *shell.window("hud"); }
@@ -68,7 +69,8 @@ class HudArrangeModeTest : public ::testing::Test {
     FakeShell shell;
     testing::RecordingEmitter emitter;
     HudDisplayChoice choice{shell, emitter, [](const std::string&) {}};
-    HudArrangeMode arrange{shell, emitter, choice};
+    HudPresence presence{shell, choice};
+    HudArrangeMode arrange{shell, emitter, choice, presence};
     CommandRegistry table;
     const Rect power{1640, 32, 248, 60};
     const Rect toolbar{860, 0, 200, 32};
@@ -107,6 +109,10 @@ TEST_F(HudArrangeModeTest, ARideKeepsItsHudThroughArrangingAndTheHudStaysUntilTh
     call("show_hud"); // the engine's next ride, or a reloaded engine taking it up again
     EXPECT_EQ(hud().input_region, std::vector<Rect>{power})
         << "showing for a ride keeps the pointer where it was";
+
+    presence.ask(HudRequest::hide); // the rider's shortcut, mid-arranging
+    EXPECT_TRUE(hud().visible);
+    EXPECT_EQ(hud().input_region, std::vector<Rect>{power}) << "nor does a rider's request";
 
     call("hide_hud"); // the ride ends while the rider arranges
     EXPECT_TRUE(hud().visible);

@@ -28,6 +28,38 @@ type HudDisplayAnswer = { chosen: string; displays: string[] };
 export type HudArrangeState = { arranging: boolean; display: string };
 /** A drawn part of the HUD (a group, or the arrange toolbar) in CSS px of its window. */
 export type HudBox = { name: string; x: number; y: number; width: number; height: number };
+/** The rider's units, as the contract lists them. */
+export type Units = Contract["units"][number] & ("metric" | "imperial");
+export type CueTone = "count" | "change";
+/** One cue of the ride engine's plan: when (wall-clock ms) and which tone. */
+export type PlannedCue = { atMs: number; tone: CueTone };
+export type CueSoundsAnswer = { enabled: boolean; volume: number };
+/**
+ * The global shortcut that hides and shows the HUD: the accelerator as GTK writes it ("<Control><Alt>h"),
+ * its label ("Ctrl+Alt+H"), how the desktop is asked for it, whether it holds, and the command a
+ * rider can bind in the desktop's keyboard settings instead.
+ */
+export type HudShortcutState = {
+  accelerator: string;
+  label: string;
+  mechanism: "portal" | "x11" | "xwayland" | "none";
+  state: "active" | "taken" | "unavailable";
+  command: string;
+};
+/**
+ * The HUD in a browser as the settings window shows it: the rider's choice, whether the server
+ * listens (or why not), and the parts of its links (the token only while other devices may look).
+ */
+export type BrowserSourceState = {
+  enabled: boolean;
+  port: number;
+  lan: boolean;
+  listening: boolean;
+  error: string | null;
+  localUrl: string;
+  lanUrl: string | null;
+  token: string | null;
+};
 
 /** Each command's arguments (`undefined`: it takes none) and what it answers. */
 export interface CommandShapes {
@@ -46,6 +78,15 @@ export interface CommandShapes {
   arrangeHud: { args: { arranging: boolean }; result: HudArrangeState };
   hudArrangeState: { args: undefined; result: HudArrangeState };
   reportHudBoxes: { args: { boxes: HudBox[] }; result: null };
+  measurementUnits: { args: undefined; result: Units };
+  scheduleCues: { args: { cues: PlannedCue[] }; result: null };
+  cueSounds: { args: undefined; result: CueSoundsAnswer };
+  setCueSounds: { args: { enabled: boolean; volume: number; preview?: boolean }; result: CueSoundsAnswer };
+  hudShortcut: { args: undefined; result: HudShortcutState };
+  setHudShortcut: { args: { accelerator: string }; result: HudShortcutState };
+  browserSource: { args: undefined; result: BrowserSourceState };
+  chooseBrowserSource: { args: { enabled: boolean; port: number; lan: boolean }; result: BrowserSourceState };
+  newBrowserSourceLink: { args: undefined; result: BrowserSourceState };
   deepLinkGetCurrent: { args: undefined; result: string[] | null };
   openerOpenUrl: { args: { url: string }; result: null };
   appServiceUrls: { args: undefined; result: { apiBaseUrl: string; webBaseUrl: string } };
@@ -98,6 +139,8 @@ export interface EventPayloads {
   hudArrangeState: HudArrangeState;
   windowFocus: boolean;
   updateDownloadProgress: { downloadedBytes: number; totalBytes: number | null };
+  hudUnitsChange: { units: Units };
+  hudShortcutChange: HudShortcutState;
 }
 
 type Exactly<A, B> = [A] extends [B] ? ([B] extends [A] ? true : never) : never;
@@ -123,6 +166,8 @@ export type Received<P> = P extends readonly unknown[]
 export const WINDOWS = contract.windows as { readonly [K in WindowKey]: WindowLabel & { readonly __window: K } };
 export const EVENTS = contract.events as { readonly [K in EventKey]: EventName<K> };
 export const COMMANDS = contract.commands as { readonly [K in CommandKey]: CommandName<K> };
+/** The events of the HUD server's live feed (Server-Sent Events) to the HUD in a browser. */
+export const FEED_EVENTS = contract.feedEvents;
 
 /** The HUD's panels, ride group first, then route group, with their group and tray labels. */
 export type PanelGroup = keyof Contract["panels"] & ("ride" | "route");
@@ -141,6 +186,8 @@ export const STORED_VISIBILITY_CASES = contract.panels.storedValueCases;
 
 export const HUD_SIZES: readonly number[] = contract.hudSizes;
 
+/** Metric first: the units of a locale that says nothing else. */
+export const UNITS = contract.units as readonly Units[];
 /** The names of the HUD's groups, each placed as one (see `hudGroups` in the contract). */
 export const HUD_GROUP_NAMES: readonly string[] = contract.hudGroups.names;
 
@@ -151,3 +198,5 @@ export const HUD_PREFS = contract.hudPrefs as {
   readonly keys: { readonly [K in HudPrefsKey]: { readonly writer: WindowKey | "host" } };
 };
 export const HUD_PREFS_FILE = HUD_PREFS.file;
+/** The stored preferences the HUD in a browser is sent: the HUD's look only. */
+export const BROWSER_PAGE_PREFS = contract.hudPrefs.browserPage as readonly HudPrefsKey[];

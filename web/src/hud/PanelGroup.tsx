@@ -33,11 +33,13 @@ interface Props {
   /** Its place when the rider's arrangement places it; else the layout's classes do. */
   style?: CSSProperties;
   /** While the rider arranges the HUD. */
-  arrange: ArrangeTarget | null;
+  arrange?: ArrangeTarget | null;
+  /** The group's classes where it is drawn alone, instead of its place on the HUD. */
+  className?: string;
 }
 
 /** One group of the HUD with the panels of the table that show in it now. */
-export function PanelGroup({ group, content, style, arrange }: Props) {
+export function PanelGroup({ group, content, style, arrange = null, className }: Props) {
   const rules = GROUP_RULES[group];
   const { context, panels } = content;
   if (panels.length === 0 && !rules.always) return null;
@@ -45,7 +47,7 @@ export function PanelGroup({ group, content, style, arrange }: Props) {
   return (
     <GroupFrame
       group={group}
-      className={regionClass(region, style !== undefined)}
+      className={className ?? regionClass(region, style !== undefined)}
       style={style}
       arrange={panels.length > 0 ? arrange : null}
       shade={group === "graph" ? BAND_SHADE : undefined}

@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { AccountSection } from "./AccountSection";
+import { CueSoundsSection } from "./CueSoundsSection";
 import { HudArrangeRow } from "./HudArrangeRow";
 import { HudDisplayRow } from "./HudDisplayRow";
 import { HudSizeSection } from "./HudSizeSection";
@@ -7,13 +8,23 @@ import { LaunchOnLoginSection } from "./LaunchOnLoginSection";
 import logoUrl from "./orvane-logo.svg";
 import { SettingsBackground } from "./SettingsBackground";
 import { SettingsFooter } from "./SettingsFooter";
+import { ShortcutSection } from "./ShortcutSection";
+import { UnitsSection } from "./UnitsSection";
+import { StreamingSection } from "./streaming/StreamingSection";
+import { useBrowserSource } from "./streaming/useBrowserSource";
 import { createSettingsPage } from "./settingsPage";
 import { useFlowState } from "./useFlowState";
 import { useHudDisplayChoice } from "./useHudDisplayChoice";
 import { useHudSizeChoice } from "./useHudSizeChoice";
+import { useCueSounds } from "./useCueSounds";
+import { useHudShortcut } from "./useHudShortcut";
+import { useUnitsChoice } from "./useUnitsChoice";
 import "./settings.css";
 
-/** The settings window: the account and sign-in, start at login, the HUD's size, display and arrangement, updates and the version. */
+/**
+ * The settings window: the account and sign-in, start at login, the HUD's size, display, arrangement
+ * and units, the interval cues, the HUD's shortcut, the HUD in a browser, updates and the version.
+ */
 export function SettingsView() {
   const [page] = useState(createSettingsPage);
   const account = useFlowState(page.account);
@@ -21,6 +32,10 @@ export function SettingsView() {
   const updates = useFlowState(page.updates);
   const [hudSize, pickHudSize] = useHudSizeChoice();
   const [hudDisplay, pickHudDisplay] = useHudDisplayChoice();
+  const [units, pickUnits] = useUnitsChoice();
+  const cueSounds = useCueSounds();
+  const hudShortcut = useHudShortcut();
+  const browserSource = useBrowserSource();
   useEffect(() => page.mount(), [page]);
 
   return (
@@ -39,6 +54,10 @@ export function SettingsView() {
           <HudDisplayRow state={hudDisplay} onPick={pickHudDisplay} />
           <HudArrangeRow />
         </HudSizeSection>
+        <UnitsSection units={units} onPick={pickUnits} />
+        <CueSoundsSection choice={cueSounds} />
+        <ShortcutSection shortcut={hudShortcut} />
+        <StreamingSection state={browserSource.state} onChoose={browserSource.choose} onNewLink={browserSource.newLink} />
       </div>
       <SettingsFooter
         update={updates.status}

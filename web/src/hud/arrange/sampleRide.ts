@@ -2,6 +2,7 @@
 // of them when no ride runs): a workout in its second interval and, for the route map, a route
 // ride. The same sample every time, marked "Sample" wherever it shows.
 import type { RidePublication, RoutePoint } from "../../core/records";
+import type { Units } from "../../core/units/units";
 import type { Countdown } from "../clocks/usePreStartCountdown";
 import type { FeedMessage } from "../feed/messageFeedState";
 import type { PanelContext } from "../panels";
@@ -82,7 +83,7 @@ const MESSAGES: FeedMessage[] = [
 
 export const SAMPLE_COUNTDOWN: Countdown = { seconds: 3, nextLabel: "Threshold · 250W" };
 
-function contextOf(publication: RidePublication, mapFits: boolean): PanelContext {
+function contextOf(publication: RidePublication, mapFits: boolean, units: Units): PanelContext {
   const state = hudReducer(initialHudState(), { type: "ride-data", payload: publication });
   return {
     layer: tileLayer(state),
@@ -98,6 +99,7 @@ function contextOf(publication: RidePublication, mapFits: boolean): PanelContext
     remembered: rememberedInterval(state),
     fthr: state.fthr,
     mapFits,
+    units,
   };
 }
 
@@ -107,7 +109,7 @@ export interface SampleRide {
   route: PanelContext;
 }
 
-/** The sample's contexts; the route map gives way on this screen as it does in a ride. */
-export function sampleRide(mapFits: boolean): SampleRide {
-  return { workout: contextOf(workoutSample(), mapFits), route: contextOf(routeSample(), mapFits) };
+/** The sample's contexts, in the rider's units; the route map gives way on this screen as it does in a ride. */
+export function sampleRide(mapFits: boolean, units: Units): SampleRide {
+  return { workout: contextOf(workoutSample(), mapFits, units), route: contextOf(routeSample(), mapFits, units) };
 }

@@ -32,15 +32,16 @@ export function drawnBoxes(root: HTMLElement, arranging: boolean): HudBox[] {
 /**
  * Tells the host what the HUD draws whenever it changes: the boxes of the shown groups and, while
  * arranging, of the toolbar (the host lets the pointer reach those while the rider arranges).
- * Read after every render and whenever a group's size changes by itself.
+ * Read after every render and whenever a group's size changes by itself; nothing while not
+ * `enabled` (a HUD with no host to tell).
  */
-export function useBoxReport(root: RefObject<HTMLElement | null>, arranging: boolean): void {
+export function useBoxReport(root: RefObject<HTMLElement | null>, arranging: boolean, enabled = true): void {
   const sent = useRef("");
   const arrangingNow = useRef(arranging);
   arrangingNow.current = arranging;
   const report = () => {
     const el = root.current;
-    if (!el) return;
+    if (!el || !enabled) return;
     const boxes = drawnBoxes(el, arrangingNow.current);
     const text = JSON.stringify(boxes);
     if (text === sent.current) return;

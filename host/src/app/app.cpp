@@ -192,10 +192,13 @@ int run(int argc, char** argv)
             config.identity.app_id);
         // The tray's toggle and the HUD in a browser follow the HUD; the desktop's keyboard settings reach
         // the same requests as application actions ("toggle-hud" is the tray item's own).
-        hud_presence.on_change([&tray, &browser_source, &hud_presence](const HudToggleItem& item) {
+        const auto tell_browser_source = [&browser_source, &hud_presence, &arrange] {
+            browser_source.hud_shown({hud_presence.state().visible(), arrange.display_name()});
+        };
+        hud_presence.on_change([&tray, tell_browser_source](const HudToggleItem& item) {
             if (tray)
                 tray->update_item(hud_toggle_item_id, item.label, item.enabled);
-            browser_source.hud_shown(hud_presence.state().visible());
+            tell_browser_source();
         });
         for (const auto& [request, action] : hud_request_actions)
             if (request != HudRequest::toggle)
@@ -203,8 +206,9 @@ int run(int argc, char** argv)
         // The tray's "Display" items follow the choice and the connected displays; later, as a
         // choice in the tray is still being handled when it changes. The HUD draws the
         // arrangement of the display it moved to.
-        hud_display.on_change([&shell, &tray, &hud_display, &arrange] {
+        hud_display.on_change([&shell, &tray, &hud_display, &arrange, tell_browser_source] {
             arrange.display_changed();
+            tell_browser_source();
             shell.post([&tray, &hud_display] {
                 if (tray)
                     tray->replace_submenu(

@@ -162,11 +162,11 @@ nlohmann::json BrowserSource::as_the_hud_reads(nlohmann::json prefs) const
     return prefs;
 }
 
-void BrowserSource::hud_shown(bool shown)
+void BrowserSource::hud_shown(HudShown shown)
 {
-    hud_shown_ = shown;
+    hud_shown_ = std::move(shown);
     if (server_)
-        server_->set_hud_shown(shown);
+        server_->set_hud_shown(hud_shown_);
 }
 
 } // namespace orvane

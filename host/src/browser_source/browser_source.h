@@ -45,7 +45,8 @@ class BrowserSource {
 
     void publication(const std::string& text);
     void prefs_saved(const nlohmann::json& content);
-    void hud_shown(bool shown);
+    // Whether the HUD window shows and the display it is on, after either changed.
+    void hud_shown(HudShown shown);
 
     // The running server, for tests; null while off or when it could not listen.
     const HudServer* server() const { return server_.get(); }
@@ -64,7 +65,7 @@ class BrowserSource {
     std::string error_;
     std::string last_publication_;
     nlohmann::json prefs_;
-    bool hud_shown_ = false;
+    HudShown hud_shown_;
 };
 
 } // namespace orvane

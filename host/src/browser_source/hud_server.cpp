@@ -427,9 +427,11 @@ void HudServer::set_prefs(nlohmann::json stored)
     });
 }
 
-void HudServer::set_hud_shown(bool shown)
+void HudServer::set_hud_shown(HudShown shown)
 {
-    asio::post(impl_->io, [impl = impl_.get(), shown] { impl->broadcast(impl->feed.take_hud_shown(shown)); });
+    asio::post(impl_->io, [impl = impl_.get(), shown = std::move(shown)] {
+        impl->broadcast(impl->feed.take_hud_shown(shown));
+    });
 }
 
 std::uint16_t HudServer::port() const

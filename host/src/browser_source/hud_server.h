@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser_source/request_check.h"
+#include "browser_source/ride_feed.h"
 #include "config/asset_table.h"
 
 #include <nlohmann/json.hpp>
@@ -58,7 +59,7 @@ class HudServer {
     void publish(std::string publication_text);
     // hud-prefs.json's content; only the keys the browser's page reads are sent on.
     void set_prefs(nlohmann::json stored);
-    void set_hud_shown(bool shown);
+    void set_hud_shown(HudShown shown);
 
     std::uint16_t port() const;
     // Connections open and viewers of the feed, now (for tests and the benchmark).

@@ -89,18 +89,26 @@ std::string RideFeed::take_prefs(const Json& stored)
     return sse_event(feed_events::hud_prefs, compact(prefs_));
 }
 
-std::string RideFeed::take_hud_shown(bool shown)
+namespace {
+std::string hud_shown_event(const HudShown& shown)
+{
+    return sse_event(feed_events::hud_shown,
+                     compact(Json{{"shown", shown.shown}, {"display", shown.display}}));
+}
+} // namespace
+
+std::string RideFeed::take_hud_shown(const HudShown& shown)
 {
     if (shown == hud_shown_)
         return {};
     hud_shown_ = shown;
-    return sse_event(feed_events::hud_shown, compact(Json{{"shown", shown}}));
+    return hud_shown_event(hud_shown_);
 }
 
 std::vector<std::string> RideFeed::welcome() const
 {
     std::vector<std::string> frames{sse_event(feed_events::hud_prefs, compact(prefs_)),
-                                    sse_event(feed_events::hud_shown, compact(Json{{"shown", hud_shown_}}))};
+                                    hud_shown_event(hud_shown_)};
     if (!snapshot_)
         return frames;
     // The latest publication as a whole list: from 0, under the id of the list held (or one no

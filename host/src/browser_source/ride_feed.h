@@ -14,8 +14,16 @@ namespace orvane {
 // One event of the live feed as Server-Sent Events put it on the wire.
 std::string sse_event(std::string_view name, std::string_view json_text);
 
+// Whether the HUD window shows, and on which display ("" for none): the page draws the
+// arrangement the rider made for that display.
+struct HudShown {
+    bool shown = false;
+    std::string display;
+    bool operator==(const HudShown&) const = default;
+};
+
 // What the HUD in a browser is sent: the engine's publications as the HUD page gets them, the
-// HUD's preferences and whether the HUD shows. It keeps the latest of each, with the ride's whole
+// HUD's preferences and whether and where the HUD shows. It keeps the latest of each, with the ride's whole
 // sparkline put together from the publications' pieces, so that a viewer who joins mid-ride gets
 // the whole state at once and then what follows. Not thread-safe: one owner.
 class RideFeed {
@@ -30,7 +38,7 @@ class RideFeed {
     // The HUD's stored preferences (hud-prefs.json's content): only the keys the browser's page
     // reads go on. An empty frame when they did not change.
     std::string take_prefs(const nlohmann::json& stored);
-    std::string take_hud_shown(bool shown);
+    std::string take_hud_shown(const HudShown& shown);
 
     // What a viewer who joins now is sent first: the preferences, whether the HUD shows and the
     // latest publication with the whole sparkline.
@@ -47,7 +55,7 @@ class RideFeed {
     std::string sparkline_items_; // the held points as JSON, comma-separated, without brackets
     std::size_t sparkline_count_ = 0;
     nlohmann::json prefs_ = nlohmann::json::object();
-    bool hud_shown_ = false;
+    HudShown hud_shown_;
 };
 
 } // namespace orvane

@@ -29,9 +29,10 @@ class HudArrangeMode {
     // After the display choice or the connected displays changed: tells the page if the HUD's
     // display did.
     void display_changed();
+    // The name of the display the HUD is on, "" for none: whose arrangement it draws.
+    std::string display_name() const;
 
   private:
-    std::string display_name() const;
     void tell_page();
 
     Shell& shell_;

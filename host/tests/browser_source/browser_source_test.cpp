@@ -184,7 +184,7 @@ TEST(BrowserSource, TheRideBeforeTheSwitchIsWhatAViewerSeesFirst)
     const auto port = free_port();
     Source s;
     s.source.restore();
-    s.source.hud_shown(true);
+    s.source.hud_shown({true, "HDMI-1"});
     s.source.publication(R"({"rideState":"started","trainerData":{"power":222},"sparkline":[{"elapsed":9}],)"
                          R"("sparklineFrom":9,"sparklineId":4})");
     s.source.choose(true, port, false);
@@ -194,7 +194,8 @@ TEST(BrowserSource, TheRideBeforeTheSwitchIsWhatAViewerSeesFirst)
     RawClient viewer(port);
     viewer.send("GET /feed HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
     EXPECT_TRUE(viewer.read_until("\"power\":222"));
-    EXPECT_NE(viewer.received().find("event: hud-shown\ndata: {\"shown\":true}"), std::string::npos);
+    EXPECT_NE(viewer.received().find("event: hud-shown\ndata: {\"display\":\"HDMI-1\",\"shown\":true}"),
+              std::string::npos);
 
     s.source.prefs_saved({{"visibility", {{"misc", false}}}, {"units", "metric"}});
     EXPECT_TRUE(

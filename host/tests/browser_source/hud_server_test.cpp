@@ -193,7 +193,7 @@ TEST(HudServer, AViewerGetsTheWholeRideAtOnceThenWhatFollows)
     auto server = start(loopback_only(), [&] { ++asks; });
     ASSERT_TRUE(server);
     server->set_prefs({{"visibility", {{"power", false}}}, {"browserSource", {{"token", token}}}});
-    server->set_hud_shown(true);
+    server->set_hud_shown({true, "HDMI-1"});
     server->publish(whole_publication(30));
     server->publish(publication(30));
 
@@ -206,7 +206,8 @@ TEST(HudServer, AViewerGetsTheWholeRideAtOnceThenWhatFollows)
     EXPECT_EQ(answer.header("cache-control"), "no-store");
     EXPECT_NE(answer.body.find("event: hud-prefs\ndata: {\"visibility\":{\"power\":false}}\n\n"),
               std::string::npos);
-    EXPECT_NE(answer.body.find("event: hud-shown\ndata: {\"shown\":true}\n\n"), std::string::npos);
+    EXPECT_NE(answer.body.find("event: hud-shown\ndata: {\"display\":\"HDMI-1\",\"shown\":true}\n\n"),
+              std::string::npos);
     EXPECT_EQ(viewer.received().find(token), std::string::npos);
     const auto data = answer.body.find("event: ride-data\ndata: ");
     ASSERT_NE(data, std::string::npos);

@@ -123,13 +123,18 @@ TEST(RideFeed, ThePreferencesGoOnWithoutTheHostsOwnKeys)
     EXPECT_TRUE(feed.take_prefs(Json()).size() > 0) << "a file that cannot be read: the defaults";
 }
 
-TEST(RideFeed, WhetherTheHudShowsGoesOnWhenItChanges)
+TEST(RideFeed, WhetherAndWhereTheHudShowsGoesOnWhenItChanges)
 {
     RideFeed feed;
-    EXPECT_EQ(event_data(feed.welcome(), "hud-shown"), (Json{{"shown", false}}));
-    EXPECT_EQ(event_data({feed.take_hud_shown(true)}, "hud-shown"), (Json{{"shown", true}}));
-    EXPECT_TRUE(feed.take_hud_shown(true).empty());
-    EXPECT_EQ(event_data(feed.welcome(), "hud-shown"), (Json{{"shown", true}}));
+    const Json hidden = {{"shown", false}, {"display", ""}};
+    const Json on_hdmi = {{"shown", true}, {"display", "HDMI-1"}};
+    EXPECT_EQ(event_data(feed.welcome(), "hud-shown"), hidden);
+    EXPECT_EQ(event_data({feed.take_hud_shown({true, "HDMI-1"})}, "hud-shown"), on_hdmi);
+    EXPECT_TRUE(feed.take_hud_shown({true, "HDMI-1"}).empty());
+    EXPECT_EQ(event_data(feed.welcome(), "hud-shown"), on_hdmi);
+    // Moved to another display while shown: the page draws that display's arrangement.
+    EXPECT_EQ(event_data({feed.take_hud_shown({true, "DP-2"})}, "hud-shown"),
+              (Json{{"shown", true}, {"display", "DP-2"}}));
 }
 
 TEST(RideFeed, AnEventIsOneLineOfDataEvenWhenTheEngineWroteItOnMany)

@@ -82,6 +82,27 @@ describe("the HUD in a browser", () => {
     expect(container.querySelector('[data-hud-size="100"]')).not.toBeNull();
   });
 
+  it("places the groups where the rider arranged them on the display the HUD window is on", async () => {
+    const power = { anchor: "bottom-left", x: 100, y: 300 };
+    const { container, feed } = await openInBrowser("/overlay");
+    const group = (name: string) => container.querySelector<HTMLElement>(`[data-hud-group="${name}"]`)!;
+    act(() => {
+      feed.deliver("hud-prefs", { hudSize: 100, hudArrangement: { "eDP-1": { power }, "LG TV": { time: power } } });
+      feed.deliver("hud-shown", { shown: true, display: "eDP-1" });
+    });
+    expect(group("power").style.left).toBe("100px");
+    expect(group("power").style.bottom).toBe("300px");
+    expect(group("time").style.left).toBe("");
+
+    act(() => feed.deliver("hud-shown", { shown: true, display: "LG TV" }));
+    expect(group("power").style.left).toBe("");
+    expect(group("time").style.left).toBe("100px");
+    // A group alone is drawn at the page's top left, wherever the rider put it on the screen.
+    const alone = await openInBrowser("/overlay/power");
+    act(() => alone.feed.deliver("hud-prefs", { hudSize: 100, hudArrangement: { "": { power } } }));
+    expect(alone.container.querySelector<HTMLElement>('[data-hud-group="power"]')!.style.left).toBe("");
+  });
+
   it("draws nothing while the HUD is hidden or the feed is lost, and ignores what is not JSON", async () => {
     const { container, feed } = await openInBrowser("/overlay", false);
     expect(container.querySelector('[data-view="hud"]')).toBeNull();

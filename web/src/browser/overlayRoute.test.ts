@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { HUD_GROUP_NAMES } from "../core/contract";
-import { GROUPS_ALONE } from "./groupsAlone";
+import { aloneLayout } from "./aloneLayout";
 import { feedUrl, readOverlayRoute } from "./overlayRoute";
 
 describe("the HUD's pages in a browser", () => {
@@ -17,7 +17,8 @@ describe("the HUD's pages in a browser", () => {
   });
 
   it("draws every group of the contract alone", () => {
-    expect(Object.keys(GROUPS_ALONE).sort()).toEqual([...HUD_GROUP_NAMES].sort());
+    const { wrapper: _, ...groups } = aloneLayout;
+    expect(Object.keys(groups).sort()).toEqual([...HUD_GROUP_NAMES].sort());
   });
 
   it("passes the link's token on to the feed", () => {

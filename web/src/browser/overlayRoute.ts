@@ -1,16 +1,16 @@
 // Which HUD a page opened in a browser draws: "/overlay" the whole HUD, "/overlay/<group>" one of
 // the contract's groups alone. The link's token, when it has one, goes on to the feed.
-import { HUD_GROUP_NAMES } from "../core/contract";
+import { isHudGroup, type HudGroup } from "../hud/layout/hudGroups";
 
 export interface OverlayRoute {
   /** The group drawn alone, or null for the whole HUD. */
-  group: string | null;
+  group: HudGroup | null;
 }
 
 export function readOverlayRoute(path: string): OverlayRoute | null {
   if (path === "/overlay") return { group: null };
   const group = path.startsWith("/overlay/") ? path.slice("/overlay/".length) : null;
-  return group !== null && HUD_GROUP_NAMES.includes(group) ? { group } : null;
+  return isHudGroup(group) ? { group } : null;
 }
 
 /** The address of the live feed for a page whose query is `search`. */

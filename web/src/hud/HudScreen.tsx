@@ -32,10 +32,9 @@ export interface HudInputs {
   units: Units;
 }
 
-/** Where the rider placed the groups, and arranging them: the HUD window's alone. */
+/** Arranging the groups: the HUD window's alone. */
 export interface HudArrangement {
   arranging: boolean;
-  places: Places;
   move(group: HudGroup, place: Place): void;
   reset(): void;
   /** Leaves arrange mode. */
@@ -46,12 +45,19 @@ const OVERLAY_GROUPS: readonly PanelGroupName[] = ["progress", "power", "metrics
 
 /**
  * The whole HUD drawn from its inputs, wherever they come from (the bridge in the HUD window, the
- * live feed in a browser): a transparent layer with the ride drawn near its edges, or where the
- * rider arranged the groups. With `arrangement` it also tells the host what it draws, and while
+ * live feed in a browser): a transparent layer with the ride drawn near its edges, or at the
+ * `places` the rider arranged the groups in. With `arrangement` it also tells the host what it draws, and while
  * arranging outlines the groups for the pointer, fills those the ride leaves empty with the sample
  * ride and shows the toolbar.
  */
-export function HudScreen({ state, visibility, size, units, arrangement }: HudInputs & { arrangement?: HudArrangement }) {
+export function HudScreen({
+  state,
+  visibility,
+  size,
+  units,
+  places = NO_PLACES,
+  arrangement,
+}: HudInputs & { places?: Places; arrangement?: HudArrangement }) {
   const root = useRef<HTMLDivElement>(null);
   const screen = useScreenSize();
   const sizes = useGroupSizes(root);
@@ -61,7 +67,6 @@ export function HudScreen({ state, visibility, size, units, arrangement }: HudIn
   const arranging = arrangement?.arranging ?? false;
   const sampled = useMemo(() => (arranging ? sampleRide(mapFits, units) : null), [arranging, mapFits, units]);
 
-  const places = arrangement?.places ?? NO_PLACES;
   const move = arrangement?.move;
   const placements = useMemo(
     () => arrangeGroups([...sizes].map(([group, s]) => ({ group, size: s })), places, screen, fit),

@@ -25,7 +25,8 @@ export function HudView() {
       visibility={visibility}
       size={size}
       units={units}
-      arrangement={{ arranging: mode.arranging, places, move, reset, done: mode.done }}
+      places={places}
+      arrangement={{ arranging: mode.arranging, move, reset, done: mode.done }}
     />
   );
 }

@@ -21,6 +21,8 @@ BUILD_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libgtk-layer-shell-dev
   libboost-dev nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libarchive-dev
   libbrotli-dev libsecret-1-dev libgtest-dev libgmock-dev
+  # the XEmbed system tray's selection (XFixes), the HUD's shape without a compositor (X SHAPE)
+  libxfixes-dev libxext-dev
   # packages and releases: metainfo and desktop entry checks, shared-library dependencies, signing
   appstream desktop-file-utils dpkg-dev minisign
   # node for the UI build, when the machine has none (below)

@@ -13,6 +13,8 @@
 #include "platform/app_builder.h"
 #include "trainer_link/local_network_priming.h"
 #include "tray/app_tray.h"
+#include "tray/tray_commands.h"
+#include "tray/tray_host_watch.h"
 #include "tray/tray_menu_model.h"
 #include "updater/updater_plugin.h"
 #include "windows/hud_display_choice.h"
@@ -99,12 +101,22 @@ int run(int argc, char** argv)
     ServiceOptions services;
     services.inhibit_idle = [&shell] { return shell.inhibit_idle("Ride in progress"); };
     add_service_commands(commands, state, runtime, emitter, std::move(services));
+    // The tray's choices in the settings window, for desktops that show no tray icons.
+    std::unique_ptr<Tray> tray;
+    std::unique_ptr<TrayHostWatch> tray_hosts;
+    add_tray_commands(commands, {
+                                    .set_panel =
+                                        [&tray](std::string_view panel, bool visible) {
+                                            return tray && tray->set_check_mark(panel, visible);
+                                        },
+                                    .shown = [&tray_hosts] { return tray_hosts && tray_hosts->shown(); },
+                                    .quit = quit_application,
+                                });
     builder->bridge([&commands](BridgeCall call, BridgeReply reply) {
         commands.dispatch(std::move(call), std::move(reply));
     });
 
     // 5. The setup hook, once the event loop is ready.
-    std::unique_ptr<Tray> tray;
     builder->setup([&] {
         builder->stay_in_background();
         prime_local_network();
@@ -112,6 +124,10 @@ int run(int argc, char** argv)
         tray = install_app_tray(
             facilities.stored_panel_visibility(), facilities.stored_hud_size(), hud_display, emitter,
             [&shell] { show_settings(shell); }, config.identity.app_id);
+        // The settings window says so while no tray on the desktop shows the icon.
+        tray_hosts = std::make_unique<TrayHostWatch>([&emitter](bool shown) {
+            emitter.emit_to(ride_engine_window, events::tray_presence_change, {{"shown", shown}});
+        });
         // The tray's "Display" items follow the choice and the connected displays; later, as a
         // choice in the tray is still being handled when it changes.
         hud_display.on_change([&shell, &tray, &hud_display] {

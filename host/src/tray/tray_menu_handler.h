@@ -10,8 +10,9 @@
 namespace orvane {
 
 // What a choice in the tray menu does: "quit" ends the process with status 0, "settings"
-// brings the settings window forward, a panel key tells the HUD (and only the HUD) to show or
-// hide that panel, with the check mark that the click has already flipped; a chosen "HUD size"
+// brings the settings window forward, a panel key tells the HUD to show or hide that panel (and
+// the settings page, whose switches follow), with the check mark that the click has already
+// flipped; a chosen "HUD size"
 // item tells the HUD (which applies and stores it) and the settings page; a chosen "Display"
 // item chooses the HUD's display ("" for the primary one). Anything else,
 // such as the "Route rides" heading, does nothing.

@@ -24,6 +24,8 @@ export type CommandName<K extends CommandKey = CommandKey> = string & { readonly
 type StoreFile = { name: string };
 type StoreEntry = StoreFile & { key: string };
 type HudDisplayAnswer = { chosen: string; displays: string[] };
+/** Whether any tray on the desktop shows the application's icon. */
+type TrayPresence = { shown: boolean };
 
 /** Each command's arguments (`undefined`: it takes none) and what it answers. */
 export interface CommandShapes {
@@ -39,6 +41,9 @@ export interface CommandShapes {
   showSettings: { args: undefined; result: null };
   hudDisplay: { args: undefined; result: HudDisplayAnswer };
   chooseHudDisplay: { args: { name: string }; result: HudDisplayAnswer };
+  setPanelVisibility: { args: { group: string; visible: boolean }; result: null };
+  trayPresence: { args: undefined; result: TrayPresence };
+  quit: { args: undefined; result: null };
   deepLinkGetCurrent: { args: undefined; result: string[] | null };
   openerOpenUrl: { args: { url: string }; result: null };
   appServiceUrls: { args: undefined; result: { apiBaseUrl: string; webBaseUrl: string } };
@@ -86,6 +91,7 @@ export interface EventPayloads {
   authRestored: Record<string, never>;
   recheckUpdate: Record<string, never>;
   hudVisibilityToggle: { group: string; visible: boolean };
+  trayPresenceChange: TrayPresence;
   hudSizeChange: { percent: number };
   hudDisplayChange: HudDisplayAnswer;
   windowFocus: boolean;

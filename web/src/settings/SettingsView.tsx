@@ -3,6 +3,8 @@ import { AccountSection } from "./AccountSection";
 import { HudDisplayRow } from "./HudDisplayRow";
 import { HudSizeSection } from "./HudSizeSection";
 import { LaunchOnLoginSection } from "./LaunchOnLoginSection";
+import { NoTrayNotice } from "./NoTrayNotice";
+import { PanelsSection } from "./PanelsSection";
 import logoUrl from "./orvane-logo.svg";
 import { SettingsBackground } from "./SettingsBackground";
 import { SettingsFooter } from "./SettingsFooter";
@@ -10,9 +12,18 @@ import { createSettingsPage } from "./settingsPage";
 import { useFlowState } from "./useFlowState";
 import { useHudDisplayChoice } from "./useHudDisplayChoice";
 import { useHudSizeChoice } from "./useHudSizeChoice";
+import { usePanelChoices } from "./usePanelChoices";
+import { useTrayPresence } from "./useTrayPresence";
+import { fire } from "../core/events";
+import { COMMANDS } from "../core/contract";
 import "./settings.css";
+import "./panels.css";
 
-/** The settings window: the account and sign-in, start at login, the HUD's size and display, updates and the version. */
+/**
+ * The settings window: the account and sign-in, start at login, the HUD's size and display, the
+ * panels, updates, the version and "Quit Orvane". The panels and "Quit Orvane" are the tray's
+ * too: on a desktop without a tray they are only here, and the window says so.
+ */
 export function SettingsView() {
   const [page] = useState(createSettingsPage);
   const account = useFlowState(page.account);
@@ -20,6 +31,8 @@ export function SettingsView() {
   const updates = useFlowState(page.updates);
   const [hudSize, pickHudSize] = useHudSizeChoice();
   const [hudDisplay, pickHudDisplay] = useHudDisplayChoice();
+  const [panels, switchPanel] = usePanelChoices();
+  const trayShown = useTrayPresence();
   useEffect(() => page.mount(), [page]);
 
   return (
@@ -32,16 +45,19 @@ export function SettingsView() {
           The HUD shows your ride over whatever you are watching. It appears when you start a ride on your phone and goes
           when you end it. Click-through, mostly out of the way.
         </p>
+        {!trayShown && <NoTrayNotice />}
         <AccountSection account={account} signIn={signIn} flow={page.signIn} onSignOut={() => void page.account.signOut()} />
         <LaunchOnLoginSection on={account.autostart} onToggle={() => void page.account.toggleAutostart()} />
         <HudSizeSection size={hudSize} onPick={pickHudSize}>
           <HudDisplayRow state={hudDisplay} onPick={pickHudDisplay} />
         </HudSizeSection>
+        <PanelsSection visibility={panels} onSwitch={switchPanel} />
       </div>
       <SettingsFooter
         update={updates.status}
         onInstall={() => void page.updates.install()}
         versionText={!account.loading && account.version ? `v${account.version}` : ""}
+        onQuit={() => fire(COMMANDS.quit)}
       />
     </main>
   );

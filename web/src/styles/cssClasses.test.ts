@@ -22,6 +22,14 @@ function files(dir: string): string[] {
   });
 }
 
+/** Every style sheet of the UI. */
+function sheetFiles(dir: string): string[] {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+    const path = join(dir, entry.name);
+    return entry.isDirectory() ? sheetFiles(path) : entry.name.endsWith(".css") ? [path] : [];
+  });
+}
+
 /** The class names of a style sheet's selectors. */
 export function cssClasses(css: string): Set<string> {
   const selectors = css.replace(/\/\*[\s\S]*?\*\//g, "").replace(/\{[^{}]*\}/g, ",");
@@ -79,7 +87,7 @@ function classNameCode(text: string): string[] {
 }
 
 describe("the UI's CSS classes", () => {
-  const sheets = ["styles/app.css", "settings/settings.css"].map((sheet) => readFileSync(join(src, sheet), "utf8"));
+  const sheets = sheetFiles(src).map((sheet) => readFileSync(sheet, "utf8"));
   const defined = new Set(sheets.flatMap((css) => [...cssClasses(css)]));
 
   const used = new Map<string, string>();

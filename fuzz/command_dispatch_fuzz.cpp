@@ -5,8 +5,8 @@
 // one stand-in that echoes its arguments and answers through its reply; the page facilities' own argument
 // reading (store names, HTTP headers and bodies) is not reached here: those touch files, D-Bus and the
 // network.
-#include "bridge/bridge_access.h"
-#include "bridge/command_registry.h"
+#include "core/bridge_access.h"
+#include "core/command_registry.h"
 #include "fuzz_check.h"
 
 #include <cstdint>

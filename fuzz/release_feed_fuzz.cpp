@@ -1,9 +1,9 @@
 // The release feed and the texts in it, on any bytes the update endpoint could answer: only
 // UpdaterError may come out, and versions keep a consistent order and print back as parsed.
 #include "fuzz_check.h"
+#include "text/semantic_version.h"
 #include "updater/release_feed.h"
 #include "updater/rfc3339.h"
-#include "updater/semantic_version.h"
 #include "updater/updater_error.h"
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using orvane::updater::SemanticVersion;
+using orvane::SemanticVersion;
 
 void check_version(std::string_view text)
 {

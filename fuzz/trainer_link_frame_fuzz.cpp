@@ -1,8 +1,8 @@
 // The trainer link's receive path on any bytes the trainer application could send after pairing:
 // a real link on the runtime, a stand-in server on loopback that writes the input as raw frame
 // bytes and hangs up. The link must end with "closed", forward only JSON, and never crash.
+#include "core/runtime.h"
 #include "fuzz_check.h"
-#include "app/runtime.h"
 #include "trainer_link/trainer_link.h"
 
 #include <boost/asio/io_context.hpp>

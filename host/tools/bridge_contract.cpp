@@ -5,7 +5,9 @@
 // Window labels, events and commands become `constexpr std::string_view` constants in the
 // namespaces `orvane::windows`, `orvane::events` and `orvane::commands`, named by their key in
 // snake_case (`wsState` → `events::ws_state`); the HUD's panels become the arrays
-// `orvane::panels::ride` and `orvane::panels::route`, and the HUD sizes `orvane::hud_sizes`.
+// `orvane::panels::ride` and `orvane::panels::route`, the HUD sizes `orvane::hud_sizes`, and the
+// HUD's stored choices `orvane::hud_prefs` (the file and its keys, each of whose writers must be a
+// window or the host).
 // What each page may do (`access`) becomes the tables of `orvane::access`: the (window, command)
 // pairs a page may call, the (from, to, event) routes a page may send through the host and the
 // store's files with the windows that may use each and its size cap. Every name there is checked
@@ -173,6 +175,22 @@ void write_access(std::ostream& out, const Json& contract)
     out << "}};\n} // namespace access\n";
 }
 
+void write_hud_prefs(std::ostream& out, const Json& contract)
+{
+    const Json& prefs = contract.at("hudPrefs");
+    out << "\n// The HUD's stored choices: their file and its keys.\nnamespace hud_prefs {\n"
+        << "inline constexpr std::string_view file = " << literal(prefs.at("file").get<std::string>())
+        << ";\n";
+    for (const auto& [key, rule] : prefs.at("keys").items()) {
+        const auto writer = rule.at("writer").get<std::string>();
+        if (writer != "host" && !contract.at("windows").contains(writer))
+            throw std::runtime_error("hudPrefs: `" + key + "` is written by `" + writer +
+                                     "`, no window or the host");
+        out << "inline constexpr std::string_view " << snake_case(key) << " = " << literal(key) << ";\n";
+    }
+    out << "} // namespace hud_prefs\n";
+}
+
 std::string header(const Json& contract)
 {
     std::ostringstream out;
@@ -190,6 +208,7 @@ std::string header(const Json& contract)
     for (std::size_t i = 0; i < sizes.size(); ++i)
         out << (i ? ", " : "") << sizes[i].get<int>();
     out << "};\n";
+    write_hud_prefs(out, contract);
     write_access(out, contract);
     out << "\n} // namespace orvane\n";
     return out.str();

@@ -1,16 +1,16 @@
 #include "app/app.h"
 
 #include "app/command_line.h"
-#include "app/host_state.h"
 #include "app/process_arguments.h"
-#include "app/runtime.h"
-#include "bridge/command_registry.h"
 #include "bridge/core_plugins.h"
 #include "bridge/shell_event_emitter.h"
-#include "commands/service_commands.h"
 #include "config/app_config.h"
+#include "core/command_registry.h"
+#include "core/host_state.h"
+#include "core/runtime.h"
 #include "facilities/page_facilities.h"
 #include "platform/app_builder.h"
+#include "services/service_commands.h"
 #include "trainer_link/local_network_priming.h"
 #include "tray/app_tray.h"
 #include "tray/tray_commands.h"
@@ -93,9 +93,13 @@ int run(int argc, char** argv)
     updater.before_relaunch([&state] { state.sleep_guard.take().reset(); });
 
     // 4. The application's own commands; the registry answers every invocation from the pages.
+    // The choice applies even when it cannot be stored.
     HudDisplayChoice hud_display(shell, emitter, [&facilities](const std::string& name) {
-        if (!facilities.store_hud_display(name))
+        try {
+            facilities.store_hud_display(name);
+        } catch (const std::exception&) {
             std::fprintf(stderr, "Orvane: the HUD's display could not be stored\n");
+        }
     });
     add_window_commands(commands, shell, hud_display);
     ServiceOptions services;
@@ -120,9 +124,10 @@ int run(int argc, char** argv)
     builder->setup([&] {
         builder->stay_in_background();
         prime_local_network();
-        hud_display.restore(facilities.stored_hud_display());
+        hud_display.restore(facilities.stored_hud_pref(hud_prefs::hud_display));
         tray = install_app_tray(
-            facilities.stored_panel_visibility(), facilities.stored_hud_size(), hud_display, emitter,
+            facilities.stored_hud_pref(hud_prefs::visibility),
+            facilities.stored_hud_pref(hud_prefs::hud_size), hud_display, emitter,
             [&shell] { show_settings(shell); }, config.identity.app_id);
         // The settings window says so while no tray on the desktop shows the icon.
         tray_hosts = std::make_unique<TrayHostWatch>([&emitter](bool shown) {

@@ -1,6 +1,6 @@
 #include "bridge/core_plugins.h"
 
-#include "bridge/bridge_access.h"
+#include "core/bridge_access.h"
 
 namespace orvane {
 

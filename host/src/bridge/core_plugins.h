@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bridge/command_registry.h"
-#include "bridge/event_emitter.h"
 #include "config/app_config.h"
+#include "core/command_registry.h"
+#include "core/event_emitter.h"
 
 namespace orvane {
 

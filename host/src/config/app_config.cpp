@@ -1,6 +1,6 @@
 #include "config/app_config.h"
 
-#include "updater/semantic_version.h"
+#include "text/semantic_version.h"
 
 // Packaged settings, given by the build (see host/CMakeLists.txt).
 #ifndef ORVANE_APP_ID
@@ -18,7 +18,7 @@ namespace orvane {
 bool is_semantic_version(std::string_view version)
 {
     // The program's own version is written bare: the "v" of a release tag is not part of it.
-    return !version.starts_with('v') && updater::SemanticVersion::parse(version).has_value();
+    return !version.starts_with('v') && SemanticVersion::parse(version).has_value();
 }
 
 AppConfig packaged_app_config()

@@ -1,7 +1,7 @@
 #include "facilities/http_client.h"
 
-#include "bridge/bounded_json.h"
-#include "oauth/value_decoding.h"
+#include "text/bounded_json.h"
+#include "text/lossy_utf8.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "facilities/page_facilities.h"
 
-#include "bridge/bridge_access.h"
-#include "bridge/command_registry.h"
+#include "core/bridge_access.h"
+#include "core/command_registry.h"
 #include "facilities/url_opener.h"
 
 #include <glib.h>
@@ -83,42 +83,15 @@ Autostart& PageFacilities::autostart()
     return *autostart_;
 }
 
-Json PageFacilities::stored_panel_visibility()
+Json PageFacilities::stored_hud_pref(std::string_view key)
 {
-    try {
-        return store().get("hud-prefs.json", "visibility");
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    return store().get(hud_prefs::file, key);
 }
 
-Json PageFacilities::stored_hud_size()
+void PageFacilities::store_hud_display(const std::string& name)
 {
-    try {
-        return store().get("hud-prefs.json", "hudSize");
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
-Json PageFacilities::stored_hud_display()
-{
-    try {
-        return store().get("hud-prefs.json", "hudDisplay");
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
-bool PageFacilities::store_hud_display(const std::string& name)
-{
-    try {
-        store().set("hud-prefs.json", "hudDisplay", name);
-        store().save("hud-prefs.json");
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    store().set(hud_prefs::file, hud_prefs::hud_display, name);
+    store().save(hud_prefs::file);
 }
 
 void PageFacilities::add_plugins(CommandRegistry& registry)

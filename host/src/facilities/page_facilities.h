@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bridge/command_registry.h"
 #include "config/app_config.h"
+#include "core/command_registry.h"
 #include "facilities/autostart.h"
 #include "facilities/http_client.h"
 #include "facilities/keyring_vault.h"
@@ -31,15 +31,12 @@ class PageFacilities {
 
     void add_plugins(CommandRegistry& registry);
 
-    // The panel visibility map stored by the HUD, or null when there is none or it cannot be read.
-    nlohmann::json stored_panel_visibility();
-    // The HUD's size stored by the HUD, or null when there is none or it cannot be read.
-    nlohmann::json stored_hud_size();
-    // The display chosen for the HUD, or null when there is none or it cannot be read.
-    nlohmann::json stored_hud_display();
-    // Stores the display chosen for the HUD beside the HUD's other preferences; false when the
-    // file cannot be written.
-    bool store_hud_display(const std::string& name);
+    // One of the HUD's stored choices (hud_prefs), or null when there is none: the store reads a
+    // missing or unreadable file as empty.
+    nlohmann::json stored_hud_pref(std::string_view key);
+    // Stores the display chosen for the HUD beside the HUD's other choices; throws a StoreError
+    // when the file cannot be written.
+    void store_hud_display(const std::string& name);
 
     Store& store();
 

@@ -1,6 +1,6 @@
 #include "facilities/store.h"
 
-#include "bridge/bridge_access.h"
+#include "core/bridge_access.h"
 
 #include <sys/stat.h>
 

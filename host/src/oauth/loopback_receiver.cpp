@@ -7,67 +7,73 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
 
-#include <array>
 #include <set>
 
 namespace orvane {
 
 namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
 namespace {
 
-constexpr std::string_view signed_in_response =
-    "HTTP/1.1 200 OK\r\n"
-    "Content-Type: text/html; charset=utf-8\r\n"
-    "Content-Length: 350\r\n"
-    "Connection: close\r\n"
-    "\r\n"
-    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Orvane</title></head>"
-    "<body style=\"font-family:system-ui;background:#1C1C1E;color:#E8E0CC;display:flex;"
-    "align-items:center;justify-content:center;min-height:100vh;margin:0\">"
-    "<div style=\"text-align:center\"><h2>Signed in</h2>"
-    "<p>You can close this window and return to Orvane.</p></div></body></html>";
+using Response = http::response<http::string_body>;
 
-// The most a request head may hold; a browser's is a few hundred bytes.
-constexpr std::size_t head_limit = 8192;
-
-std::string refusal(std::string_view status, std::string_view extra_headers = {})
+// A page for the browser, which closes the connection after it.
+Response page(http::status status, const char* content_type, std::string body)
 {
-    constexpr std::string_view body = "Orvane did not take this request: it does not complete a sign-in.\n";
-    return "HTTP/1.1 " + std::string(status) +
-           "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\n" + std::string(extra_headers) + "Connection: close\r\n\r\n" + std::string(body);
+    Response response(status, 11);
+    response.set(http::field::content_type, content_type);
+    response.body() = std::move(body);
+    response.prepare_payload();
+    response.set(http::field::connection, "close");
+    return response;
 }
 
-std::string refusal_for(SignInVerdict verdict)
+Response signed_in_page()
+{
+    return page(http::status::ok, "text/html; charset=utf-8",
+                "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Orvane</title></head>"
+                "<body style=\"font-family:system-ui;background:#1C1C1E;color:#E8E0CC;display:flex;"
+                "align-items:center;justify-content:center;min-height:100vh;margin:0\">"
+                "<div style=\"text-align:center\"><h2>Signed in</h2>"
+                "<p>You can close this window and return to Orvane.</p></div></body></html>");
+}
+
+Response refusal(http::status status)
+{
+    auto response = page(status, "text/plain; charset=utf-8",
+                         "Orvane did not take this request: it does not complete a sign-in.\n");
+    if (status == http::status::method_not_allowed)
+        response.set(http::field::allow, "GET");
+    return response;
+}
+
+http::status refusal_for(SignInVerdict verdict)
 {
     switch (verdict) {
     case SignInVerdict::wrong_method:
-        return refusal("405 Method Not Allowed", "Allow: GET\r\n");
+        return http::status::method_not_allowed;
     case SignInVerdict::not_found:
-        return refusal("404 Not Found");
+        return http::status::not_found;
     case SignInVerdict::wrong_host:
-        return refusal("421 Misdirected Request");
+        return http::status::misdirected_request;
     default:
-        return refusal("400 Bad Request");
+        return http::status::bad_request;
     }
 }
 
-// Where a request head ends (after its empty line), or npos while it is incomplete.
-std::size_t end_of_head(std::string_view bytes)
-{
-    auto crlf = bytes.find("\r\n\r\n");
-    auto lf = bytes.find("\n\n");
-    if (crlf == std::string_view::npos && lf == std::string_view::npos)
-        return std::string_view::npos;
-    if (lf == std::string_view::npos || (crlf != std::string_view::npos && crlf < lf))
-        return crlf + 4;
-    return lf + 2;
-}
+// The most a request head may hold; a browser's is a few hundred bytes.
+constexpr std::uint32_t head_limit = 8192;
 
 } // namespace
 
@@ -116,13 +122,17 @@ class SignInReceiver::Session : public std::enable_shared_from_this<Session> {
     }
 
   private:
-    // One accepted connection: its socket, the head read so far and the timer on the reading.
+    // One accepted connection: its socket, the parser of its request head and the timer on the
+    // reading.
     struct Connection {
-        explicit Connection(asio::strand<asio::any_io_executor>& strand) : socket(strand), timer(strand) {}
+        explicit Connection(asio::strand<asio::any_io_executor>& strand) : socket(strand), timer(strand)
+        {
+            parser.header_limit(head_limit);
+        }
         tcp::socket socket;
         asio::steady_timer timer;
-        std::string head;
-        std::array<char, 2048> chunk{};
+        beast::flat_buffer buffer;
+        http::request_parser<http::empty_body> parser;
         bool timed_out = false;
     };
     using ConnectionPtr = std::shared_ptr<Connection>;
@@ -157,20 +167,14 @@ class SignInReceiver::Session : public std::enable_shared_from_this<Session> {
                 connection->socket.cancel(ignored);
             }
         });
-        read_more(connection);
+        http::async_read_header(connection->socket, connection->buffer, connection->parser,
+                                [self = shared_from_this(), connection](error_code ec, std::size_t) {
+                                    self->on_read(connection, ec);
+                                });
         accept_next();
     }
 
-    void read_more(const ConnectionPtr& connection)
-    {
-        connection->socket.async_read_some(
-            asio::buffer(connection->chunk),
-            [self = shared_from_this(), connection](error_code ec, std::size_t n) {
-                self->on_read(connection, ec, n);
-            });
-    }
-
-    void on_read(const ConnectionPtr& connection, error_code ec, std::size_t n)
+    void on_read(const ConnectionPtr& connection, error_code ec)
     {
         if (finished_)
             return;
@@ -178,32 +182,29 @@ class SignInReceiver::Session : public std::enable_shared_from_this<Session> {
             open_.erase(connection);
             return;
         }
-        connection->head.append(connection->chunk.data(), n);
-        const std::size_t end = end_of_head(connection->head);
-        if (!ec && end == std::string::npos && connection->head.size() < head_limit)
-            return read_more(connection);
         connection->timer.cancel();
         if (connection->timed_out)
-            return refuse(connection, refusal("408 Request Timeout"));
-        if (end == std::string::npos)
-            return refuse(connection,
-                          refusal(ec ? "400 Bad Request" : "431 Request Header Fields Too Large"));
-        const auto request = parse_sign_in_head(std::string_view(connection->head).substr(0, end));
+            return refuse(connection, refusal(http::status::request_timeout));
+        if (ec == http::error::header_limit)
+            return refuse(connection, refusal(http::status::request_header_fields_too_large));
+        if (ec) // cut short, or not HTTP
+            return refuse(connection, refusal(http::status::bad_request));
+        const auto request = sign_in_request_of(connection->parser.get());
         const auto verdict = judge_sign_in_request(request, port_, state_);
         if (verdict != SignInVerdict::accepted)
-            return refuse(connection, refusal_for(verdict));
+            return refuse(connection, refusal(refusal_for(verdict)));
         // The page must really have the tokens before the browser is told "Signed in".
         const auto& tokens = request.tokens;
         if (!gate_->emit(events::oauth_tokens, {{"accessToken", tokens.access_token},
                                                 {"email", tokens.email},
                                                 {"refreshToken", tokens.refresh_token}}))
-            return refuse(connection, refusal("503 Service Unavailable"));
+            return refuse(connection, refusal(http::status::service_unavailable));
         // The port stops listening, and nothing else is taken, before the browser sees the page.
         close_all_but(connection);
-        answer(connection, std::string(signed_in_response));
+        answer(connection, signed_in_page());
     }
 
-    void refuse(const ConnectionPtr& connection, std::string response)
+    void refuse(const ConnectionPtr& connection, Response response)
     {
         answer(connection, std::move(response));
         // Enough: whoever keeps sending requests that do not fit gets no more answers.
@@ -213,11 +214,11 @@ class SignInReceiver::Session : public std::enable_shared_from_this<Session> {
 
     // Writes `response` and closes the connection; once nothing is left open after the receiver
     // has ended, the session is finished.
-    void answer(const ConnectionPtr& connection, std::string response)
+    void answer(const ConnectionPtr& connection, Response response)
     {
-        auto text = std::make_shared<std::string>(std::move(response));
-        asio::async_write(connection->socket, asio::buffer(*text),
-                          [self = shared_from_this(), connection, text](error_code, std::size_t) {
+        auto message = std::make_shared<Response>(std::move(response));
+        http::async_write(connection->socket, *message,
+                          [self = shared_from_this(), connection, message](error_code, std::size_t) {
                               error_code ignored;
                               connection->socket.close(ignored);
                               self->open_.erase(connection);

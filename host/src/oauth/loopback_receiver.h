@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/host_state.h"
-#include "bridge/emit_gate.h"
-#include "bridge/event_emitter.h"
+#include "core/emit_gate.h"
+#include "core/event_emitter.h"
+#include "core/host_state.h"
 
 #include <boost/asio/any_io_executor.hpp>
 

@@ -1,23 +1,12 @@
 #include "oauth/sign_in_check.h"
 
+#include <boost/beast/core/string.hpp>
 #include <sodium.h>
 
 #include <string>
 
 namespace orvane {
 namespace {
-
-bool equal_ignoring_case(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 // Only the loopback names a browser uses for the receiver: a page that reaches the port through
 // a name of its own (DNS rebinding) sends that name instead.
@@ -27,7 +16,7 @@ bool addressed_to_receiver(std::string_view host, std::uint16_t port)
     if (colon == std::string_view::npos || host.substr(colon + 1) != std::to_string(port))
         return false;
     const auto name = host.substr(0, colon);
-    return name == "127.0.0.1" || equal_ignoring_case(name, "localhost");
+    return name == "127.0.0.1" || boost::beast::iequals({name.data(), name.size()}, "localhost");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <boost/beast/http/message.hpp>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,25 +19,22 @@ struct SignInTokens {
     bool operator==(const SignInTokens&) const = default;
 };
 
-// Reads the tokens from the raw bytes of one HTTP request: the target of its first line, the
-// query after the first "?" (up to a second one), keys compared exactly, the last repeat winning.
-SignInTokens parse_sign_in_request(std::string_view raw);
-
 // What the receiver looks at in one request head.
 struct SignInRequest {
     std::string method;
     // The request target up to its "?" (not decoded).
     std::string path;
-    // The value of the one `Host` header, without surrounding blanks; absent when the head has
-    // none or more than one.
+    // The value of the one `Host` header; absent when the head has none or more than one.
     std::optional<std::string> host;
+    // From the query of the target: after its first "?" (up to a second one), split at "&", keys
+    // compared exactly, the last repeat winning, values form-decoded into valid UTF-8.
     SignInTokens tokens;
     // The sign-in's own random value, when the service sent it back; absent when the query has
     // no `state` key.
     std::optional<std::string> state;
 };
 
-// Reads the request line and the headers of one request head (lines ended by CR LF or LF).
-SignInRequest parse_sign_in_head(std::string_view raw);
+// Reads what the receiver judges from a request head as the HTTP parser has read it.
+SignInRequest sign_in_request_of(const boost::beast::http::request_header<>& head);
 
 } // namespace orvane

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/app_config.h"
-#include "platform/bridge_call.h"
+#include "core/bridge_call.h"
 #include "platform/shell.h"
 
 #include <functional>

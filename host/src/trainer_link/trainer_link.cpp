@@ -10,7 +10,9 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include <optional>
@@ -29,9 +31,8 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
   public:
     Session(asio::any_io_executor executor, std::shared_ptr<EmitGate> gate, LinkTarget target,
             LinkOptions options)
-        : strand_(asio::make_strand(executor)), ws_(strand_), turn_(strand_), deadline_(strand_),
-          gate_(std::move(gate)), target_(std::move(target)), options_(std::move(options)),
-          address_(trainer_address(target_.ip)),
+        : strand_(asio::make_strand(executor)), ws_(strand_), turn_(strand_), gate_(std::move(gate)),
+          target_(std::move(target)), options_(std::move(options)), address_(trainer_address(target_.ip)),
           budget_(std::make_shared<DeliveryBudget>(options_.max_waiting_messages, options_.max_waiting_bytes))
     {
         if (address_) {
@@ -58,8 +59,6 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
     }
 
   private:
-    enum class Phase { connecting, handshaking, paired };
-
     bool idle() const { return finished_ || !gate_->is_open(); }
 
     void log(std::string_view line)
@@ -80,8 +79,10 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
             return finish_quietly();
         }
         log("[connect_ws] connecting to " + url_);
-        arm_deadline(Phase::connecting, options_.connect_limit);
-        ws_.next_layer().async_connect(
+        // Connecting, then the upgrade, each within its own limit; the stream closes the socket
+        // and fails the operation with a timeout when one runs out.
+        beast::get_lowest_layer(ws_).expires_after(options_.connect_limit);
+        beast::get_lowest_layer(ws_).async_connect(
             tcp::endpoint(*address_, target_.port),
             [self = shared_from_this()](error_code ec) { self->on_connected(ec); });
     }
@@ -91,8 +92,8 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
         if (idle())
             return;
         if (ec)
-            return fail_to_connect(ec);
-        arm_deadline(Phase::handshaking, options_.handshake_limit);
+            return fail_to_connect(ec, "no connection", options_.connect_limit);
+        beast::get_lowest_layer(ws_).expires_after(options_.handshake_limit);
         ws_.read_message_max(options_.max_message_bytes);
         ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
             if (kind != websocket::frame_type::close)
@@ -107,9 +108,9 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
         if (idle())
             return;
         if (ec)
-            return fail_to_connect(ec);
-        phase_ = Phase::paired;
-        deadline_.cancel();
+            return fail_to_connect(ec, "no WebSocket handshake", options_.handshake_limit);
+        // From here on the receive turns watch the link.
+        beast::get_lowest_layer(ws_).expires_never();
         log("[connect_ws] connected to " + url_);
         ws_.text(true);
         pairing_ = pairing_message(target_.code);
@@ -168,7 +169,9 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
         return true;
     }
 
-    // Any frame starts a fresh receive turn with full credit.
+    // Any frame starts a fresh receive turn with full credit. (The WebSocket stream's own idle
+    // timeout restarts only when a message read begins: a ping from the peer late in a turn
+    // would leave the link as little as one more turn, not two.)
     void note_life()
     {
         liveness_.on_frame();
@@ -205,24 +208,14 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
         });
     }
 
-    // A phase that outlives its limit ends the link; a later phase ignores the old deadline.
-    void arm_deadline(Phase phase, std::chrono::milliseconds limit)
+    // `missing` names what did not come within `limit` when the phase ran out of time.
+    void fail_to_connect(error_code ec, std::string_view missing, std::chrono::milliseconds limit)
     {
-        phase_ = phase;
-        deadline_.expires_after(limit);
-        deadline_.async_wait([self = shared_from_this(), phase, limit](error_code ec) {
-            if (ec || self->idle() || self->phase_ != phase)
-                return;
-            self->log(std::string("[connect_ws] connect failed: ") +
-                      (phase == Phase::connecting ? "no connection" : "no WebSocket handshake") + " within " +
-                      std::to_string(limit.count()) + " ms");
-            self->finish_quietly();
-        });
-    }
-
-    void fail_to_connect(error_code ec)
-    {
-        log("[connect_ws] connect failed: " + ec.message());
+        if (ec == beast::error::timeout)
+            log("[connect_ws] connect failed: " + std::string(missing) + " within " +
+                std::to_string(limit.count()) + " ms");
+        else
+            log("[connect_ws] connect failed: " + ec.message());
         finish_quietly();
     }
 
@@ -243,17 +236,13 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
     // Drops the connection without a closing handshake; pending work completes as aborted.
     void drop()
     {
-        error_code ignored;
         turn_.cancel();
-        deadline_.cancel();
-        beast::get_lowest_layer(ws_).close(ignored);
+        beast::get_lowest_layer(ws_).close();
     }
 
     asio::strand<asio::any_io_executor> strand_;
-    websocket::stream<tcp::socket> ws_;
+    websocket::stream<beast::tcp_stream> ws_;
     asio::steady_timer turn_;
-    asio::steady_timer deadline_;
-    Phase phase_ = Phase::connecting;
     std::shared_ptr<EmitGate> gate_;
     LinkTarget target_;
     LinkOptions options_;

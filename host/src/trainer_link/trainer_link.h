@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/host_state.h"
-#include "bridge/emit_gate.h"
+#include "core/emit_gate.h"
+#include "core/host_state.h"
 #include "trainer_link/diagnostic_log.h"
 
 #include <boost/asio/any_io_executor.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/command_registry.h"
+#include "core/command_registry.h"
 
 #include <functional>
 #include <string_view>

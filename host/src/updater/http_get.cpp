@@ -20,7 +20,7 @@ struct SlistDeleter {
 
 struct Transfer {
     CURL* curl = nullptr;
-    HttpResponse* response = nullptr;
+    HttpGetResponse* response = nullptr;
     const HttpGetOptions* options = nullptr;
     std::uint64_t received = 0;
     std::stop_token stop;
@@ -70,7 +70,7 @@ void global_init()
 
 } // namespace
 
-HttpResponse http_get(std::string_view url, const HttpGetOptions& options)
+HttpGetResponse http_get(std::string_view url, const HttpGetOptions& options)
 {
     global_init();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
@@ -86,7 +86,7 @@ HttpResponse http_get(std::string_view url, const HttpGetOptions& options)
         headers.reset(next);
     }
 
-    HttpResponse response;
+    HttpGetResponse response;
     Transfer transfer{curl.get(), &response, &options, 0, options.stop, nullptr};
     std::string url_text(url);
     char error[CURL_ERROR_SIZE] = "";

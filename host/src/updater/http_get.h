@@ -12,7 +12,8 @@
 
 namespace orvane::updater {
 
-struct HttpResponse {
+// What the server answered: its status and, unless it went to a file, the body.
+struct HttpGetResponse {
     long status = 0;
     std::string body;
 };
@@ -28,12 +29,12 @@ struct HttpGetOptions {
     bool https_only = true;                    // plain HTTP refused, for the first request and every redirect
     std::uint64_t max_body_bytes = 256 * 1024; // after decompression; more fails the request
     std::chrono::seconds time_limit{60};       // for the whole transfer, redirects included
-    std::FILE* body_file = nullptr;            // where the body goes instead of HttpResponse::body
+    std::FILE* body_file = nullptr;            // where the body goes instead of HttpGetResponse::body
 };
 
 // One blocking GET over HTTPS (or HTTP where allowed), redirects followed, other protocols
 // refused. Any status is returned; a transport failure, a body over its limit, the time limit
 // or a stop request throws UpdaterError.
-HttpResponse http_get(std::string_view url, const HttpGetOptions& options);
+HttpGetResponse http_get(std::string_view url, const HttpGetOptions& options);
 
 } // namespace orvane::updater

@@ -1,7 +1,5 @@
 #include "updater/relaunch.h"
 
-#include "updater/updater_error.h"
-
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -42,7 +40,7 @@ RelaunchTarget RelaunchTarget::of_this_process(int argc, const char* const* argv
     return target;
 }
 
-void relaunch(const RelaunchTarget& target)
+std::string relaunch(const RelaunchTarget& target)
 {
     std::vector<char*> argv;
     for (const auto& argument : target.arguments)
@@ -50,7 +48,7 @@ void relaunch(const RelaunchTarget& target)
     argv.push_back(nullptr);
     close_inherited_descriptors_on_exec();
     execv(target.executable.c_str(), argv.data());
-    throw UpdaterError("the application could not be relaunched: " + std::string(std::strerror(errno)));
+    return "the application could not be relaunched: " + std::string(std::strerror(errno));
 }
 
 } // namespace orvane::updater

@@ -16,7 +16,7 @@ struct RelaunchTarget {
 };
 
 // Replaces the running process with a fresh start of `target` (same process id, so a
-// single-instance lock passes to the new image). Returns only by throwing UpdaterError.
-[[noreturn]] void relaunch(const RelaunchTarget& target);
+// single-instance lock passes to the new image). Returns only when it could not: why.
+[[nodiscard]] std::string relaunch(const RelaunchTarget& target);
 
 } // namespace orvane::updater

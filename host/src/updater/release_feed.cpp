@@ -1,6 +1,6 @@
 #include "updater/release_feed.h"
 
-#include "bridge/bounded_json.h"
+#include "text/bounded_json.h"
 #include "updater/rfc3339.h"
 #include "updater/updater_error.h"
 

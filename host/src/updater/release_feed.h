@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updater/semantic_version.h"
+#include "text/semantic_version.h"
 
 #include <optional>
 #include <string>

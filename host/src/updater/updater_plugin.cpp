@@ -126,14 +126,11 @@ void UpdaterPlugin::relaunch(BridgeCall, BridgeReply reply)
 {
     if (installing_)
         return reply(BridgeError{"an update is being installed"});
-    try {
-        if (before_relaunch_)
-            before_relaunch_();
-        updater::relaunch(relaunch_target_);
-    } catch (const UpdaterError& e) {
-        std::fprintf(stderr, "[updater] %s\n", e.what());
-        reply(BridgeError{e.what()});
-    }
+    if (before_relaunch_)
+        before_relaunch_();
+    const std::string why = updater::relaunch(relaunch_target_);
+    std::fprintf(stderr, "[updater] %s\n", why.c_str());
+    reply(BridgeError{why});
 }
 
 } // namespace orvane::updater

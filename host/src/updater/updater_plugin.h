@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bridge/command_registry.h"
-#include "bridge/event_emitter.h"
 #include "config/app_config.h"
+#include "core/command_registry.h"
+#include "core/event_emitter.h"
 #include "updater/background_worker.h"
 #include "updater/platform_target.h"
 #include "updater/relaunch.h"

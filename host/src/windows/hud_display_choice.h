@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/event_emitter.h"
+#include "core/event_emitter.h"
 #include "platform/shell.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/command_registry.h"
+#include "core/command_registry.h"
 #include "platform/shell.h"
 #include "windows/hud_display_choice.h"
 

@@ -1,7 +1,7 @@
 #include "bridge/core_plugins.h"
 
-#include "bridge/event_emitter.h"
 #include "config/app_config.h"
+#include "core/event_emitter.h"
 
 #include <gtest/gtest.h>
 

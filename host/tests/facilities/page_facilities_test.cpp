@@ -1,4 +1,4 @@
-#include "bridge/bridge_access.h"
+#include "core/bridge_access.h"
 #include "facilities/page_facilities.h"
 #include "support/loopback_http_server.h"
 #include "support/main_loop_queue.h"
@@ -96,11 +96,25 @@ TEST_F(PageFacilitiesTest, StoreOperationsThroughTheBridge)
     EXPECT_EQ(result(call("plugin:store|get", {{"name", "hud-prefs.json"}, {"key", "visibility"}})),
               json({{"power", false}}));
     EXPECT_EQ(result(call("plugin:store|save", file)), nullptr);
-    EXPECT_EQ(facilities.stored_panel_visibility(), json({{"power", false}}));
+    EXPECT_EQ(facilities.stored_hud_pref(hud_prefs::visibility), json({{"power", false}}));
     EXPECT_EQ(json::parse(test::read_text(desktop_folders() / "data/app.orvane.pagetest/hud-prefs.json")),
               json({{"visibility", {{"power", false}}}}));
     EXPECT_EQ(result(call("plugin:store|delete", {{"name", "hud-prefs.json"}, {"key", "visibility"}})), true);
     EXPECT_EQ(result(call("plugin:store|get", {{"name", "hud-prefs.json"}, {"key", "visibility"}})), nullptr);
+}
+
+TEST_F(PageFacilitiesTest, TheHostReadsAnUnreadableChoiceAsNoneAndStoresItsDisplayOrSaysWhyNot)
+{
+    const auto file = desktop_folders() / "data/app.orvane.pagetest/hud-prefs.json";
+    test::write_text(file, "{not json");
+    EXPECT_EQ(facilities.stored_hud_pref(hud_prefs::hud_display), nullptr);
+
+    facilities.store_hud_display("HDMI-1");
+    EXPECT_EQ(json::parse(test::read_text(file)), json({{"hudDisplay", "HDMI-1"}}));
+    EXPECT_THROW(facilities.store_hud_display(std::string(70'000, 'x')), StoreError) << "over the file's cap";
+    EXPECT_EQ(facilities.stored_hud_pref(hud_prefs::hud_display), "HDMI-1");
+    EXPECT_EQ(json::parse(test::read_text(file)), json({{"hudDisplay", "HDMI-1"}}));
+    std::filesystem::remove(file);
 }
 
 TEST_F(PageFacilitiesTest, BadArgumentsAreRejectedWithTheKeyAndCommand)

@@ -1,4 +1,4 @@
-#include "bridge/bridge_access.h"
+#include "core/bridge_access.h"
 #include "facilities/atomic_file.h"
 #include "facilities/store.h"
 #include "temp_folder.h"

@@ -2,7 +2,7 @@
 #include "support/listening_ports.h"
 #include "support/recording_emitter.h"
 
-#include "app/runtime.h"
+#include "core/runtime.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -129,9 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
                           "no_state_from_a_service_that_does_not_send_it_back",
                           "GET /?accessToken=a&refreshToken=r HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n\r\n",
                           {{"accessToken", "a"}, {"email", ""}, {"refreshToken", "r"}}},
-                      Accepted{"localhost_in_another_case_and_lf_lines",
+                      Accepted{"localhost_in_another_case",
                                "GET /?accessToken=a&refreshToken=r&state=q7Vd0_5ZQm-3yJ8c1xKf2A "
-                               "HTTP/1.1\nhost:  LocalHost:{port}\n\n",
+                               "HTTP/1.1\r\nhost:  LocalHost:{port}\r\n\r\n",
                                {{"accessToken", "a"}, {"email", ""}, {"refreshToken", "r"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -179,7 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"another_path",
                 "GET /x?accessToken=a&refreshToken=r HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n\r\n",
                 "404 Not Found"},
-        Refused{"method_without_target", "GET\r\n\r\n", "404 Not Found"},
+        Refused{"method_without_target", "GET\r\n\r\n", "400 Bad Request"},
+        Refused{"bare_line_feeds", "GET /?accessToken=a&refreshToken=r HTTP/1.1\nHost: 127.0.0.1:{port}\n\n",
+                "400 Bad Request"},
         Refused{"a_page_of_another_site",
                 "GET /?accessToken=a&refreshToken=r HTTP/1.1\r\nHost: evil.test:{port}\r\n\r\n",
                 "421 Misdirected Request"},

@@ -3,7 +3,7 @@
 #include "oauth/loopback_receiver.h"
 #include "support/recording_emitter.h"
 
-#include "app/runtime.h"
+#include "core/runtime.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>

@@ -1,11 +1,27 @@
 #include "oauth/sign_in_request.h"
 
+#include <boost/asio/buffer.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/parser.hpp>
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
 namespace orvane {
 namespace {
+
+// The request as the receiver reads it: its head through the HTTP parser, then what the receiver
+// judges; nothing when the parser refuses the head (the receiver answers 400).
+std::optional<SignInRequest> read(const std::string& raw)
+{
+    boost::beast::http::request_parser<boost::beast::http::empty_body> parser;
+    boost::system::error_code ec;
+    parser.put(boost::asio::buffer(raw), ec);
+    if (ec || !parser.is_header_done())
+        return std::nullopt;
+    return sign_in_request_of(parser.get());
+}
 
 struct Case {
     const char* name;
@@ -17,7 +33,9 @@ class SignInRequest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SignInRequest, YieldsTheQueryTokens)
 {
-    EXPECT_EQ(parse_sign_in_request(GetParam().request), GetParam().expected);
+    auto request = read(GetParam().request);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->tokens, GetParam().expected);
 }
 
 std::string get(const std::string& target)
@@ -43,13 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"malformed_escapes", get("/?accessToken=%zz%4&refreshToken=a%2Bb+c%"), {"%zz%4", "a+b c%", ""}},
         Case{"second_question_mark_ends_query", get("/?accessToken=A?refreshToken=R"), {"A", "", ""}},
         Case{"empty_pieces", get("/?&&accessToken=A&&refreshToken=R&"), {"A", "R", ""}},
-        Case{"method_only", "GET\r\n\r\n", {}}, Case{"no_query", get("/callback"), {}},
-        Case{"empty_request", "", {}},
-        Case{"tabs_and_runs_of_spaces",
-             "GET \t /?accessToken=A&refreshToken=R   HTTP/1.1\r\n",
-             {"A", "R", ""}},
-        Case{"only_the_first_line", "GET /x HTTP/1.1\r\nReferer: /?accessToken=A&refreshToken=R\r\n\r\n", {}},
-        Case{"bare_line_feed", "GET /?accessToken=A&refreshToken=R\nX: y\n", {"A", "R", ""}},
+        Case{"no_query", get("/callback"), {}},
+        Case{"only_the_target", "GET /x HTTP/1.1\r\nReferer: /?accessToken=A&refreshToken=R\r\n\r\n", {}},
         Case{"invalid_utf8_in_value", get("/?accessToken=A%FF&refreshToken=R"), {"A\xEF\xBF\xBD", "R", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -66,11 +79,12 @@ class SignInHead : public ::testing::TestWithParam<HeadCase> {};
 
 TEST_P(SignInHead, YieldsMethodPathAndTheOneHost)
 {
-    auto head = parse_sign_in_head(GetParam().request);
-    EXPECT_EQ(head.method, GetParam().method);
-    EXPECT_EQ(head.path, GetParam().path);
-    EXPECT_EQ(head.host, GetParam().host);
-    EXPECT_EQ(head.state, GetParam().state);
+    auto head = read(GetParam().request);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->method, GetParam().method);
+    EXPECT_EQ(head->path, GetParam().path);
+    EXPECT_EQ(head->host, GetParam().host);
+    EXPECT_EQ(head->state, GetParam().state);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,13 +99,19 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt},
         HeadCase{"host_after_the_head_is_not_read", "GET / HTTP/1.1\r\n\r\nHost: a\r\n", "GET", "/",
                  std::nullopt, std::nullopt},
-        HeadCase{"host_without_colon_is_no_header", "GET / HTTP/1.1\r\nHost a\r\n\r\n", "GET", "/",
-                 std::nullopt, std::nullopt},
-        HeadCase{"empty", "", "", "", std::nullopt, std::nullopt},
         HeadCase{"state_decoded", "GET /?accessToken=A&state=s%2Dt+u HTTP/1.1\r\n\r\n", "GET", "/",
                  std::nullopt, "s-t u"},
         HeadCase{"empty_state_is_a_state", "GET /?state= HTTP/1.1\r\n\r\n", "GET", "/", std::nullopt, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SignInHead, WhatIsNotAnHttpRequestHeadIsNotRead)
+{
+    for (const std::string raw :
+         {"", "GET\r\n\r\n", "GET \t /?accessToken=A&refreshToken=R   HTTP/1.1\r\n\r\n",
+          "GET /?accessToken=A&refreshToken=R HTTP/1.1\nHost: a\n\n", "GET / HTTP/1.1\r\nHost a\r\n\r\n",
+          "GET / HTTP/1.1\r\nHost: a\r\n"})
+        EXPECT_FALSE(read(raw)) << raw;
+}
 
 TEST(SignInTokens, AreCompleteOnlyWithBothTokens)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/command_registry.h"
+#include "core/command_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "commands/service_commands.h"
+#include "services/service_commands.h"
 
 #include "log_capture.h"
 #include "support/recording_emitter.h"

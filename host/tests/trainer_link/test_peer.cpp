@@ -85,6 +85,18 @@ void TestPeer::serve_one(tcp::socket socket)
     update([&](Record& r) { r.auths.push_back(beast::buffers_to_string(buffer.data())); });
     buffer.clear();
 
+    for (const auto& frame : script_.send) {
+        std::this_thread::sleep_for(script_.pause);
+        ws.text(frame.text);
+        if (frame.ping)
+            ws.ping(websocket::ping_data(frame.data), ec);
+        else
+            ws.write(asio::buffer(frame.data), ec);
+        if (ec)
+            return;
+    }
+    if (script_.close_after)
+        ws.close(websocket::close_code::normal, ec);
     if (script_.silent) {
         char chunk[256];
         for (;;) {
@@ -94,14 +106,6 @@ void TestPeer::serve_one(tcp::socket socket)
             update([&](Record& r) { r.raw_after_auth.append(chunk, n); });
         }
     }
-    for (const auto& frame : script_.send) {
-        ws.text(frame.text);
-        ws.write(asio::buffer(frame.data), ec);
-        if (ec)
-            return;
-    }
-    if (script_.close_after)
-        ws.close(websocket::close_code::normal, ec);
     ws.control_callback([this](websocket::frame_type kind, beast::string_view) {
         if (kind == websocket::frame_type::ping)
             update([](Record& r) { ++r.pings; });

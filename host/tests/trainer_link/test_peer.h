@@ -19,10 +19,12 @@ struct PeerScript {
     struct Frame {
         bool text;
         std::string data;
+        bool ping = false; // a ping with `data` as its payload instead of a message
     };
-    std::vector<Frame> send;  // sent in order first
-    bool close_after = false; // then a Close frame
-    bool silent = false;      // reads raw bytes and answers nothing, not even pings
+    std::vector<Frame> send;            // sent in order first
+    std::chrono::milliseconds pause{0}; // before each frame of `send`
+    bool close_after = false;           // then a Close frame
+    bool silent = false;                // then reads raw bytes and answers nothing, not even pings
 };
 
 // A WebSocket server on 127.0.0.1 (or `address`; Beast) that serves connections one after

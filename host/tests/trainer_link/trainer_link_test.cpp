@@ -4,12 +4,13 @@
 #include "support/recording_emitter.h"
 #include "test_peer.h"
 
-#include "app/runtime.h"
+#include "core/runtime.h"
 
 #include <boost/asio/ip/tcp.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -99,6 +100,42 @@ TEST_F(LinkFixture, ASilentPeerGetsOneEmptyPingAndIsDeclaredDeadOnTheSecondMiss)
     EXPECT_EQ(log.lines().back(), "[connect_ws] task ending; state=closed");
     EXPECT_TRUE(peer.wait_until([](const auto& r) { return r.connections_ended == 1; }))
         << "the dead link drops its connection";
+}
+
+TEST_F(LinkFixture, SilenceCountsFromTheLastFrameSoAStreamingPeerIsNeverPinged)
+{
+    // Frames every fifth of a turn, then silence: the one ping comes a turn after the last frame
+    // and the link ends two turns after it, whenever in a turn that frame came.
+    auto turn = 500ms;
+    TestPeer peer({.send = std::vector<PeerScript::Frame>(8, {true, R"({"type":"trainer_data"})"}),
+                   .pause = turn / 5,
+                   .silent = true});
+    auto link = connect(peer.port(), "4711", turn);
+    ASSERT_TRUE(emitter.wait_for("ws-state", 3, 10s));
+    auto events = emitter.events();
+    ASSERT_EQ(messages(emitter).size(), 8u);
+    auto last_frame =
+        std::find_if(events.rbegin(), events.rend(), [](const auto& e) { return e.name == "ws-message"; });
+    EXPECT_GE(events.back().at - last_frame->at, 2 * turn);
+    EXPECT_EQ(states(emitter), (Strings{"connecting", "open", "closed"}));
+    ASSERT_TRUE(peer.wait_until([](const auto& r) { return r.connections_ended == 1; }));
+    EXPECT_EQ(peer.record().raw_after_auth.size(), 6u) << "one empty ping, after the frames stopped";
+}
+
+TEST_F(LinkFixture, APeersOwnPingIsLifeAndStartsTheSilenceAfresh)
+{
+    // The peer pings late in the first turn, then falls silent: its ping counts as a frame, so
+    // the link's ping and the end of the link come one and two turns after it.
+    auto turn = 500ms;
+    auto late = turn * 9 / 10;
+    TestPeer peer({.send = {{false, "", true}}, .pause = late, .silent = true});
+    auto link = connect(peer.port(), "4711", turn);
+    ASSERT_TRUE(emitter.wait_for("ws-state", 3, 10s));
+    auto events = emitter.events();
+    EXPECT_EQ(states(emitter), (Strings{"connecting", "open", "closed"}));
+    EXPECT_GE(events.back().at - events[1].at, late + 2 * turn - 50ms);
+    ASSERT_TRUE(peer.wait_until([](const auto& r) { return r.connections_ended == 1; }));
+    EXPECT_EQ(peer.record().raw_after_auth.size(), 6u + 6u) << "the pong, then one empty ping";
 }
 
 TEST_F(LinkFixture, APeerThatAnswersPingsStaysOpen)

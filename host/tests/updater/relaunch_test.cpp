@@ -1,5 +1,4 @@
 #include "updater/relaunch.h"
-#include "updater/updater_error.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +9,14 @@ using namespace orvane::updater;
 
 namespace {
 
-// Runs `target` through relaunch in a child process; its exit status, or -1.
+// Runs `target` through relaunch in a child process; its exit status (99 when relaunch
+// returned), or -1.
 int exit_status_of_relaunch(const RelaunchTarget& target)
 {
     pid_t child = fork();
     if (child == 0) {
-        try {
-            relaunch(target);
-        } catch (const UpdaterError&) {
-            _exit(99);
-        }
+        (void)relaunch(target);
+        _exit(99);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -36,7 +33,8 @@ TEST(Relaunch, ReplacesTheProcessWithTheProgramAndItsArguments)
 TEST(Relaunch, FailsWhenTheProgramIsGone)
 {
     EXPECT_EQ(exit_status_of_relaunch({"/nonexistent/orvane", {"orvane"}}), 99);
-    EXPECT_THROW(relaunch({"/nonexistent/orvane", {"orvane"}}), UpdaterError);
+    EXPECT_EQ(relaunch({"/nonexistent/orvane", {"orvane"}}),
+              "the application could not be relaunched: No such file or directory");
 }
 
 TEST(Relaunch, TargetOfThisProcessIsItsOwnExecutable)

@@ -1,6 +1,6 @@
 #include "windows/hud_window.h"
 
-#include "bridge/command_registry.h"
+#include "core/command_registry.h"
 #include "platform/fake/fake_shell.h"
 #include "support/recording_emitter.h"
 #include "windows/window_commands.h"

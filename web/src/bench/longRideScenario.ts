@@ -5,10 +5,10 @@
 // (the last ride still shown), so that the benchmark can weigh the CPU they took against as long
 // without them. bench/long-ride.mjs reads these hours and counts.
 import { fire } from "../core/events";
-import { sendRideData } from "../core/ride/engine";
 import { longRidePublication } from "./longRide";
 import { wallClockMs } from "./stamps";
 import { COMMANDS } from "../core/contract";
+import { rideEngine } from "../settings/settingsPage";
 
 const HOURS = [1, 4, 8];
 const PUBLICATIONS = 15;
@@ -21,11 +21,11 @@ export async function runLongRide(): Promise<void> {
   for (const hours of HOURS) {
     const start = hours * 3600;
     const planSeconds = start + 1800;
-    sendRideData(longRidePublication(start, planSeconds, true));
+    rideEngine.publish(longRidePublication(start, planSeconds, true));
     await sleep(2000);
     mark(`start-${hours}h`);
     for (let i = 1; i <= PUBLICATIONS; i++) {
-      sendRideData(longRidePublication(start + i, planSeconds, false));
+      rideEngine.publish(longRidePublication(start + i, planSeconds, false));
       await sleep(1000);
     }
     mark(`end-${hours}h`);

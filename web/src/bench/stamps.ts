@@ -3,9 +3,11 @@
 // road) and MS the wall clock, comparable between the two pages. The benchmarks read these lines
 // from the host's output; in every other build `stamp` is an empty function the bundler drops.
 
-/** The hops, in road order: the engine takes a LAN frame in, hands the publication to the bridge
- *  and gets control back; the HUD takes the publication in and its DOM shows it. */
-export type Hop = "lan-received" | "published" | "sent" | "received" | "shown";
+import type { EngineHop } from "../core/ride/engine";
+
+/** The hops, in road order: the engine's (it takes a LAN frame in, hands the publication to the
+ *  bridge and gets control back), then the HUD takes the publication in and its DOM shows it. */
+export type Hop = EngineHop | "received" | "shown";
 
 const stampLine = (hop: Hop, second: number, atMs: number) => `[bench] ${hop} ${second} ${atMs.toFixed(3)}`;
 

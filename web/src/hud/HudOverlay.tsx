@@ -1,18 +1,8 @@
 import { PreStartCountdown } from "./clocks/PreStartCountdown";
-import type { Countdown } from "./clocks/usePreStartCountdown";
 import { PanelGroup } from "./PanelGroup";
 import type { PanelContext } from "./panels";
 import { RegionBoundary } from "./RegionBoundary";
 import type { Visibility } from "./state/visibility";
-
-export interface HudClocks {
-  /** Wall-clock ms of the HUD clock's latest tick. */
-  now: number;
-  rideElapsed: number;
-  intervalElapsed: number;
-  remaining: number | null;
-  countdown: Countdown | null;
-}
 
 interface Props {
   visibility: Visibility;

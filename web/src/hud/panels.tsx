@@ -7,7 +7,7 @@
 // in core/records.ts and the value the simulator sends for it.
 import type { ReactNode } from "react";
 import type { CurrentInterval, RideSnapshot } from "../core/records";
-import type { HudClocks } from "./HudOverlay";
+import type { Countdown } from "./clocks/usePreStartCountdown";
 import type { FeedMessage } from "./feed/messageFeedState";
 import { MessageFeed } from "./feed/MessageFeed";
 import { RideGraph } from "./graph/RideGraph";
@@ -24,6 +24,16 @@ import type { TileLayer } from "./tiles/tileLayer";
 
 /** The HUD's groups: each is a layer of its own, placed by `hudRegion` (layout/regions.ts). */
 export type HudGroup = "top-left" | "top-right" | "bottom-left" | "bottom-right" | "message-feed" | "route-map" | "graph-band";
+
+/** The HUD's clocks as the panels show them. */
+export interface HudClocks {
+  /** Wall-clock ms of the HUD clock's latest tick. */
+  now: number;
+  rideElapsed: number;
+  intervalElapsed: number;
+  remaining: number | null;
+  countdown: Countdown | null;
+}
 
 /** What a panel's view and its condition read. */
 export interface PanelContext {

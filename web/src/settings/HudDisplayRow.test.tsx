@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
-import { CHOOSE_HUD_DISPLAY_COMMAND, HUD_DISPLAY_CHANGE, HUD_DISPLAY_COMMAND } from "../hud/layout/hudDisplay";
+import { CHOOSE_HUD_DISPLAY_COMMAND, HUD_DISPLAY_CHANGE, HUD_DISPLAY_COMMAND } from "./hudDisplay";
 import { HudDisplayRow } from "./HudDisplayRow";
 import { useHudDisplayChoice } from "./useHudDisplayChoice";
 

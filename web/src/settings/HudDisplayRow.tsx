@@ -1,5 +1,5 @@
 import { useId } from "react";
-import type { HudDisplayState } from "../hud/layout/hudDisplay";
+import type { HudDisplayState } from "./hudDisplay";
 
 const PRIMARY = "";
 

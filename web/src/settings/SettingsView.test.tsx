@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
-import { rideEngine } from "../core/ride/engine";
+import { rideEngine } from "./settingsPage";
 import { AUTH_FILE, getValidAccessToken } from "../core/session/session";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
 import { APP_COMMANDS } from "../test/rideHarness";

@@ -5,7 +5,7 @@ import { appVersion } from "../core/platform/app";
 import { errorText } from "../core/errorText";
 import { clearSession, loadSession } from "../core/session/session";
 import { signOut } from "../core/session/signIn";
-import { readAutostart, toggleAutostart } from "../core/updates/autostart";
+import { readAutostart, toggleAutostart } from "../core/platform/autostart";
 
 export interface AccountState {
   /** The signed-in account's e-mail (empty when the service gave none); null when signed out. */

@@ -1,7 +1,8 @@
 // Everything the settings page runs: the account, the sign-in flow and its roads, and the update
 // checks. It lives as long as the page; mounting the view opens the listeners, unmounting closes them.
 import type { UnlistenFn } from "../core/bridge";
-import { rideEngine } from "../core/ride/engine";
+import { stamp } from "../bench/stamps";
+import { createRideEngine, defaultEngineDeps } from "../core/ride/engine";
 import { onSessionRejected } from "../core/session/session";
 import { createSignInFlow, type SignInFlow } from "../core/session/signIn";
 import { createUpdateFlow, type UpdateFlow } from "../core/updates/updateFlow";
@@ -14,6 +15,10 @@ export interface SettingsPage {
   /** Starts the page once (account, version, first check) and opens its listeners; returns their remover. */
   mount(): UnlistenFn;
 }
+
+/** The settings page's one engine; its update spacing counts from the page's load. A benchmark
+ *  build's stamps mark each sample's hops (in any other build they do nothing). */
+export const rideEngine = createRideEngine({ ...defaultEngineDeps, stamp });
 
 const pageEngine: AccountEngine = {
   startEngine: () => rideEngine.startEngine(),

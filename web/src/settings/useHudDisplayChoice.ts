@@ -7,7 +7,7 @@ import {
   PRIMARY_ONLY,
   readHudDisplayState,
   type HudDisplayState,
-} from "../hud/layout/hudDisplay";
+} from "./hudDisplay";
 
 /**
  * The HUD's display as the settings window shows it: the host's choice and the connected

@@ -1,6 +1,6 @@
 // A ride session engine on the fake bridge, with a fixed token and scripted service answers.
 import { afterEach, beforeEach, vi } from "vitest";
-import { createRideEngine, type RideEngine } from "../core/ride/engine";
+import { createRideEngine, type EngineDeps, type RideEngine } from "../core/ride/engine";
 import { apiGet } from "../core/session/api";
 import type { ActiveRideResponse, RidePublication, RideStreamResponse, TrainerSample } from "../core/records";
 import { installFakeBridge, type FakeAnswer, type FakeBridge } from "./fakeBridge";
@@ -58,13 +58,20 @@ export interface RideHarnessOptions {
   token?: string | null;
   /** Replaces the token source altogether. */
   getAccessToken?: () => Promise<string | null>;
+  /** The engine's hop stamps (none by default). */
+  stamp?: EngineDeps["stamp"];
 }
 
 export function rideHarness(options: RideHarnessOptions = {}): RideHarness {
   const host = installFakeBridge("settings");
   for (const cmd of [...APP_COMMANDS, "plugin:http|cancel"]) host.on(cmd, () => null);
   const token = options.token === undefined ? "access-token" : options.token;
-  const engine = createRideEngine({ now: () => Date.now(), getAccessToken: options.getAccessToken ?? (async () => token), apiGet });
+  const engine = createRideEngine({
+    now: () => Date.now(),
+    getAccessToken: options.getAccessToken ?? (async () => token),
+    apiGet,
+    stamp: options.stamp,
+  });
   let invocationMark = 0;
   let emittedMark = 0;
 

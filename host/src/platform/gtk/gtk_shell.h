@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/ui_source.h"
-#include "platform/bridge_call.h"
+#include "core/bridge_call.h"
 #include "platform/gtk/gtk_web_window.h"
 #include "platform/hud_backend.h"
 #include "platform/shell.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/bridge_call.h"
+#include "core/bridge_call.h"
 
 #include <gio/gio.h>
 

@@ -103,6 +103,20 @@ describe("merging the cloud feed", () => {
   });
 });
 
+describe("the hop stamps it is given", () => {
+  it("marks a LAN sample as it comes in, and its publication before and after the send", async () => {
+    const hops: string[] = [];
+    const second = (carrier: unknown) => JSON.stringify(carrier).match(/"elapsedSeconds":(\d+)/)?.[1];
+    h = rideHarness({ stamp: (hop, carrier) => hops.push(`${hop} ${second(carrier)} (${h.published().length} sent)`) });
+    h.activeRide({ active: false });
+    await h.startRide(sample);
+    hops.length = 0;
+    h.host.emit("ws-message", { type: "trainer_data", elapsedSeconds: 61, power: 210 });
+    const before = h.published().length;
+    expect(hops).toEqual([`lan-received 61 (${before - 1} sent)`, `published 61 (${before - 1} sent)`, `sent 61 (${before} sent)`]);
+  });
+});
+
 describe("the ride state while the LAN feed is live", () => {
   it.each([
     { name: "an older cloud sample", cloud: { elapsedSeconds: 98 }, shown: "paused" },

@@ -2,7 +2,6 @@
 // transitions and carries out their effects (commands, events to the HUD, the poll timer, LAN
 // discovery, logs).
 import { invoke, listen, type UnlistenFn } from "../bridge";
-import { stamp } from "../../bench/stamps";
 import { errorText } from "../errorText";
 import { fire, HUD_WINDOW, POLL_TICK, RECHECK_UPDATE, RESEND_SPARKLINE, RIDE_DATA, SETTINGS_WINDOW, sendQuietly } from "../events";
 import { deadline, isAbortError, untilAborted } from "../platform/http";
@@ -25,10 +24,16 @@ import {
 } from "./state";
 import { COMMANDS } from "../contract";
 
+/** The hops of a trainer sample's road that the engine sees: it takes a LAN frame in, hands the
+ *  publication to the bridge and gets control back. */
+export type EngineHop = "lan-received" | "published" | "sent";
+
 export interface EngineDeps {
   now(): number;
   getAccessToken(): Promise<string | null>;
   apiGet: typeof apiGet;
+  /** Marks a sample at each hop (a benchmark build's console line); nothing when absent. */
+  stamp?(hop: EngineHop, carrier: unknown): void;
 }
 
 export interface RideEngine {
@@ -36,20 +41,16 @@ export interface RideEngine {
   stopEngine(): void;
   pollOnce(): Promise<void>;
   setPollInterval(intervalMs: number): void;
+  /** Hands a publication to the HUD, stamped on either side. */
+  publish(publication: RidePublication): void;
   /** The engine's current state, for the settings page and tests. */
   state(): EngineState;
 }
 
-const defaultDeps: EngineDeps = { now: () => Date.now(), getAccessToken: getValidAccessToken, apiGet };
+export const defaultEngineDeps: EngineDeps = { now: () => Date.now(), getAccessToken: getValidAccessToken, apiGet };
 
-/** Hands a publication to the HUD (stamped on either side in a benchmark build). */
-export function sendRideData(publication: RidePublication): void {
-  stamp("published", publication);
-  sendQuietly(HUD_WINDOW, RIDE_DATA, publication);
-  stamp("sent", publication);
-}
-
-export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
+export function createRideEngine(deps: EngineDeps = defaultEngineDeps): RideEngine {
+  const stamp = deps.stamp ?? (() => {});
   let state = initialEngineState(deps.now());
   let pollInFlight = false;
   let pollTickListener: UnlistenFn | null = null;
@@ -68,6 +69,12 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
     onLinkState: (linkState) => apply(handleWsState(state, linkState)),
   });
 
+  function publish(publication: RidePublication): void {
+    stamp("published", publication);
+    sendQuietly(HUD_WINDOW, RIDE_DATA, publication);
+    stamp("sent", publication);
+  }
+
   function setPollInterval(intervalMs: number): void {
     invoke(COMMANDS.startPollTimer, { intervalMs }).catch((error: unknown) =>
       console.error("[ride] failed to start poll timer:", errorText(error)),
@@ -81,7 +88,7 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
       case "pollInterval":
         return setPollInterval(effect.ms);
       case "publish":
-        return sendRideData(effect.publication);
+        return publish(effect.publication);
       case "recheckUpdate":
         return sendQuietly(SETTINGS_WINDOW, RECHECK_UPDATE, {});
       case "discoverLan":
@@ -163,8 +170,5 @@ export function createRideEngine(deps: EngineDeps = defaultDeps): RideEngine {
     sparklineAskListener = null;
   }
 
-  return { startEngine, stopEngine, pollOnce, setPollInterval, state: () => state };
+  return { startEngine, stopEngine, pollOnce, setPollInterval, publish, state: () => state };
 }
-
-/** The settings page's one engine; its update spacing counts from the page's load. */
-export const rideEngine = createRideEngine();

@@ -5,8 +5,8 @@ import { svgPoints } from "../svg/svgNumber";
 import { rideTraces, type RideTraces } from "./rideTraces";
 import { graphScales, heartRatePct, yOfPct, type GraphScales } from "./scales";
 import { plan, steady } from "./test/plans";
-import { thinToPixels } from "./thinToPixels";
-import { emptyTrace, extendTrace, linePoints, PIECE_POINTS, type TracePoint } from "./traces";
+import { thinToPixels, type TracePoint } from "./thinToPixels";
+import { emptyTrace, extendTrace, linePoints, PIECE_POINTS } from "./traces";
 
 type Lines = { power: string[]; heartRate: string[] };
 

@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { thinToPixels } from "./thinToPixels";
-import type { TracePoint } from "./traces";
+import { thinToPixels, type TracePoint } from "./thinToPixels";
 
 describe("thinToPixels", () => {
   it("keeps a line with one point per column as it is", () => {

@@ -1,7 +1,9 @@
 // A line with many points per pixel column drawn as it looks: in each column only the first,
 // lowest, highest and last points can show, so the others are dropped. Hours of per-second
 // history then cost what the graph's width costs, not what the ride's length costs.
-import type { TracePoint } from "./traces";
+
+/** A point of a line as drawn, x first. */
+export type TracePoint = readonly [x: number, y: number];
 
 /** The run's points that can be seen at one x unit per pixel, in their order. */
 export function thinToPixels(run: TracePoint[]): TracePoint[] {

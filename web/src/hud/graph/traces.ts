@@ -5,9 +5,7 @@
 // the line's last piece, and the DOM re-reads that piece's points alone.
 import type { SparklinePoint } from "../../core/records";
 import { svgPoints } from "../svg/svgNumber";
-import { thinToPixels } from "./thinToPixels";
-
-export type TracePoint = readonly [x: number, y: number];
+import { thinToPixels, type TracePoint } from "./thinToPixels";
 
 /** Points after which a piece is closed at the next column's edge. */
 export const PIECE_POINTS = 128;

@@ -8,26 +8,20 @@
 // down by the HUD's top, so that its top-right group must match that test's reference picture.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, renameSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
-import { PATTERN } from "../desktop.mjs";
 import { artifacts, launch, removeTree, root, secondLaunch, startApp, stepsInOrder, stopAll, testBridgeBinary } from "../harness.mjs";
-import { snapshots } from "../pages/hudSnapshots.mjs";
 import { clickTrayItem, testBridgeCall, trayMenu } from "../tray.mjs";
 import { colourBox, findWindows, sleep, waitFor, windowInfo } from "../x11.mjs";
 import { APPINDICATOR_EXTENSION, missingGnome, python, startGnomeShell } from "./gnome-shell.mjs";
+import { BETWEEN, REFERENCE, STEADY_RIDE, TOP_RIGHT, at, differing, referencePattern, settledPicture } from "./hud-checks.mjs";
 
 const SCREEN = { width: 1920, height: 1080 };
 const SIGN_IN_BLUE = "#2667c8";
 const FILM = fileURLToPath(new URL("./fullscreen_window.py", import.meta.url));
-const REFERENCE = join(root, "e2e", "hud-looks", "steady.png");
-// The top-right group (power and its target) in the reference, at the HUD's own origin.
-const TOP_RIGHT = { x: 1500, y: 30, width: 390, height: 70 };
-// Between the HUD's groups, where it draws nothing.
-const BETWEEN = { x: 640, y: 260, width: 640, height: 300 };
 const shots = join(artifacts, "gnome");
 
 const skip = missingGnome();
@@ -41,10 +35,7 @@ before(async () => {
   // The X tools below ask the shell's XWayland.
   process.env.DISPLAY = gnome.env.DISPLAY;
   process.env.XAUTHORITY = gnome.env.XAUTHORITY;
-  picture = join(folder, "desktop.png");
-  // The patterned desktop as the references show it: ImageMagick's `display` draws it two pixels in.
-  execFileSync("convert", ["-size", `${SCREEN.width}x${SCREEN.height}`, "pattern:checkerboard", "-fill", PATTERN.light,
-    "-opaque", "#999999", "-fill", PATTERN.dark, "-opaque", "#666666", "-roll", "+2+2", picture]);
+  picture = referencePattern(join(folder, "desktop.png"), SCREEN);
 });
 
 after(async () => {
@@ -78,19 +69,6 @@ function signInButton(name) {
   const { x, y, width, height } = windowInfo(id);
   return colourBox(shot(name), { x, y, width, height: Math.round(height * 0.6) }, SIGN_IN_BLUE);
 }
-
-/** Pixels that differ by more than `fuzz` between two regions of two pictures. */
-function differing(a, regionA, b, regionB, fuzz = "10%") {
-  const crop = ({ x, y, width, height }) => `${width}x${height}+${x}+${y}`;
-  const out = join(folder, "crop-a.png"), ref = join(folder, "crop-b.png");
-  execFileSync("convert", [a, "-crop", crop(regionA), "+repage", out]);
-  execFileSync("convert", [b, "-crop", crop(regionB), "+repage", ref]);
-  const result = execFileSync("sh", ["-c", `compare -metric AE -fuzz ${fuzz} "${out}" "${ref}" null: 2>&1 || true`],
-    { encoding: "utf8" });
-  return Number(result.trim().split(/\s/)[0]);
-}
-
-const at = (region, dy) => ({ ...region, y: region.y + dy });
 
 gnomeStep("GNOME Shell runs headless with XWayland and no tray", () => {
   assert.match(gnome.shellProperty("ShellVersion"), /'43\./);
@@ -150,30 +128,15 @@ gnomeStep("the AppIndicator extension turned on mid-run: the icon and its menu a
   assert.equal(button.x, noticeButton.x);
 });
 
-/** Sends the ride to the HUD every 300 ms until two pictures 700 ms apart are the same; returns the last. */
-async function settledHud(name) {
-  const ride = { ...structuredClone(snapshots.workout), rideState: "paused", events: [] };
-  let sending = true;
-  const sender = (async () => {
-    for (; sending; await sleep(300))
-      call("plugin:event|emit_to", { target: "hud", event: "ride-data", payload: ride });
-  })();
-  try {
-    const path = join(shots, `${name}.png`), previous = `${path}.previous.png`;
-    for (const end = Date.now() + 60000; ;) {
-      await sleep(700);
-      if (existsSync(path)) renameSync(path, previous);
-      gnome.screenshot(path);
-      const shown = differing(path, at(TOP_RIGHT, hudTop), picture, TOP_RIGHT, "2%") > 500;
-      if (shown && existsSync(previous) && differing(path, { x: 0, y: 0, ...SCREEN }, previous, { x: 0, y: 0, ...SCREEN }, "2%") === 0)
-        return path;
-      if (Date.now() > end) throw new Error(`the HUD did not settle on one picture in 60 s (see ${path})`);
-    }
-  } finally {
-    sending = false;
-    await sender;
-  }
-}
+/** The HUD drawing the reference's ride, settled; returns the screenshot's path. */
+const settledHud = (name) =>
+  settledPicture({
+    screenshot: (path) => gnome.screenshot(path),
+    send: () => call("plugin:event|emit_to", { target: "hud", event: "ride-data", payload: STEADY_RIDE }),
+    path: join(shots, `${name}.png`),
+    shown: (path) => differing(path, at(TOP_RIGHT, hudTop), picture, TOP_RIGHT, "2%") > 500,
+    screen: SCREEN,
+  });
 
 /** A full-screen window on `backend` showing the desktop picture moved down by the HUD's top. */
 async function fullScreenFilm(backend) {

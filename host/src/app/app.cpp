@@ -18,6 +18,7 @@
 #include "tray/tray_menu_model.h"
 #include "updater/updater_plugin.h"
 #include "windows/hud_display_choice.h"
+#include "windows/hud_drawn_boxes.h"
 #include "windows/hud_window.h"
 #include "windows/settings_window.h"
 #include "windows/window_commands.h"
@@ -102,6 +103,7 @@ int run(int argc, char** argv)
         }
     });
     add_window_commands(commands, shell, hud_display);
+    add_hud_drawn_boxes_command(commands, shell);
     ServiceOptions services;
     services.inhibit_idle = [&shell] { return shell.inhibit_idle("Ride in progress"); };
     add_service_commands(commands, state, runtime, emitter, std::move(services));

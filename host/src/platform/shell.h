@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/display.h"
+#include "platform/drawn_area.h"
 #include "platform/idle_inhibition.h"
 #include "platform/window_options.h"
 
@@ -36,6 +37,9 @@ class Shell {
     virtual void set_display(std::string_view label, std::string_view display) = 0;
     // Lets clicks and scrolling pass through the window to whatever lies below.
     virtual void set_ignore_mouse(std::string_view label, bool ignore) = 0;
+    // Where the window's page draws (an overlay's groups). An overlay that cannot be transparent
+    // (X11 without a compositing manager) shows only this area, on an opaque surface.
+    virtual void set_drawn_area(std::string_view label, DrawnArea area) = 0;
     // Keeps the window above all others, full-screen windows included, on every workspace.
     virtual void float_above_others(std::string_view label) = 0;
     // Runs a script in the window's page, if the page is the application's own.

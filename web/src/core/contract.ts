@@ -24,6 +24,8 @@ export type CommandName<K extends CommandKey = CommandKey> = string & { readonly
 type StoreFile = { name: string };
 type StoreEntry = StoreFile & { key: string };
 type HudDisplayAnswer = { chosen: string; displays: string[] };
+/** A box the HUD page draws in, in CSS px of its window; `name` says which part of the HUD it is. */
+export type DrawnBox = { name: string; x: number; y: number; width: number; height: number };
 /** Whether any tray on the desktop shows the application's icon. */
 type TrayPresence = { shown: boolean };
 
@@ -44,6 +46,7 @@ export interface CommandShapes {
   setPanelVisibility: { args: { group: string; visible: boolean }; result: null };
   trayPresence: { args: undefined; result: TrayPresence };
   quit: { args: undefined; result: null };
+  reportHudBoxes: { args: { boxes: DrawnBox[] }; result: null };
   deepLinkGetCurrent: { args: undefined; result: string[] | null };
   openerOpenUrl: { args: { url: string }; result: null };
   appServiceUrls: { args: undefined; result: { apiBaseUrl: string; webBaseUrl: string } };

@@ -15,6 +15,7 @@ import { useMessageFeed } from "./feed/useMessageFeed";
 import { usePanelVisibility } from "./state/usePanelVisibility";
 import { usePreStartCountdown } from "./clocks/usePreStartCountdown";
 import { useRemainingClock } from "./clocks/useRemainingClock";
+import { useDrawnBoxReport } from "./useDrawnBoxReport";
 
 /** The heads-up display of the live ride: a transparent layer with the ride drawn near its edges. */
 export function HudView() {
@@ -34,6 +35,7 @@ export function HudView() {
   const countdown = usePreStartCountdown(td?.countdownSeconds, td?.countdownNextLabel);
   const messages = useMessageFeed(layer.events);
   useSampleStamps(td?.elapsedSeconds);
+  useDrawnBoxReport(root);
 
   const context: PanelContext = {
     layer,

@@ -45,7 +45,7 @@ export function PanelGroup({ group, visibility, context }: Props) {
   const keys = shownPanels(group, visibility, context);
   if (keys.length === 0 && !place.always) return null;
   return (
-    <div data-hud-group={place.marked ? group : undefined} className={place.className}>
+    <div data-hud-group={place.marked ? group : undefined} data-hud-drawn={place.marked ? undefined : group} className={place.className}>
       <RegionBoundary name={place.boundary} resetKey={place.resetKey(context)}>
         {keys.map((key) => (
           <Fragment key={key}>{PANEL_VIEWS[key].view(context)}</Fragment>

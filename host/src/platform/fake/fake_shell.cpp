@@ -113,6 +113,14 @@ void FakeShell::set_ignore_mouse(std::string_view label, bool ignore)
     }
 }
 
+void FakeShell::set_drawn_area(std::string_view label, DrawnArea area)
+{
+    if (auto* w = find(label)) {
+        log.push_back("drawn " + std::string(label) + " " + std::to_string(area.size()) + " boxes");
+        w->drawn = std::move(area);
+    }
+}
+
 void FakeShell::float_above_others(std::string_view label)
 {
     if (auto* w = find(label)) {

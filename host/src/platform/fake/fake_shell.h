@@ -23,6 +23,7 @@ class FakeShell : public Shell {
         bool floating = false;
         double width = 0, height = 0, x = 0, y = 0;
         std::string display{};
+        DrawnArea drawn{};
     };
 
     bool create_window(const WindowOptions& options) override;
@@ -34,6 +35,7 @@ class FakeShell : public Shell {
     void set_position(std::string_view label, double x, double y) override;
     void set_display(std::string_view label, std::string_view display) override; // logs "display hud NAME"
     void set_ignore_mouse(std::string_view label, bool ignore) override;
+    void set_drawn_area(std::string_view label, DrawnArea area) override; // logs "drawn hud N boxes"
     void float_above_others(std::string_view label) override;
     void run_script(std::string_view label, std::string_view script) override;
     void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) override;

@@ -128,6 +128,12 @@ void GtkShell::set_ignore_mouse(std::string_view label, bool ignore)
         w->set_ignore_mouse(ignore);
 }
 
+void GtkShell::set_drawn_area(std::string_view label, DrawnArea area)
+{
+    if (auto* w = find(label))
+        w->set_drawn_area(std::move(area));
+}
+
 void GtkShell::float_above_others(std::string_view label)
 {
     if (auto* w = find(label))

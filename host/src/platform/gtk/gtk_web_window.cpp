@@ -18,6 +18,10 @@ namespace {
 
 constexpr std::string_view label_placeholder = "__ORVANE_WINDOW_LABEL__";
 
+// The design's dark surface (the settings page's --color-plum-deep, #16213a): what an overlay
+// shows behind its groups where it cannot be transparent.
+constexpr GdkRGBA dark_surface{0x16 / 255.0, 0x21 / 255.0, 0x3a / 255.0, 1};
+
 // ORVANE_DEBUG_PAGES=1 writes each page's console and the name of each bridge call to the
 // terminal (never arguments or results, which may hold tokens).
 bool debugging_pages()
@@ -165,6 +169,13 @@ GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, co
     gtk_widget_realize(window_.get());
     if (options_.overlay && !layer_)
         keep_from_window_manager(window_.get());
+    if (options_.overlay && options_.transparent && !layer_ &&
+        GDK_IS_X11_DISPLAY(gtk_widget_get_display(window_.get()))) {
+        follows_compositing_ = true;
+        g_signal_connect(gtk_widget_get_screen(window_.get()), "composited-changed",
+                         G_CALLBACK(on_composited_changed), this);
+        apply_surface();
+    }
     webkit_web_view_load_uri(view_, ui_.page_url(options_.page).c_str());
     if (options_.visible)
         gtk_window_present(window);
@@ -172,6 +183,8 @@ GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, co
 
 GtkWebWindow::~GtkWebWindow()
 {
+    if (follows_compositing_)
+        g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window_.get()), this);
     g_cancellable_cancel(scripts_ending_.get());
     g_signal_handlers_disconnect_by_data(content_.get(), this);
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -243,6 +256,48 @@ void GtkWebWindow::set_ignore_mouse(bool ignore)
     cairo_region_t* nothing = cairo_region_create();
     gtk_widget_input_shape_combine_region(window_.get(), nothing);
     cairo_region_destroy(nothing);
+}
+
+void GtkWebWindow::set_drawn_area(DrawnArea area)
+{
+    drawn_ = std::move(area);
+    if (follows_compositing_)
+        apply_surface();
+}
+
+void GtkWebWindow::on_composited_changed(GdkScreen*, gpointer self)
+{
+    static_cast<GtkWebWindow*>(self)->apply_surface();
+}
+
+void GtkWebWindow::apply_surface()
+{
+    GtkWidget* window = window_.get();
+    const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(window));
+    if (composited_ != composited)
+        std::fprintf(stderr,
+                     composited
+                         ? "[hud] a compositing manager runs: the HUD is transparent\n"
+                         : "[hud] no compositing manager: the HUD shows its groups on an opaque surface\n");
+    composited_ = composited;
+    if (composited) {
+        const GdkRGBA clear{0, 0, 0, 0};
+        webkit_web_view_set_background_color(view_, &clear);
+        gtk_widget_shape_combine_region(window, nullptr);
+        return;
+    }
+    webkit_web_view_set_background_color(view_, &dark_surface);
+    cairo_region_t* shape = cairo_region_create();
+    for (const auto& box : drawn_) {
+        // Whole pixels that cover the box.
+        const int left = static_cast<int>(std::floor(box.x)), top = static_cast<int>(std::floor(box.y));
+        const cairo_rectangle_int_t rect{left, top, static_cast<int>(std::ceil(box.x + box.width)) - left,
+                                         static_cast<int>(std::ceil(box.y + box.height)) - top};
+        if (rect.width > 0 && rect.height > 0)
+            cairo_region_union_rectangle(shape, &rect);
+    }
+    gtk_widget_shape_combine_region(window, shape);
+    cairo_region_destroy(shape);
 }
 
 void GtkWebWindow::float_above_others()

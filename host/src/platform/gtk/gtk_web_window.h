@@ -2,6 +2,7 @@
 
 #include "config/ui_source.h"
 #include "core/bridge_call.h"
+#include "platform/drawn_area.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/layer_overlay.h"
 #include "platform/hud_backend.h"
@@ -42,6 +43,7 @@ class GtkWebWindow {
     void set_position(double x, double y);
     void set_display(std::string_view display);
     void set_ignore_mouse(bool ignore);
+    void set_drawn_area(DrawnArea area);
     void float_above_others();
     void run_script(std::string_view script);
     void emit(std::string_view event, const nlohmann::json& payload);
@@ -71,6 +73,10 @@ class GtkWebWindow {
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer self);
     static void on_script_done(GObject* view, GAsyncResult* result, gpointer done);
+    static void on_composited_changed(GdkScreen*, gpointer self);
+    // An X11 overlay is transparent while a compositing manager runs; without one (where it would
+    // be drawn black) it is opaque on the design's dark surface and shaped to its drawn area.
+    void apply_surface();
 
     WindowOptions options_;
     const UiSource& ui_;
@@ -81,6 +87,9 @@ class GtkWebWindow {
     std::optional<LayerOverlay> layer_;
     GObjectPtr<GCancellable> scripts_ending_; // cancelled with the window: no callback outlives it
     std::map<std::string, LatestOnlySender, std::less<>> latest_only_;
+    bool follows_compositing_ = false;
+    std::optional<bool> composited_; // as last applied
+    DrawnArea drawn_;
 };
 
 } // namespace orvane

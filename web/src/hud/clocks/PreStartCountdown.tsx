@@ -6,11 +6,11 @@ export function PreStartCountdown({ countdown }: { countdown: Countdown | null }
   return (
     <div className="hud-zoom fixed inset-0 flex items-center justify-center pointer-events-none">
       {/* keyed by value: a new element per second, so the animation plays each time */}
-      <span key={countdown.seconds} className="font-display text-200 font-semibold leading-none text-paper rush-in">
+      <span key={countdown.seconds} data-hud-drawn="countdown" className="font-display text-200 font-semibold leading-none text-paper rush-in">
         {countdown.seconds}
       </span>
       {countdown.nextLabel && (
-        <span className="absolute left-1/2 -translate-x-1/2 top-countdown-label whitespace-nowrap font-sans text-20 font-medium text-white-70">
+        <span data-hud-drawn="countdown" className="absolute left-1/2 -translate-x-1/2 top-countdown-label whitespace-nowrap font-sans text-20 font-medium text-white-70">
           {countdown.nextLabel}
         </span>
       )}

@@ -1,0 +1,99 @@
+// Orvane on KDE Plasma's compositor: Debian's KWin headless on a virtual output with XWayland. KWin
+// offers layer shell, so the HUD is an overlay-layer surface there, above a full-screen window and
+// click-through. Plasma's own tray host (plasmashell) is not installed here: no StatusNotifier host
+// runs, so the settings window says so and the tray's menu is read from its dbusmenu export.
+// Checked through KWin itself: its screenshots and its pointer.
+import assert from "node:assert/strict";
+import { mkdirSync, mkdtempSync, copyFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before } from "node:test";
+import { fileURLToPath } from "node:url";
+import { artifacts, launch, removeTree, root, startApp, stepsInOrder, stopAll, testBridgeBinary } from "../harness.mjs";
+import { testBridgeCall, trayMenu } from "../tray.mjs";
+import { colourBox, sleep, waitFor } from "../x11.mjs";
+import { python } from "./gnome-shell.mjs";
+import { BETWEEN, REFERENCE, STEADY_RIDE, TOP_RIGHT, differing, referencePattern, settledPicture } from "./hud-checks.mjs";
+import { missingKwin, startKwin } from "./kwin.mjs";
+
+const SCREEN = { width: 1920, height: 1080 };
+const FILM = fileURLToPath(new URL("./fullscreen_window.py", import.meta.url));
+const SIGN_IN_BLUE = "#2667c8";
+const shots = join(artifacts, "kde");
+
+const skip = missingKwin();
+let folder, kwin, app, film, picture;
+
+before(async () => {
+  if (skip) return;
+  mkdirSync(shots, { recursive: true });
+  folder = mkdtempSync(join(tmpdir(), "orvane-kde-"));
+  kwin = await startKwin(folder, SCREEN);
+  picture = referencePattern(join(folder, "desktop.png"), SCREEN);
+});
+
+after(async () => {
+  await stopAll();
+  await kwin?.stop();
+  if (folder) removeTree(folder);
+});
+
+const step = stepsInOrder((error) => {
+  if (app) error.message += `\n--- orvane wrote:\n${app.log.slice(-4000)}`;
+  if (kwin) error.message += `\n--- kwin wrote (last lines):\n${kwin.compositor.log.split("\n").slice(-15).join("\n")}`;
+});
+const kdeStep = (name, body) => step(name, (t) => (skip ? t.skip(skip) : body(t)));
+const call = (cmd, args = {}) => testBridgeCall({ window: "settings", cmd, args }, kwin.env);
+
+function shot(name) {
+  const path = join(shots, `${name}.png`);
+  kwin.screenshot(path);
+  return path;
+}
+
+kdeStep("a full-screen Wayland-native window shows the patterned desktop", async () => {
+  film = launch(python, [FILM, "wayland film", picture, "0"], { ...kwin.env, GDK_BACKEND: "wayland" }, "wayland film");
+  await waitFor("the window on screen", () => film.log.includes("mapped"), 20000);
+  await waitFor("the pattern on the whole screen", () =>
+    differing(shot("film"), BETWEEN, picture, BETWEEN, "2%") === 0, 20000, 500);
+});
+
+kdeStep("Orvane starts on KWin with its HUD on layer shell, and says that no tray shows its icon", async () => {
+  app = startApp({ ...kwin.env, PATH: `${join(root, "e2e/bin")}:${process.env.PATH}`, ORVANE_TEST_BRIDGE: "1",
+    ORVANE_DEBUG_PAGES: "1" }, [], testBridgeBinary);
+  await waitFor("the settings page to ask whether a tray shows the icon", () =>
+    app.log.includes("[bridge] settings: tray_presence"), 60000, 250);
+  assert.doesNotMatch(app.log, /\[hud\]/, "no XWayland fallback where the compositor has layer shell");
+  // The notice stands above "Sign in": in the window (centred, 680 px high, undecorated here) the
+  // button's top is 280 px down without it, about 60 px lower with it.
+  const button = await waitFor("the settings window's Sign in button", () =>
+    colourBox(shot("settings"), { x: 0, y: 0, ...SCREEN }, SIGN_IN_BLUE), 30000, 500);
+  const fromTop = button.y - (SCREEN.height - 680) / 2;
+  assert.ok(fromTop > 320 && fromTop < 380, `"Sign in" ${fromTop} px below the window's top: the notice stands above it`);
+  // The menu a tray host would draw, from its export.
+  const menu = trayMenu(kwin.env).filter((item) => !item.separator).map((item) => item.label);
+  for (const label of ["Power", "Route rides", "Elevation Profile", "Settings", "Quit Orvane"]) assert.ok(menu.includes(label), label);
+});
+
+kdeStep("the HUD is an overlay above the full-screen window, drawn as the reference, its clicks passing", async () => {
+  call("show_hud");
+  const shown = await settledPicture({
+    screenshot: (path) => kwin.screenshot(path),
+    send: () => call("plugin:event|emit_to", { target: "hud", event: "ride-data", payload: STEADY_RIDE }),
+    path: join(shots, "hud.png"),
+    shown: (path) => differing(path, TOP_RIGHT, picture, TOP_RIGHT, "2%") > 500,
+    screen: SCREEN,
+  });
+  copyFileSync(shown, join(artifacts, "e2e-kde-hud.png"));
+  // Layer shell: the whole output, no panel here, so the HUD's origin is the screen's.
+  const count = differing(shown, TOP_RIGHT, REFERENCE, TOP_RIGHT);
+  assert.ok(count <= 400, `${count} pixels of the power group differ from ${REFERENCE} (see ${shown})`);
+  console.log(`# kde: ${count} pixels of the power group differ from the reference`);
+  const target = { x: TOP_RIGHT.x + 200, y: TOP_RIGHT.y + 35 };
+  kwin.click(target.x, target.y);
+  const press = await waitFor("the click in the window below", () => film.log.match(/press (\d+) (\d+)/), 10000);
+  assert.deepEqual([Number(press[1]), Number(press[2])], [target.x, target.y]);
+  call("hide_hud");
+  await waitFor("the HUD gone", () => differing(shot("hidden"), TOP_RIGHT, picture, TOP_RIGHT, "2%") === 0, 20000, 500);
+  await sleep(200);
+});

@@ -1,0 +1,109 @@
+// A private, headless KDE compositor: Debian's KWin as a Wayland compositor on a virtual output with
+// XWayland, on a session bus of its own. The installed kwin_wayland carries a file capability that
+// this container cannot grant, so a copy of it runs (a copy carries none). Screenshots come from
+// KWin's ScreenShot2 service (kwin_screenshot.py) and clicks from its fake-input protocol
+// (fake_pointer.c, built here), both allowed by the variables a test session sets.
+import { execFileSync, spawn } from "node:child_process";
+import { chmodSync, copyFileSync, existsSync, mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { launch, stop } from "../harness.mjs";
+import { waitFor } from "../x11.mjs";
+import { python } from "./gnome-shell.mjs";
+
+const here = (name) => fileURLToPath(new URL(`./${name}`, import.meta.url));
+const PROTOCOL = "/usr/share/plasma-wayland-protocols/fake-input.xml";
+
+/** Why this machine cannot run KWin here, or null. */
+export function missingKwin() {
+  const missing = ["/usr/bin/kwin_wayland", PROTOCOL, python].filter((file) => !existsSync(file));
+  for (const tool of ["wayland-scanner", "cc", "pkg-config", "dbus-daemon"])
+    try {
+      execFileSync("sh", ["-c", `command -v ${tool}`], { stdio: "ignore" });
+    } catch {
+      missing.push(tool);
+    }
+  return missing.length ? `not installed: ${missing.join(", ")} (scripts/install-deps.sh --desktops)` : null;
+}
+
+function buildFakePointer(folder) {
+  const header = join(folder, "fake-input-client-protocol.h");
+  const code = join(folder, "fake-input-protocol.c");
+  execFileSync("wayland-scanner", ["client-header", PROTOCOL, header]);
+  execFileSync("wayland-scanner", ["private-code", PROTOCOL, code]);
+  const flags = execFileSync("pkg-config", ["--cflags", "--libs", "wayland-client"], { encoding: "utf8" }).trim().split(/\s+/);
+  const program = join(folder, "fake_pointer");
+  execFileSync("cc", ["-I", folder, "-o", program, here("fake_pointer.c"), code, ...flags]);
+  return program;
+}
+
+function startBus(env) {
+  const daemon = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { env, stdio: ["ignore", "pipe", "ignore"] });
+  return new Promise((resolve, reject) => {
+    let out = "";
+    daemon.stdout.on("data", (d) => {
+      out += d;
+      if (!out.includes("\n")) return;
+      daemon.stdout.destroy();
+      resolve({ daemon, address: out.trim() });
+    });
+    daemon.on("exit", (code) => reject(new Error(`dbus-daemon exited with ${code}`)));
+  });
+}
+
+/** Starts KWin in `folder` with one virtual output of `width` × `height`; resolves once it runs. */
+export async function startKwin(folder, { width = 1920, height = 1080 } = {}) {
+  const runtime = join(folder, "run");
+  const home = join(folder, "home");
+  mkdirSync(runtime, { recursive: true });
+  chmodSync(runtime, 0o700);
+  mkdirSync(home, { recursive: true });
+  const kwin = join(folder, "kwin_wayland");
+  copyFileSync("/usr/bin/kwin_wayland", kwin);
+  chmodSync(kwin, 0o755);
+  const fakePointer = buildFakePointer(folder);
+  const base = {
+    PATH: process.env.PATH,
+    HOME: home,
+    XDG_RUNTIME_DIR: runtime,
+    XDG_DATA_HOME: join(home, "data"),
+    XDG_CONFIG_HOME: join(home, "config"),
+    XDG_CACHE_HOME: join(home, "cache"),
+    LANG: "C.UTF-8",
+    NO_AT_BRIDGE: "1",
+  };
+  const bus = await startBus(base);
+  const socket = "orvane-kwin";
+  const compositor = launch(kwin, ["--virtual", "--width", String(width), "--height", String(height), "--xwayland",
+    "--socket", socket], {
+    ...base,
+    DBUS_SESSION_BUS_ADDRESS: bus.address,
+    QT_QPA_PLATFORM: "offscreen",
+    // A test session's tools: screenshots and fake input without a desktop file that asks for them.
+    KWIN_SCREENSHOT_NO_PERMISSION_CHECKS: "1",
+    KWIN_WAYLAND_NO_PERMISSION_CHECKS: "1",
+  }, "kwin_wayland");
+  const env = { ...base, DBUS_SESSION_BUS_ADDRESS: bus.address, WAYLAND_DISPLAY: socket, XDG_SESSION_TYPE: "wayland",
+    XDG_CURRENT_DESKTOP: "KDE" };
+  await waitFor("KWin's screenshot service", () => {
+    if (compositor.exitCode !== null) return true;
+    try {
+      execFileSync("gdbus", ["introspect", "--session", "--dest", "org.kde.KWin", "--object-path",
+        "/org/kde/KWin/ScreenShot2"], { env, stdio: "ignore", timeout: 5000 });
+      return existsSync(join(runtime, socket));
+    } catch {
+      return false;
+    }
+  }, 30000, 250);
+  if (compositor.exitCode !== null) throw new Error(`kwin_wayland ended: ${compositor.log.slice(-3000)}`);
+  return {
+    env,
+    compositor,
+    screenshot: (path) => execFileSync(python, [here("kwin_screenshot.py"), path], { env, timeout: 30000 }),
+    click: (x, y) => execFileSync(fakePointer, [String(x), String(y)], { env, timeout: 10000 }),
+    stop: async () => {
+      await stop(compositor);
+      bus.daemon.kill();
+    },
+  };
+}

@@ -3,15 +3,19 @@
 # at run time and what the tests, the demo and the benchmarks run on (displays, compositors, a
 # browser, a keyring). Safe to run again: apt skips what is installed, npm ci only runs when the
 # lock changed.
-# Usage: install-deps.sh [--test]
+# With --desktops also the desktops of the desktop end-to-end files (GNOME Shell with its
+# AppIndicator extension, KWin): a heavy install of its own, used only by `make test-desktops`.
+# Usage: install-deps.sh [--test | --desktops]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 with_tests=false
+with_desktops=false
 case "${1:-}" in
   --test) with_tests=true ;;
+  --desktops) with_tests=true; with_desktops=true ;;
   "") ;;
-  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--test | --desktops]" >&2; exit 2 ;;
 esac
 
 BUILD_PACKAGES=(
@@ -41,10 +45,22 @@ TEST_PACKAGES=(
   sway grim xwayland
   # a window manager and a top panel for the desktop-integration tests
   openbox tint2
+  # displays changed mid-ride (RandR), and Python's GTK for the tests' full-screen windows
+  x11-xserver-utils python3-gi python3-gi-cairo gir1.2-gtk-3.0
+)
+
+DESKTOP_PACKAGES=(
+  # GNOME Shell headless, with and without a tray (the AppIndicator extension)
+  gnome-shell mutter gnome-shell-extension-appindicator
+  # KDE's compositor, and its fake-input protocol for the tests' clicks
+  kwin-wayland plasma-wayland-protocols libwayland-dev
+  # the tests' full-screen windows and the shells' own screenshot and input services, from Python
+  python3-gi python3-gi-cairo gir1.2-gtk-3.0
 )
 
 wanted=("${BUILD_PACKAGES[@]}")
 $with_tests && wanted+=("${TEST_PACKAGES[@]}")
+$with_desktops && wanted+=("${DESKTOP_PACKAGES[@]}")
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

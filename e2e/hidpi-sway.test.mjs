@@ -1,8 +1,8 @@
 // The layer-shell HUD on a scaled Wayland output: a headless sway whose output is scaled 2, then
 // 1.5, then changes its resolution mid-ride. Each time the HUD must cover exactly the output, keep
 // its 32 px margins in logical pixels and let a click on a tile reach the full-screen window below
-// (sway's own pointer, moved and pressed through its seat commands). grim takes the output's
-// picture in physical pixels.
+// (a virtual pointer: the headless sway has no mouse). grim takes the output's picture in
+// physical pixels.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { chownSync, copyFileSync, readdirSync, writeFileSync } from "node:fs";
@@ -11,6 +11,7 @@ import { fileURLToPath } from "node:url";
 import { STEADY_RIDE, referencePattern } from "./desktops/hud-checks.mjs";
 import { bridgeCall, capture, missingTools, privateFolders, removeTree, runAs, spawnAs, startBus, stop, testAccount, waitFor,
   waylandSocket } from "./wayland/session.mjs";
+import { buildVirtualPointer, virtualPointer } from "./wayland/pointer.mjs";
 import { colourBox } from "./x11.mjs";
 
 const binary = process.env.ORVANE_TEST_BRIDGE_BIN;
@@ -21,7 +22,7 @@ const TILE_COLOUR = "#f2f1f5"; // the power tile's light background
 const OUTPUT = "HEADLESS-1";
 
 let skip = missingTools(["sway", "swaymsg", "grim", "dbus-daemon", "gdbus", "/usr/bin/python3"]);
-let account, dirs, sway, bus, app, film, env, base;
+let account, dirs, sway, bus, app, film, env, base, pointer, pointerSpace;
 const appLog = { text: "" };
 const filmLog = { text: "" };
 
@@ -51,8 +52,11 @@ before(async () => {
   bus = await startBus(account, base);
   env = { ...base, DBUS_SESSION_BUS_ADDRESS: bus.address, XDG_DATA_HOME: join(dirs.home, "data"),
     XDG_CONFIG_HOME: join(dirs.home, "config"), ORVANE_TEST_BRIDGE: "1", ORVANE_DEBUG_PAGES: "1", NO_AT_BRIDGE: "1" };
-  // Whatever the rider watches, full screen below the HUD.
-  const picture = referencePattern(join(dirs.root, "desktop.png"), { width: 1280, height: 800 });
+  // A mouse, over the output's logical space as it is now (its moves scale with the space).
+  pointerSpace = { width: 1280, height: 800 };
+  pointer = await virtualPointer(buildVirtualPointer(dirs.root), account, base, pointerSpace);
+  // Whatever the rider watches, full screen below the HUD (larger than any logical size here).
+  const picture = referencePattern(join(dirs.root, "desktop.png"), { width: 2560, height: 1600 });
   chownSync(picture, account.uid, account.gid);
   film = spawnAs(account, "/usr/bin/python3", [FILM, "film", picture, "0"], { ...env, GDK_BACKEND: "wayland" });
   capture(film, filmLog);
@@ -62,6 +66,7 @@ before(async () => {
 });
 
 after(async () => {
+  pointer?.stop();
   await Promise.all([app, film, bus?.daemon, sway].map(stop));
   if (dirs) removeTree(dirs.root);
 });
@@ -85,10 +90,10 @@ function shot(name) {
   return file;
 }
 
-/** The output's mode and scale as sway has them now. */
+/** The output's mode and scale, and its logical size, as sway has them now. */
 function output() {
   const [o] = JSON.parse(swaymsg("-t", "get_outputs", "-r"));
-  return { width: o.current_mode.width, height: o.current_mode.height, scale: o.scale };
+  return { width: o.current_mode.width, height: o.current_mode.height, scale: o.scale, logical: o.rect };
 }
 
 /**
@@ -110,7 +115,7 @@ async function powerTile(name) {
 
 /** Asserts the HUD's 32 logical px margins on the output as it is, and that a click on the tile passes. */
 async function marginsAndClick(name) {
-  const { width, scale } = output();
+  const { width, scale, logical } = output();
   // A resize settles over a frame or two: the tile's place, asked again until it holds still.
   let tile = await powerTile(name);
   await waitFor(`the tile 32 logical px from the top and the right (${name})`, async () => {
@@ -123,9 +128,7 @@ async function marginsAndClick(name) {
   // The tile's middle, in logical pixels, where sway's pointer goes.
   const x = Math.round((tile.x + tile.width / 2) / scale), y = Math.round((tile.y + tile.height / 2) / scale);
   const presses = filmLog.text.split("press").length;
-  swaymsg("seat", "seat0", "cursor", "set", String(x), String(y));
-  swaymsg("seat", "seat0", "cursor", "press", "button1");
-  swaymsg("seat", "seat0", "cursor", "release", "button1");
+  await pointer.click((x * pointerSpace.width) / logical.width, (y * pointerSpace.height) / logical.height);
   await waitFor(`the click at ${x}, ${y} in the window below (${name})`, () => filmLog.text.split("press").length > presses, 10000);
   const [, px, py] = filmLog.text.trim().split("\n").pop().match(/press (\d+) (\d+)/).map(Number);
   assert.deepEqual([px, py], [x, y], "the window below got the click where it was made");

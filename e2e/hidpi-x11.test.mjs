@@ -79,10 +79,12 @@ step("its margins are 32 logical pixels and it draws sharper than the 1× pictur
     screen: SCREEN,
   });
   const tile = colourBox(shown, { x: SCREEN.width - 800, y: 0, width: 800, height: 300 }, TILE_COLOUR);
-  assert.deepEqual(
-    { right: SCREEN.width - (tile.x + tile.width), top: tile.y, width: tile.width, height: tile.height },
-    { right: 32 * SCALE, top: 32 * SCALE, width: REFERENCE_TILE.width * SCALE, height: REFERENCE_TILE.height * SCALE },
-    "the power tile twice the size of the reference's, 64 px from the top and right edges");
+  // Within a pixel: the tile's edges are antialiased.
+  const placed = { right: SCREEN.width - (tile.x + tile.width), top: tile.y, width: tile.width, height: tile.height };
+  const expected = { right: 32 * SCALE, top: 32 * SCALE, width: REFERENCE_TILE.width * SCALE, height: REFERENCE_TILE.height * SCALE };
+  for (const key of Object.keys(expected))
+    assert.ok(Math.abs(placed[key] - expected[key]) <= 1,
+      `the power tile twice the reference's, 64 px from the top and right edges: ${JSON.stringify({ placed, expected })}`);
   // The same tile from the reference, scaled up twice, against the one drawn at twice the size.
   const scaled = join(shots, "reference-scaled.png");
   execFileSync("convert", [REFERENCE, "-crop", `${REFERENCE_TILE.width}x${REFERENCE_TILE.height}+${REFERENCE_TILE.x}+${REFERENCE_TILE.y}`,

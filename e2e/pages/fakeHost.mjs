@@ -8,8 +8,8 @@
  * - `label`: the window's label ("hud" or "settings");
  * - `files`: the store's files by name, key → value, as the page finds them;
  * - `answers`: a fixed answer by command; `refusals`: an error by command, which fails it (the
- *   store, `plugin:event|emit_to`, the service's URLs and the start-up links — none — are
- *   answered already);
+ *   store, `plugin:event|emit_to`, the service's URLs, the start-up links — none —, the HUD's
+ *   report of what it draws and whether a tray shows the icon — one does — are answered already);
  * - `service`: the service's answers to `plugin:http|fetch` by path (200 and that body; a path
  *   without one answers 200 and no body).
  * An answer that needs the call's arguments is added by a later init script, with
@@ -71,6 +71,8 @@ export function fakeHost({ label, files = {}, answers = {}, refusals = {}, servi
     })
     .on("plugin:app|service_urls", () => ({ apiBaseUrl: "https://api.orvane.test", webBaseUrl: "https://orvane.test" }))
     .on("plugin:deep-link|get_current", () => null)
+    .on("report_hud_boxes", () => null)
+    .on("tray_presence", () => ({ shown: true }))
     .on("plugin:http|fetch", (a) => {
       const body = service[new URL(a.url).pathname] ?? null;
       return { status: 200, ok: true, body, text: body === null ? "" : JSON.stringify(body) };

@@ -4,7 +4,7 @@
 // nothing else, so that the pattern shows everywhere outside them, let clicks through, and follow
 // a compositor started and stopped mid-ride.
 import assert from "node:assert/strict";
-import { spawn, spawnSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { copyFileSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before } from "node:test";
@@ -30,10 +30,10 @@ before(async () => {
     xvfb.once("exit", () => reject(new Error("Xvfb did not start")));
   });
   process.env.DISPLAY = desktop.env.DISPLAY = `:${number}`;
-  // The patterned desktop as the root window's own picture: no window of it to stack. (display
-  // paints it and sets _XSETROOT_ID, which a compositor draws from, then exits with status 1.)
+  // The patterned desktop as the root window's own picture (kept by the server, and named in
+  // _XROOTPMAP_ID for a compositor to draw): no window of it to stack.
   picture = referencePattern(join(desktop.home, "desktop.png"), SCREEN);
-  spawnSync("display", ["-window", "root", picture], { env: desktop.env, timeout: 20000 });
+  execFileSync("hsetroot", ["-center", picture], { env: desktop.env, timeout: 20000, stdio: "ignore" });
   const root = join(shots, "root.png");
   screenshot(root);
   assert.equal(differing(root, { x: 0, y: 0, ...SCREEN }, picture, { x: 0, y: 0, ...SCREEN }, "2%"), 0, "the patterned root");

@@ -45,8 +45,9 @@ TEST_PACKAGES=(
   sway grim xwayland
   # a window manager and a top panel for the desktop-integration tests
   openbox tint2
-  # displays changed mid-ride (RandR), and Python's GTK for the tests' full-screen windows
-  x11-xserver-utils python3-gi python3-gi-cairo gir1.2-gtk-3.0
+  # displays changed mid-ride (RandR), a root window's picture, and Python's GTK for the tests'
+  # full-screen windows
+  x11-xserver-utils hsetroot python3-gi python3-gi-cairo gir1.2-gtk-3.0
 )
 
 DESKTOP_PACKAGES=(

@@ -102,7 +102,8 @@ function output() {
  */
 async function powerTile(name) {
   const { width, scale } = output();
-  const region = { x: Math.round(width / 2), y: 0, width: Math.round(width / 2), height: Math.round(200 * scale) };
+  // The last columns left out: at a fractional scale the window below leaves its edge unpainted.
+  const region = { x: Math.round(width / 2), y: 0, width: Math.round(width / 2) - 8, height: Math.round(200 * scale) };
   let file;
   const tile = await waitFor(`the power tile (${name})`, () => {
     call("plugin:event|emit_to", { target: "hud", event: "ride-data", payload: STEADY_RIDE });

@@ -12,7 +12,7 @@ import { clickRecorder } from "./desktop.mjs";
 import { BETWEEN, REFERENCE, STEADY_RIDE, TOP_RIGHT, differing, referencePattern, settledPicture } from "./desktops/hud-checks.mjs";
 import { artifacts, privateDesktop, startApp, stepsInOrder, stopAll, testBridgeBinary } from "./harness.mjs";
 import { testBridgeCall, waitForTray } from "./tray.mjs";
-import { clickAt, colourBox, colourShare, findWindows, screenshot, unmap, waitFor, windowInfo } from "./x11.mjs";
+import { clickAt, colourBox, findWindows, screenshot, unmap, waitFor, windowInfo } from "./x11.mjs";
 
 const SCREEN = { width: 1920, height: 1080 };
 const TILE_COLOUR = "#f2f1f5"; // the power tile's light background
@@ -23,8 +23,10 @@ let xvfb, compositor, app, picture;
 
 before(async () => {
   mkdirSync(shots, { recursive: true });
+  // -noreset: with no compositor holding a connection, the server would otherwise start over
+  // (and lose the root window's picture) each time its last client leaves.
   xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${SCREEN.width}x${SCREEN.height}x24`, "-nolisten", "tcp",
-    "+extension", "Composite"], { stdio: ["ignore", "ignore", "ignore", "pipe"] });
+    "+extension", "Composite", "-noreset"], { stdio: ["ignore", "ignore", "ignore", "pipe"] });
   const number = await new Promise((resolve, reject) => {
     xvfb.stdio[3].once("data", (d) => resolve(String(d).trim()));
     xvfb.once("exit", () => reject(new Error("Xvfb did not start")));
@@ -62,11 +64,16 @@ const settledHud = (name) =>
     screen: SCREEN,
   });
 
+/** The share of a picture's pixels that are black or nearly (the design's dark surface is not). */
+const blackShare = (png) =>
+  Number(execFileSync("convert", [png, "-alpha", "off", "-colorspace", "gray", "-threshold", "3%", "-format", "%[fx:1-mean]",
+    "info:"], { encoding: "utf8" }));
+
 /** What a rider sees without a compositor: the groups on the dark surface, the pattern everywhere else. */
 async function shapedHud(name) {
   const shown = await settledHud(name);
   assert.equal(differing(shown, BETWEEN, picture, BETWEEN, "2%"), 0, `the pattern shows between the groups (see ${shown})`);
-  assert.ok(colourShare(shown, { x: 0, y: 0, ...SCREEN }, "#000000") < 0.001, `no black box (see ${shown})`);
+  assert.ok(blackShare(shown) < 0.001, `no black box (see ${shown})`);
   const tile = colourBox(shown, { x: 1400, y: 0, width: 520, height: 150 }, TILE_COLOUR);
   assert.deepEqual({ right: SCREEN.width - tile.x - tile.width, top: tile.y }, { right: 32, top: 32 }, "the power tile in its place");
   return shown;

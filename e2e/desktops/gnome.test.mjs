@@ -192,9 +192,10 @@ gnomeStep("the HUD is above a full-screen Wayland-native window, its pictures ri
 gnomeStep("a click on a tile reaches the full-screen Wayland-native window below", async (t) => {
   const { target, press } = await clickOnTile();
   if (!press) {
-    // Measured on mutter 43: the XWayland HUD's empty input shape is not honoured over a
-    // Wayland-native window; its surface takes the click.
-    t.todo("mutter 43 gives a click on the XWayland HUD to the HUD, not to the Wayland-native window below");
+    // Mutter (43) picks an XWayland window by its Wayland surface, whose input region XWayland
+    // leaves whole: the HUD's empty X input shape is not looked at, so its surface takes the
+    // click, and XWayland can hand it on to X11 windows only.
+    t.todo("on mutter the XWayland HUD takes a click meant for a Wayland-native window below");
     return;
   }
   assert.ok(Math.abs(press.x - target.x) <= 1 && Math.abs(press.y - target.y) <= 1, JSON.stringify({ target, press }));

@@ -96,6 +96,8 @@ export async function startKwin(folder, { width = 1920, height = 1080 } = {}) {
     }
   }, 30000, 250);
   if (compositor.exitCode !== null) throw new Error(`kwin_wayland ended: ${compositor.log.slice(-3000)}`);
+  // The first fake input of a session only asks for it: the pointer into a corner, clicking nothing.
+  execFileSync(fakePointer, ["0", "0", "move"], { env, timeout: 10000 });
   return {
     env,
     compositor,

@@ -137,7 +137,7 @@ async function main() {
     check("Sign out fully inside its row", signOut?.right, (r) => r <= WINDOW.width - 24 - 18 + 0.5);
     check("Sign out not squeezed", await page.getByRole("button", { name: "Sign out" }).evaluate((e) => e.scrollWidth <= e.clientWidth), true);
     // The knob slides and changes colour when the stored setting arrives: read it once it has settled.
-    const knob = await page.locator(".switch-knob").evaluate(async (e) => {
+    const knob = await page.locator(".launch-row .switch-knob").evaluate(async (e) => {
       await Promise.all(e.getAnimations().map((a) => a.finished.catch(() => {})));
       return [e.offsetLeft, getComputedStyle(e).backgroundColor];
     });

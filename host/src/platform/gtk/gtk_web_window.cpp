@@ -5,6 +5,7 @@
 #include "platform/external_link.h"
 #include "platform/gtk/page_confinement.h"
 #include "platform/gtk/page_crash_recovery.h"
+#include "platform/gtk/x11_bounding_shape.h"
 
 #include <gdk/gdkx.h>
 
@@ -283,21 +284,11 @@ void GtkWebWindow::apply_surface()
     if (composited) {
         const GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(view_, &clear);
-        gtk_widget_shape_combine_region(window, nullptr);
+        set_x11_bounding_shape(window, nullptr);
         return;
     }
     webkit_web_view_set_background_color(view_, &dark_surface);
-    cairo_region_t* shape = cairo_region_create();
-    for (const auto& box : drawn_) {
-        // Whole pixels that cover the box.
-        const int left = static_cast<int>(std::floor(box.x)), top = static_cast<int>(std::floor(box.y));
-        const cairo_rectangle_int_t rect{left, top, static_cast<int>(std::ceil(box.x + box.width)) - left,
-                                         static_cast<int>(std::ceil(box.y + box.height)) - top};
-        if (rect.width > 0 && rect.height > 0)
-            cairo_region_union_rectangle(shape, &rect);
-    }
-    gtk_widget_shape_combine_region(window, shape);
-    cairo_region_destroy(shape);
+    set_x11_bounding_shape(window, &drawn_);
 }
 
 void GtkWebWindow::float_above_others()

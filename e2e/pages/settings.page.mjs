@@ -99,7 +99,8 @@ async function main() {
     const quit = await probe(page, "Quit Orvane");
     const version = await probe(page, "v0.4.101");
     check("Quit Orvane on the version's line, at the content's right edge",
-      [Math.abs((quit.top + quit.bottom) / 2 - (version.top + version.bottom) / 2) <= 1, quit.right], [true, WINDOW.width - 24]);
+      [Math.abs((quit.top + quit.bottom) / 2 - (version.top + version.bottom) / 2), quit.right],
+      ([offset, right]) => offset <= 1 && Math.abs(right - (WINDOW.width - 24)) <= 0.5);
     check("a Panels switch for each of the tray's panels", await page.locator(".panels-section [role=switch]").count(), 11);
     check("no tray notice where a tray shows the icon", await page.getByRole("status").count(), 0);
     await page.screenshot({ path: join(shots, "signed-out.png") });

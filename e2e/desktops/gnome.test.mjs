@@ -62,13 +62,24 @@ function shot(name) {
 
 const settingsWindow = () => findWindows("Orvane — Settings").find((id) => windowInfo(id).mapState === "IsViewable");
 
-/** The settings window's "Sign in" button on the screen, or null. */
-function signInButton(name) {
+/**
+ * The settings window's "Sign in" button on the screen and how far below the page's wordmark (its
+ * first white) it stands: about 295 px with the no-tray notice between them, some 80 px less
+ * without; null while the window is not drawn.
+ */
+function signIn(name) {
   const id = settingsWindow();
   if (!id) return null;
   const { x, y, width, height } = windowInfo(id);
-  return colourBox(shot(name), { x, y, width, height: Math.round(height * 0.6) }, SIGN_IN_BLUE);
+  const picture = shot(name);
+  const button = colourBox(picture, { x, y, width, height: Math.round(height * 0.6) }, SIGN_IN_BLUE);
+  const wordmark = button && colourBox(picture, { x: button.x, y, width: button.width, height: button.y - y }, "#ffffff");
+  return wordmark && { button, below: button.y - wordmark.y };
 }
+const withNotice = (name) => {
+  const seen = signIn(name);
+  return seen && seen.below > 270 && seen.below < 320 && seen;
+};
 
 gnomeStep("GNOME Shell runs headless with XWayland and no tray", () => {
   assert.match(gnome.shellProperty("ShellVersion"), /'43\./);
@@ -77,13 +88,13 @@ gnomeStep("GNOME Shell runs headless with XWayland and no tray", () => {
   { env: gnome.env, stdio: "ignore", timeout: 10000 }), "no StatusNotifier watcher without the extension");
 });
 
-let noticeButton;
+let noticed;
 gnomeStep("without a tray, the settings window opens and says that it is the way back", async () => {
   app = startApp(appEnv(), [], testBridgeBinary);
   await waitFor("the settings page to ask whether a tray shows the icon", () =>
     app.log.includes("[bridge] settings: tray_presence"), 60000, 250);
   assert.match(app.log, /\[hud\] the Wayland compositor offers no layer shell: running on XWayland/);
-  noticeButton = await waitFor("the settings window's Sign in button", () => signInButton("settings-no-tray"), 30000, 500);
+  noticed = await waitFor("the notice above Sign in", () => withNotice("settings-no-tray"), 30000, 500);
 });
 
 gnomeStep("the settings window closes with Alt+F4 and the desktop entry's second launch opens it again", async () => {
@@ -92,8 +103,8 @@ gnomeStep("the settings window closes with Alt+F4 and the desktop entry's second
   assert.ok(findWindows("Orvane — Settings").length > 0, "closing only hides the window");
   const second = await secondLaunch(gnome.env, [], testBridgeBinary);
   assert.equal(second.code, 0, second.log);
-  const button = await waitFor("the settings window back", () => signInButton("settings-again"), 20000, 500);
-  assert.deepEqual(button, noticeButton, "the same page, in the same place");
+  const back = await waitFor("the settings window back, with its notice", () => withNotice("settings-again"), 20000, 500);
+  assert.deepEqual(back, noticed, "the same page, in the same place");
 });
 
 gnomeStep("the AppIndicator extension turned on mid-run: the icon and its menu appear, the notice goes", async () => {
@@ -121,11 +132,11 @@ gnomeStep("the AppIndicator extension turned on mid-run: the icon and its menu a
   }, 20000, 500);
   console.log(`# gnome: the top bar gained ${drawn} pixels with the icon`);
   // The settings window lost its notice: "Sign in" moves up by the notice's height.
-  const button = await waitFor("the notice to go", () => {
-    const b = signInButton("settings-with-tray");
-    return b && b.y < noticeButton.y - 30 && b;
+  const without = await waitFor("the notice to go", () => {
+    const seen = signIn("settings-with-tray");
+    return seen && seen.below < noticed.below - 60 && seen;
   }, 20000, 500);
-  assert.equal(button.x, noticeButton.x);
+  assert.equal(without.button.x, noticed.button.x);
 });
 
 /** The HUD drawing the reference's ride, settled; returns the screenshot's path. */

@@ -34,6 +34,15 @@ if (cpu) {
   row("HUD frames a second with every panel hidden (nothing changes)", fixed(cpu.stillFrames, 2), "0", met(cpu.stillFrames, 0));
   row("riding (steady) CPU ÷ ticking Chromium", fixed(cpu.ridingVsChromium, 2), "", "");
 }
+const browserSource = load("browser-source");
+if (browserSource) {
+  const b = browserSource;
+  row("riding CPU s/min, HUD server off / on with 5 Chromium viewers (load)", `${fixed(b.off, 2)} (${b.offLoad}) / ${fixed(b.on, 2)} (${b.onLoad})`,
+    "", "");
+  row("… the server's own thread ÷ riding with it off", `${fixed(100 * b.serverShare, 2)} %`, "< 5 %", met(b.serverShare, 0.05));
+  row("… host PSS with no viewer; more per Chromium viewer; per plain feed reader", `${fixed(b.pssNoViewer)}; ${fixed(b.perViewerMiB, 2)}; ${fixed(b.perReaderMiB, 3)} MiB`,
+    "≤ 1 MiB a viewer", met(Math.max(b.perViewerMiB, b.perReaderMiB), 1));
+}
 const startup = load("startup");
 if (startup) {
   row("start-up median (Orvane / bare two-view)", `${fixed(startup.orvaneMs, 0)} / ${fixed(startup.bareMs, 0)} ms`, "", "");

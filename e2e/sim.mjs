@@ -15,6 +15,7 @@ export function simControl(baseUrl) {
   return {
     status: () => call("GET", "/sim/status"),
     startRide: () => call("POST", "/sim/ride/start", {}),
+    stopRide: () => call("POST", "/sim/ride/stop", {}),
     setFaults: (faults) => call("POST", "/sim/faults", faults),
     clearFaults: () => call("DELETE", "/sim/faults"),
     mintSession: (body) => call("POST", "/sim/session", body),

@@ -25,6 +25,8 @@ let app;
 function expectedMenu(unticked, displays = AWAY_CHOSEN) {
   const check = (label) => ({ label, check: !unticked.includes(label), enabled: true });
   return [
+    { label: "Show HUD", check: null, enabled: false },
+    { separator: true },
     ...["Power", "Total Time", "Intervals", "Heart rate / Energy / Cadence", "Messages", "Ride Graph"].map(check),
     { separator: true },
     { label: "Route rides", check: null, enabled: false },
@@ -118,7 +120,7 @@ test("a click in the host's menu and a toggle of the action both show in the dra
   await waitFor("Messages unticked", () => drawnMenu().find((i) => i.label === "Messages").check === false, 10000, 200);
   assert.equal(trayStates().messages, false, "the host's click reached the action");
   activate("power");
-  await waitFor("Power ticked", () => drawnMenu()[0].check === true, 10000, 200);
+  await waitFor("Power ticked", () => drawnMenu().find((i) => i.label === "Power").check === true, 10000, 200);
   assert.deepEqual(drawnMenu(), expectedMenu(["Segment", "Messages"]));
 });
 

@@ -9,7 +9,7 @@ build=${1:-build-asan}
 seconds=${2:-120}
 
 targets=(sign_in_request_fuzz command_dispatch_fuzz trainer_link_frame_fuzz release_feed_fuzz minisign_fuzz
-         store_file_fuzz archive_fuzz)
+         store_file_fuzz archive_fuzz hud_request_fuzz)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$build/fuzz-crashes"
 failed=0

@@ -25,6 +25,8 @@ BUILD_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libgtk-layer-shell-dev
   libboost-dev nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libarchive-dev
   libbrotli-dev libsecret-1-dev libgtest-dev libgmock-dev
+  # interval cues through the desktop's sound server, the HUD's shortcut on X11
+  libcanberra-dev libx11-dev
   # the XEmbed system tray's selection (XFixes), the HUD's shape without a compositor (X SHAPE)
   libxfixes-dev libxext-dev
   # packages and releases: metainfo and desktop entry checks, shared-library dependencies, signing
@@ -45,6 +47,9 @@ TEST_PACKAGES=(
   sway grim xwayland
   # a window manager and a top panel for the desktop-integration tests
   openbox tint2
+  # a sound server for the interval cues' tests (a null sink recorded through its monitor), and
+  # libcanberra's driver for it (also a dependency of the package)
+  pulseaudio pulseaudio-utils libcanberra-pulse
   # displays changed mid-ride (RandR), a root window's picture, and Python's GTK for the tests'
   # full-screen windows
   x11-xserver-utils hsetroot python3-gi python3-gi-cairo gir1.2-gtk-3.0

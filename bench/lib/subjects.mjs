@@ -1,7 +1,7 @@
 // The three programs the benchmarks compare: Orvane itself, the bare two-view program and
 // Debian's Chromium with two app windows. Each start resolves with `{ pid, stop }`.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { binary, launch, privateDesktop, root, startSimulator, stop } from "../../e2e/harness.mjs";
@@ -99,11 +99,15 @@ function windowCount(pid) {
  * Orvane in a private home against the simulator (one long steady ride, started on demand),
  * signed in through an orvane:// link. `startRide` begins the ride and resolves once the trainer
  * application has accepted the LAN link's pairing. `appBinary` and `startSim` put other builds in
- * place of Orvane and the simulator.
+ * place of Orvane and the simulator; `hudPrefs` is written to hud-prefs.json before it starts.
  */
 export async function startOrvaneSignedIn({ scenario = "steady-power", extraEnv = {}, simArgs = [], appBinary = binary,
-  startSim = startSimulator } = {}) {
+  startSim = startSimulator, hudPrefs = null } = {}) {
   const desktop = privateDesktop();
+  if (hudPrefs) {
+    mkdirSync(desktop.dataFolder, { recursive: true });
+    writeFileSync(join(desktop.dataFolder, "hud-prefs.json"), JSON.stringify(hudPrefs));
+  }
   const sim = await startSim(["--scenario", scenario, "--start-after", "never", ...simArgs], desktop.env);
   const control = simControl(sim.baseUrl);
   Object.assign(desktop.env, { ORVANE_API_BASE_URL: sim.baseUrl, ORVANE_WEB_BASE_URL: sim.baseUrl, ...extraEnv });

@@ -8,8 +8,9 @@
  * - `label`: the window's label ("hud" or "settings");
  * - `files`: the store's files by name, key → value, as the page finds them;
  * - `answers`: a fixed answer by command; `refusals`: an error by command, which fails it (the
- *   store, `plugin:event|emit_to`, the service's URLs, the start-up links — none —, the HUD's
- *   report of what it draws and whether a tray shows the icon — one does — are answered already);
+ *   store, `plugin:event|emit_to`, the service's URLs, the start-up links — none —, the
+ *   locale's units, the cues' sound, the HUD's shortcut, the HUD's report of what it draws and
+ *   whether a tray shows the icon — one does — are answered already);
  * - `service`: the service's answers to `plugin:http|fetch` by path (200 and that body; a path
  *   without one answers 200 and no body).
  * An answer that needs the call's arguments is added by a later init script, with
@@ -71,6 +72,13 @@ export function fakeHost({ label, files = {}, answers = {}, refusals = {}, servi
     })
     .on("plugin:app|service_urls", () => ({ apiBaseUrl: "https://api.orvane.test", webBaseUrl: "https://orvane.test" }))
     .on("plugin:deep-link|get_current", () => null)
+    // The rider's own ways as a fresh install has them: metric, cues off, Ctrl+Alt+H held on X11.
+    .on("measurement_units", () => "metric")
+    .on("cue_sounds", () => ({ enabled: false, volume: 80 }))
+    .on("set_cue_sounds", ({ enabled, volume }) => ({ enabled, volume }))
+    .on("hud_shortcut", () => ({
+      accelerator: "<Control><Alt>h", label: "Ctrl+Alt+H", mechanism: "x11", state: "active", command: "orvane --toggle-hud",
+    }))
     .on("report_hud_boxes", () => null)
     .on("tray_presence", () => ({ shown: true }))
     .on("plugin:http|fetch", (a) => {

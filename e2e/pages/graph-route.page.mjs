@@ -33,6 +33,42 @@ function box(page, selector) {
   }, selector);
 }
 
+const route = snapshots.route.routePlan;
+const summitMeters = Math.max(...route.points.map((p) => p.ele));
+
+/** The map's scale bar, from its bounding box: the longest round distance within 80 px across. */
+function expectedScale(units) {
+  const { minLat, maxLat, minLon, maxLon } = route.boundingBox;
+  const metersPerPixel = ((maxLon - minLon) * 111320 * Math.cos(((minLat + maxLat) / 2) * (Math.PI / 180))) / 366;
+  const [big, bigName, small, smallName, smallBelow] =
+    units === "imperial" ? [1609.344, "MI", 0.3048, "FT", 0.1] : [1000, "KM", 1, "M", 1];
+  const nice = (unitsPerPx) => {
+    const most = unitsPerPx * 80;
+    const power = 10 ** Math.floor(Math.log10(most));
+    return [5, 2, 1].find((n) => n * power <= most) * power;
+  };
+  const inBig = nice(metersPerPixel / big);
+  const [value, unit, meters] =
+    inBig >= smallBelow ? [inBig, bigName, inBig * big] : [nice(metersPerPixel / small), smallName, nice(metersPerPixel / small) * small];
+  return `${Number(value.toPrecision(6))} ${unit}, ${Math.round(meters / metersPerPixel)} px`;
+}
+
+/** What the route views say of distances and elevations. */
+function routeScales(page) {
+  return page.evaluate(() => {
+    const tile = [...document.querySelectorAll("*")].find((e) => e.textContent === "Distance")?.parentElement;
+    const bar = document.querySelector('[data-part="scale-bar"]');
+    const xs = bar?.querySelector("polyline").getAttribute("points").split(" ").map((p) => Number(p.split(",")[0])) ?? [];
+    return {
+      distance: tile?.textContent.match(/[\d.]+\/[\d.]+/)?.[0],
+      distanceUnit: tile?.textContent.match(/(KM|MI)$/i)?.[0].toUpperCase(),
+      labels: [...document.querySelectorAll('[data-part="distance-label"]')].map((e) => e.textContent).join(),
+      summit: document.querySelector('[data-part="summit-elevation"]')?.textContent,
+      scale: `${bar?.textContent}, ${Math.round(Math.max(...xs) - Math.min(...xs))} px`,
+    };
+  });
+}
+
 const count = (page, selector) => page.evaluate((sel) => document.querySelectorAll(sel).length, selector);
 const texts = (page, selector) => page.evaluate((sel) => [...document.querySelectorAll(sel)].map((e) => e.textContent), selector);
 
@@ -114,7 +150,24 @@ async function main() {
     check("segment name drawn further left at each of two steps", lefts, ([a, b, c]) => b < a - 1 && c < b - 1);
     check("gradient reads 6.2%", await page.evaluate(() => document.body.textContent.includes("6.2%")), true);
     check("distance reads 19.4/42.0", await page.evaluate(() => document.body.textContent.includes("19.4/42.0")), true);
+    const metric = await routeScales(page);
+    check("metric: distance in KM", metric.distanceUnit, "KM");
+    check("metric: summit in metres", metric.summit, `${Math.round(summitMeters)} M`);
+    check("metric: map scale in kilometres or metres", metric.scale, expectedScale("metric"));
     await page.screenshot({ path: join(shots, "route-ride.png") });
+
+    // The rider picks imperial in the settings window mid-ride: the same page redraws at once.
+    await page.evaluate(() => (window.__notReloaded = true));
+    await sendEvent(page, "hud-units-change", { units: "imperial" });
+    await page.waitForFunction(() => document.body.textContent.includes("12.1/26.1"));
+    const imperial = await routeScales(page);
+    check("imperial: distance reads 12.1/26.1 MI", [imperial.distance, imperial.distanceUnit].join(" "), "12.1/26.1 MI");
+    check("imperial: profile labelled in whole miles", imperial.labels, "5,10,15,20,25");
+    check("imperial: summit in feet", imperial.summit, `${Math.round(summitMeters / 0.3048)} FT`);
+    check("imperial: map scale in miles or feet", imperial.scale, expectedScale("imperial"));
+    check("imperial: the gradient stays in percent", await page.evaluate(() => document.body.textContent.includes("6.2%")), true);
+    check("applied without a reload", await page.evaluate(() => window.__notReloaded === true), true);
+    await page.screenshot({ path: join(shots, "route-ride-imperial.png") });
   });
   finish(`all checks passed; screenshots in ${shots}`);
 }

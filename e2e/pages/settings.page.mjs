@@ -13,6 +13,12 @@ import { root, withServedPage } from "./pageServer.mjs";
 const shots = resolve(process.argv[2] ?? join(root, "artifacts", "settings"));
 const WINDOW = { width: 440, height: 680 };
 const DISPLAYS = ["eDP-1", "LG TV"];
+const BROWSER_SOURCE_OFF = {
+  enabled: false, port: 8740, lan: false, listening: false, error: null, localUrl: "http://127.0.0.1:8740", lanUrl: null, token: null,
+};
+const BROWSER_SOURCE_LAN = {
+  ...BROWSER_SOURCE_OFF, enabled: true, lan: true, listening: true, lanUrl: "http://192.168.1.23:8740", token: "q7Vd0_5ZQm-3yJ8c1xKf2A",
+};
 
 /**
  * The host as the settings page finds it in one scene: a stored session or none, start at login
@@ -34,6 +40,7 @@ function hostSetup(scene) {
       "plugin:autostart|is_enabled": scene.autostart ?? false,
       "plugin:updater|check": scene.update ? { version: "0.5.0", currentVersion: "0.4.101" } : null,
       hud_display: { chosen: "", displays: DISPLAYS },
+      browser_source: scene.browserSource ?? BROWSER_SOURCE_OFF,
       start_poll_timer: null,
       stop_poll_timer: null,
       ...(scene.port && { start_oauth_loopback: scene.port }),
@@ -138,7 +145,7 @@ async function main() {
     check("Sign out fully inside its row", signOut?.right, (r) => r <= WINDOW.width - 24 - 18 + 0.5);
     check("Sign out not squeezed", await page.getByRole("button", { name: "Sign out" }).evaluate((e) => e.scrollWidth <= e.clientWidth), true);
     // The knob slides and changes colour when the stored setting arrives: read it once it has settled.
-    const knob = await page.locator(".launch-row .switch-knob").evaluate(async (e) => {
+    const knob = await page.getByRole("switch", { name: /Start Orvane HUD/ }).locator(".switch-knob").evaluate(async (e) => {
       await Promise.all(e.getAnimations().map((a) => a.finished.catch(() => {})));
       return [e.offsetLeft, getComputedStyle(e).backgroundColor];
     });
@@ -146,6 +153,30 @@ async function main() {
     const update = await probe(page, "Update and restart");
     check("update button above the version", update && update.bottom <= (await probe(page, "v0.4.101")).top - 24 + 0.5, true);
     await page.screenshot({ path: join(shots, "signed-in-with-update.png") });
+    // The rider's own ways, further down: units, interval cues, the HUD's shortcut.
+    await page.getByText("Show or hide the HUD").scrollIntoViewIfNeeded();
+    check("units offered", await page.getByRole("radio", { name: "Imperial" }).count(), 1);
+    check("sounds off at first", await page.getByRole("switch", { name: "Sounds" }).getAttribute("aria-checked"), "false");
+    check("the shortcut held", await page.getByText("Ctrl+Alt+H").count(), 1);
+    await page.screenshot({ path: join(shots, "rider-choices.png") });
+    await page.close();
+
+    // The HUD in a browser, for this computer and other devices: the links, the QR code, New link.
+    page = await open(browser, url, { email: "rider@example.com", browserSource: BROWSER_SOURCE_LAN });
+    const lanLink = page.getByRole("textbox", { name: "Other devices link" });
+    await lanLink.waitFor();
+    check("the link for other devices carries the token", await lanLink.inputValue(), "http://192.168.1.23:8740/overlay?token=q7Vd0_5ZQm-3yJ8c1xKf2A");
+    const qr = page.getByRole("img", { name: "QR code of the link for other devices" });
+    await qr.scrollIntoViewIfNeeded();
+    const qrBox = await qr.boundingBox();
+    check("the QR code is 132 px square, inside the window", [qrBox?.width, qrBox?.height, qrBox && qrBox.x + qrBox.width <= WINDOW.width - 24],
+      ([w, h, inside]) => w === 132 && h === 132 && inside);
+    const rows = await page.locator(".streaming-section .settings-row").evaluateAll((rows) =>
+      rows.map((r) => r.scrollWidth <= r.clientWidth && r.getBoundingClientRect().right <= innerWidth - 24 + 0.5));
+    check("every Streaming row fits the window", rows.every(Boolean) && rows.length >= 6, true);
+    await page.screenshot({ path: join(shots, "streaming.png"), fullPage: true });
+    await page.locator(".settings-content").evaluate((e) => (e.scrollTop = e.scrollHeight));
+    await page.screenshot({ path: join(shots, "streaming-links.png") });
     await page.close();
   });
   finish(`all checks passed; screenshots in ${shots}`);

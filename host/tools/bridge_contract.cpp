@@ -4,10 +4,12 @@
 //
 // Window labels, events and commands become `constexpr std::string_view` constants in the
 // namespaces `orvane::windows`, `orvane::events` and `orvane::commands`, named by their key in
-// snake_case (`wsState` → `events::ws_state`); the HUD's panels become the arrays
-// `orvane::panels::ride` and `orvane::panels::route`, the HUD sizes `orvane::hud_sizes`, and the
-// HUD's stored choices `orvane::hud_prefs` (the file and its keys, each of whose writers must be a
-// window or the host).
+// snake_case (`wsState` → `events::ws_state`), the live feed's events in `orvane::feed_events`;
+// the HUD's panels become the arrays `orvane::panels::ride` and `orvane::panels::route`, the HUD
+// sizes `orvane::hud_sizes`, the HUD's groups `orvane::hud_groups`, the rider's units
+// `orvane::units`, and the HUD's stored choices
+// `orvane::hud_prefs` (the file and its keys, each of whose writers must be a window or the host,
+// and `browser_page`: those the HUD in a browser is sent).
 // What each page may do (`access`) becomes the tables of `orvane::access`: the (window, command)
 // pairs a page may call, the (from, to, event) routes a page may send through the host and the
 // store's files with the windows that may use each and its size cap. Every name there is checked
@@ -59,19 +61,21 @@ std::string literal(const std::string& text)
     return Json(text).dump();
 }
 
-void write_names(std::ostream& out, const Json& contract, const char* section, const char* comment)
+void write_names(std::ostream& out, const Json& contract, const char* section, const char* comment,
+                 const char* space = nullptr)
 {
+    const std::string name_space = space ? space : section;
     const Json& names = contract.at(section);
     if (!names.is_object() || names.empty())
         throw std::runtime_error(std::string("`") + section + "` must be an object of names");
     std::set<std::string> values;
-    out << "\n// " << comment << "\nnamespace " << section << " {\n";
+    out << "\n// " << comment << "\nnamespace " << name_space << " {\n";
     for (const auto& [key, value] : names.items()) {
         if (!values.insert(value.get<std::string>()).second)
             throw std::runtime_error(std::string(section) + ": `" + value.get<std::string>() + "` twice");
         out << "inline constexpr std::string_view " << snake_case(key) << " = " << literal(value) << ";\n";
     }
-    out << "} // namespace " << section << "\n";
+    out << "} // namespace " << name_space << "\n";
 }
 
 void write_panels(std::ostream& out, const Json& panels)
@@ -93,6 +97,23 @@ void write_panels(std::ostream& out, const Json& panels)
         out << "}};\n";
     }
     out << "} // namespace panels\n";
+}
+
+// A JSON array of distinct strings as a `std::array<std::string_view, N>` named `name`.
+void write_string_array(std::ostream& out, const std::string& name, const Json& list,
+                        const std::string& where)
+{
+    if (!list.is_array() || list.empty())
+        throw std::runtime_error(where + " must be a list of names");
+    std::set<std::string> seen;
+    out << "inline constexpr std::array<std::string_view, " << list.size() << "> " << name << "{";
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto value = list[i].get<std::string>();
+        if (!seen.insert(value).second)
+            throw std::runtime_error(where + ": `" + value + "` twice");
+        out << (i ? ", " : "") << literal(value);
+    }
+    out << "};\n";
 }
 
 // The value of `key` in the contract's section `section`; a key that is not there stops the build.
@@ -188,6 +209,11 @@ void write_hud_prefs(std::ostream& out, const Json& contract)
                                      "`, no window or the host");
         out << "inline constexpr std::string_view " << snake_case(key) << " = " << literal(key) << ";\n";
     }
+    for (const Json& key : prefs.at("browserPage"))
+        if (!prefs.at("keys").contains(key.get<std::string>()))
+            throw std::runtime_error("hudPrefs.browserPage: `" + key.get<std::string>() + "` is not a key");
+    out << "// The keys the HUD in a browser is sent.\n";
+    write_string_array(out, "browser_page", prefs.at("browserPage"), "hudPrefs.browserPage");
     out << "} // namespace hud_prefs\n";
 }
 
@@ -201,6 +227,8 @@ std::string header(const Json& contract)
     write_names(out, contract, "events",
                 "Events sent to a window, by the host or by a page through the host.");
     write_names(out, contract, "commands", "Commands a page calls.");
+    write_names(out, contract, "feedEvents", "Events of the HUD server's live feed to the HUD in a browser.",
+                "feed_events");
     write_panels(out, contract.at("panels"));
     const Json& sizes = contract.at("hudSizes");
     out << "\n// The HUD's sizes in per cent; the first is the default.\ninline constexpr std::array<int, "
@@ -208,6 +236,10 @@ std::string header(const Json& contract)
     for (std::size_t i = 0; i < sizes.size(); ++i)
         out << (i ? ", " : "") << sizes[i].get<int>();
     out << "};\n";
+    out << "\n// The HUD's groups, each drawn and placed as one.\n";
+    write_string_array(out, "hud_groups", contract.at("hudGroups").at("names"), "hudGroups.names");
+    out << "\n// The rider's units, the first the default.\n";
+    write_string_array(out, "units", contract.at("units"), "units");
     write_hud_prefs(out, contract);
     write_access(out, contract);
     out << "\n} // namespace orvane\n";

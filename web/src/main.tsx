@@ -7,7 +7,7 @@ import "./styles/app.css";
 // fault would repeat it each time a region is drawn again.
 createRoot(document.getElementById("root")!, { onCaughtError: () => {} }).render(
   <StrictMode>
-    <RootView path={window.location.pathname} />
+    <RootView path={window.location.pathname} search={window.location.search} />
   </StrictMode>,
 );
 

@@ -4,13 +4,22 @@
 #include "app/process_arguments.h"
 #include "bridge/core_plugins.h"
 #include "bridge/shell_event_emitter.h"
+#include "browser_source/browser_source.h"
+#include "browser_source/lan_addresses.h"
+#include "browser_source/ride_data_tap.h"
 #include "config/app_config.h"
+#include "config/asset_table.h"
 #include "core/command_registry.h"
 #include "core/host_state.h"
 #include "core/runtime.h"
+#include "cues/canberra_cue_player.h"
+#include "cues/cue_commands.h"
+#include "facilities/measurement_units.h"
 #include "facilities/page_facilities.h"
 #include "platform/app_builder.h"
 #include "services/service_commands.h"
+#include "shortcut/desktop_shortcut.h"
+#include "shortcut/shortcut_commands.h"
 #include "trainer_link/local_network_priming.h"
 #include "tray/app_tray.h"
 #include "tray/tray_commands.h"
@@ -19,6 +28,7 @@
 #include "updater/updater_plugin.h"
 #include "windows/hud_display_choice.h"
 #include "windows/hud_drawn_boxes.h"
+#include "windows/hud_presence.h"
 #include "windows/hud_window.h"
 #include "windows/settings_window.h"
 #include "windows/window_commands.h"
@@ -68,8 +78,16 @@ int run(int argc, char** argv)
     Shell& shell = builder->shell();
 
     // 2. Platform facilities, single instance first so that a second launch stops right here.
-    builder->single_instance(
-        [&shell](const std::vector<std::string>& argv) { handle_second_launch(shell, argv); });
+    // A later launch that asks for the HUD does only that; any other brings the settings forward.
+    std::function<void(HudRequest)> ask_hud = [](HudRequest) {};
+    builder->single_instance([&shell, &ask_hud](const std::vector<std::string>& argv) {
+        auto later = read_command_line(
+            std::vector<std::string>(argv.begin() + std::min<std::size_t>(argv.size(), 1), argv.end()), "");
+        if (const auto* run = std::get_if<RunApplication>(&later); run && run->hud_request)
+            ask_hud(*run->hud_request);
+        else
+            handle_second_launch(shell, argv);
+    });
     // Deep links arrive as second launches: the desktop entry starts "orvane <link>".
     // The shell-open facility is part of every web view (its script is injected with the bridge).
     // The store, HTTP client, start at login, updater and process facilities register their
@@ -77,7 +95,6 @@ int run(int argc, char** argv)
     Runtime runtime;
     ShellEventEmitter emitter(shell);
     CommandRegistry commands;
-    add_core_plugins(commands, emitter, config);
     updater::UpdaterPlugin updater(
         config, emitter, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
         // The program alone: a link is handled once, not again by the new image.
@@ -87,6 +104,27 @@ int run(int argc, char** argv)
         config, [&shell](std::function<void()> task) { shell.post(std::move(task)); },
         std::get<RunApplication>(line).arguments);
     facilities.add_plugins(commands);
+
+    // The HUD in a browser, fed with what the HUD page gets: the engine's publications (tapped
+    // from the pages' relay), the HUD's stored preferences and whether the HUD shows.
+    BrowserSource browser_source(
+        {.read_choice = [&facilities] { return facilities.stored_hud_pref(hud_prefs::browser_source); },
+         .store_choice =
+             [&facilities](const Json& choice) {
+                 facilities.store_hud_pref(hud_prefs::browser_source, choice);
+             },
+         .read_prefs = [&facilities] { return facilities.stored_hud_prefs(); },
+         .lan_addresses = [] { return lan_addresses(); },
+         .ask_for_sparkline =
+             [&emitter] { emitter.emit_to(windows::settings, events::resend_sparkline, Json::object()); },
+         .desktop_units = [] { return std::string(desktop_measurement_units()); }},
+        AssetTable::embedded());
+    browser_source.add_commands(commands);
+    facilities.on_hud_prefs_saved(
+        [&browser_source](const Json& content) { browser_source.prefs_saved(content); });
+    RideDataTap relay(emitter,
+                      [&browser_source](const std::string& text) { browser_source.publication(text); });
+    add_core_plugins(commands, relay, config);
 
     // 3. Shared host state, empty. A relaunch's new image starts with no sleep guard held: its
     // child would outlive the exec otherwise.
@@ -102,11 +140,35 @@ int run(int argc, char** argv)
             std::fprintf(stderr, "Orvane: the HUD's display could not be stored\n");
         }
     });
-    add_window_commands(commands, shell, hud_display);
+    HudPresence hud_presence(shell, hud_display);
+    ask_hud = [&hud_presence](HudRequest request) { hud_presence.ask(request); };
+    add_window_commands(commands, shell, hud_display, hud_presence);
     add_hud_drawn_boxes_command(commands, shell);
+    add_measurement_units_command(commands);
     ServiceOptions services;
     services.inhibit_idle = [&shell] { return shell.inhibit_idle("Ride in progress"); };
     add_service_commands(commands, state, runtime, emitter, std::move(services));
+    // The interval cues, played by the host on its runtime from the ride engine's plan.
+    CueService cues(runtime.executor(), std::make_unique<CanberraCuePlayer>(config.identity.app_id),
+                    CueSounds{});
+    add_cue_commands(commands, cues, {[&facilities](const CueSounds& sounds) {
+                         try {
+                             facilities.store_hud_pref(hud_prefs::cue_sounds, to_json(sounds));
+                         } catch (const std::exception&) {
+                             std::fprintf(stderr, "Orvane: the cues' sound could not be stored\n");
+                         }
+                     }});
+    // The HUD's global shortcut; the desktop is asked for it once the display is open.
+    HudShortcut shortcut(
+        emitter, [&ask_hud] { ask_hud(HudRequest::toggle); },
+        [&facilities](const std::string& accelerator) {
+            try {
+                facilities.store_hud_pref(hud_prefs::hud_shortcut, accelerator);
+            } catch (const std::exception&) {
+                std::fprintf(stderr, "Orvane: the HUD's shortcut could not be stored\n");
+            }
+        });
+    add_shortcut_commands(commands, shortcut);
     // The tray's choices in the settings window, for desktops that show no tray icons.
     std::unique_ptr<Tray> tray;
     std::unique_ptr<TrayHostWatch> tray_hosts;
@@ -127,14 +189,27 @@ int run(int argc, char** argv)
         builder->stay_in_background();
         prime_local_network();
         hud_display.restore(facilities.stored_hud_pref(hud_prefs::hud_display));
+        browser_source.restore();
+        cues.set_sounds(cue_sounds_of(facilities.stored_hud_pref(hud_prefs::cue_sounds)));
+        shortcut.start(desktop_global_shortcut(), facilities.stored_hud_pref(hud_prefs::hud_shortcut));
         tray = install_app_tray(
             facilities.stored_hud_pref(hud_prefs::visibility),
             facilities.stored_hud_pref(hud_prefs::hud_size), hud_display, emitter,
-            [&shell] { show_settings(shell); }, config.identity.app_id);
+            [&shell] { show_settings(shell); }, ask_hud, config.identity.app_id);
         // The settings window says so while no tray on the desktop shows the icon.
         tray_hosts = std::make_unique<TrayHostWatch>([&emitter](bool shown) {
             emitter.emit_to(ride_engine_window, events::tray_presence_change, {{"shown", shown}});
         });
+        // The tray's toggle and the HUD in a browser follow the HUD; the desktop's keyboard settings reach
+        // the same requests as application actions ("toggle-hud" is the tray item's own).
+        hud_presence.on_change([&tray, &browser_source, &hud_presence](const HudToggleItem& item) {
+            if (tray)
+                tray->update_item(hud_toggle_item_id, item.label, item.enabled);
+            browser_source.hud_shown(hud_presence.state().visible());
+        });
+        for (const auto& [request, action] : hud_request_actions)
+            if (request != HudRequest::toggle)
+                shell.add_action(action, [&ask_hud, request = request] { ask_hud(request); });
         // The tray's "Display" items follow the choice and the connected displays; later, as a
         // choice in the tray is still being handled when it changes.
         hud_display.on_change([&shell, &tray, &hud_display] {
@@ -148,8 +223,9 @@ int run(int argc, char** argv)
         create_hud(shell);
         // The settings page runs the ride engine: while it is down nothing it held stays up.
         // Reloaded, it takes a ride in progress up again.
-        show_settings(shell, [&shell, &state] {
-            hide_hud(shell);
+        show_settings(shell, [&hud_presence, &state, &cues] {
+            hud_presence.ride_hidden();
+            cues.schedule({});
             state.sleep_guard.take().reset();
         });
     });

@@ -31,6 +31,9 @@ class AssetTable {
     // can pick its view. Anything else that is not in the table is not found.
     std::optional<Asset> resolve(std::string_view request_path) const;
 
+    // Whether `path` is exactly one of the files (no fallback to the root document).
+    bool contains(std::string_view path) const { return find(path) != nullptr; }
+
     std::size_t size() const { return files_.size(); }
 
   private:

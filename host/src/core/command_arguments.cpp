@@ -57,4 +57,12 @@ std::uint16_t arg_u16(const Json& args, std::string_view key)
         unsigned_in_range(args, key, std::numeric_limits<std::uint16_t>::max()));
 }
 
+bool arg_bool(const Json& args, std::string_view key)
+{
+    const Json& value = require(args, key);
+    if (!value.is_boolean())
+        throw InvalidArgument{std::string(key), "expected a boolean"};
+    return value.get<bool>();
+}
+
 } // namespace orvane

@@ -23,5 +23,6 @@ std::string arg_string(const Json& args, std::string_view key);
 bool arg_bool(const Json& args, std::string_view key);
 std::uint64_t arg_u64(const Json& args, std::string_view key);
 std::uint16_t arg_u16(const Json& args, std::string_view key);
+bool arg_bool(const Json& args, std::string_view key);
 
 } // namespace orvane

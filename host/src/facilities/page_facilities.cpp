@@ -64,6 +64,10 @@ Store& PageFacilities::store()
         vault_ = std::make_unique<KeyringVault>(
             app_id, std::vector<std::string>(std::begin(keys), std::end(keys)), post_);
         store_ = std::make_unique<Store>(std::filesystem::path(g_get_user_data_dir()) / app_id, vault_.get());
+        store_->on_saved([this](std::string_view name, const Json& content) {
+            if (name == hud_prefs::file && on_hud_prefs_saved_)
+                on_hud_prefs_saved_(content);
+        });
     }
     return *store_;
 }
@@ -92,6 +96,25 @@ void PageFacilities::store_hud_display(const std::string& name)
 {
     store().set(hud_prefs::file, hud_prefs::hud_display, name);
     store().save(hud_prefs::file);
+}
+
+void PageFacilities::store_hud_pref(std::string_view key, const Json& value)
+{
+    store().set(hud_prefs::file, key, value);
+    store().save(hud_prefs::file);
+}
+
+Json PageFacilities::stored_hud_prefs()
+{
+    Json content = Json::object();
+    for (const auto& entry : store().entries(hud_prefs::file))
+        content[entry[0].get<std::string>()] = entry[1];
+    return content;
+}
+
+void PageFacilities::on_hud_prefs_saved(std::function<void(const Json& content)> handler)
+{
+    on_hud_prefs_saved_ = std::move(handler);
 }
 
 void PageFacilities::add_plugins(CommandRegistry& registry)

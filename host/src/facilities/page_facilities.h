@@ -37,6 +37,13 @@ class PageFacilities {
     // Stores the display chosen for the HUD beside the HUD's other choices; throws a StoreError
     // when the file cannot be written.
     void store_hud_display(const std::string& name);
+    // Stores one of the HUD's choices that the host writes (contracts/bridge.json names each key's
+    // writer); throws a StoreError when the file cannot be written.
+    void store_hud_pref(std::string_view key, const nlohmann::json& value);
+    // The whole of the HUD's stored choices.
+    nlohmann::json stored_hud_prefs();
+    // Called after each save of the HUD's stored choices, whoever saved them, with their content.
+    void on_hud_prefs_saved(std::function<void(const nlohmann::json& content)> handler);
 
     Store& store();
 
@@ -52,6 +59,7 @@ class PageFacilities {
     std::unique_ptr<KeyringVault> vault_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Autostart> autostart_;
+    std::function<void(const nlohmann::json&)> on_hud_prefs_saved_;
     // Pending fetches: each page numbers its own requests, so the client gets ids of its own.
     std::map<std::pair<std::string, std::uint64_t>, std::uint64_t> pending_fetches_;
     std::uint64_t next_fetch_id_ = 0;

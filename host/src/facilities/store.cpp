@@ -163,6 +163,8 @@ void Store::save(std::string_view name)
     } catch (const std::system_error& e) {
         throw StoreError(e.what());
     }
+    if (on_saved_ && !is_session_file(checked))
+        on_saved_(checked, content);
 }
 
 } // namespace orvane

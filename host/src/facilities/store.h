@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,10 @@ class Store {
 
     const std::filesystem::path& folder() const { return folder_; }
 
+    // Called after each save of a file other than the session's, with the file's content.
+    using SavedHandler = std::function<void(std::string_view name, const nlohmann::json& content)>;
+    void on_saved(SavedHandler handler) { on_saved_ = std::move(handler); }
+
   private:
     nlohmann::json& cached(std::string_view name);
     nlohmann::json read(const std::string& name);
@@ -57,6 +62,7 @@ class Store {
     std::filesystem::path folder_;
     SessionSecrets secrets_;
     std::map<std::string, nlohmann::json, std::less<>> cache_;
+    SavedHandler on_saved_;
 };
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "oauth/loopback_receiver.h"
 
+#include "core/close_on_exec.h"
 #include "oauth/sign_in_check.h"
 #include "oauth/sign_in_request.h"
 
@@ -94,6 +95,8 @@ class SignInReceiver::Session : public std::enable_shared_from_this<Session> {
         error_code ec;
         acceptor_.open(tcp::v4(), ec);
         if (!ec)
+            close_on_exec(acceptor_.native_handle());
+        if (!ec)
             acceptor_.bind(tcp::endpoint(asio::ip::address_v4::loopback(), 0), ec);
         if (!ec)
             acceptor_.listen(asio::socket_base::max_listen_connections, ec);
@@ -157,6 +160,7 @@ class SignInReceiver::Session : public std::enable_shared_from_this<Session> {
 
         if (ec)
             return finish();
+        close_on_exec(connection->socket.native_handle());
         open_.insert(connection);
         // The head must arrive within the read limit; after it the connection is answered.
         connection->timer.expires_after(options_.read_limit);

@@ -67,6 +67,10 @@ class Shell {
     // Calls `listener` on the main thread, later, whenever a display is connected or disconnected.
     virtual void on_displays_changed(std::function<void()> listener) = 0;
 
+    // An action of the application that the desktop can reach by name on the session bus
+    // (org.gtk.Actions), as its keyboard settings do; `activate` runs on the main thread.
+    virtual void add_action(std::string_view name, std::function<void()> activate) = 0;
+
     // Runs `task` on the main thread, later. Safe to call from any thread.
     virtual void post(std::function<void()> task) = 0;
 };

@@ -1,5 +1,6 @@
 #include "trainer_link/trainer_link.h"
 
+#include "core/close_on_exec.h"
 #include "trainer_link/delivery_budget.h"
 #include "trainer_link/link_liveness.h"
 #include "trainer_link/pairing_message.h"
@@ -79,12 +80,19 @@ class TrainerLink::Session : public std::enable_shared_from_this<Session> {
             return finish_quietly();
         }
         log("[connect_ws] connecting to " + url_);
+        // Opened here rather than by the connect, so that it is close-on-exec from the start.
+        const tcp::endpoint endpoint(*address_, target_.port);
+        error_code ec;
+        auto& socket = beast::get_lowest_layer(ws_).socket();
+        socket.open(endpoint.protocol(), ec);
+        if (ec)
+            return fail_to_connect(ec, "no connection", options_.connect_limit);
+        close_on_exec(socket.native_handle());
         // Connecting, then the upgrade, each within its own limit; the stream closes the socket
         // and fails the operation with a timeout when one runs out.
         beast::get_lowest_layer(ws_).expires_after(options_.connect_limit);
         beast::get_lowest_layer(ws_).async_connect(
-            tcp::endpoint(*address_, target_.port),
-            [self = shared_from_this()](error_code ec) { self->on_connected(ec); });
+            endpoint, [self = shared_from_this()](error_code ec) { self->on_connected(ec); });
     }
 
     void on_connected(error_code ec)

@@ -191,6 +191,17 @@ void Tray::replace_submenu(const TrayEntry& entry)
         g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(items_[i]->action.get()));
 }
 
+void Tray::update_item(std::string_view id, const std::string& label, bool enabled)
+{
+    for (const auto& item : items_) {
+        if (item->id != id || !item->widget || !item->group.empty())
+            continue;
+        gtk_menu_item_set_label(GTK_MENU_ITEM(item->widget), label.c_str());
+        gtk_widget_set_sensitive(item->widget, enabled);
+        g_simple_action_set_enabled(item->action.get(), enabled);
+    }
+}
+
 Tray::~Tray()
 {
     indicator_.reset();

@@ -46,6 +46,9 @@ class Tray {
     // from within a choice's handler.
     void replace_submenu(const TrayEntry& entry);
 
+    // Gives a plain item a new label and makes it choosable or greyed (its action follows).
+    void update_item(std::string_view id, const std::string& label, bool enabled);
+
     // The check mark of a panel item, or nothing for an unknown item or one without a mark.
     std::optional<bool> check_mark(std::string_view id) const;
 

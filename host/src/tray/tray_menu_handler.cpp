@@ -15,6 +15,9 @@ void TrayMenuHandler::operator()(std::string_view id, std::optional<bool> check_
         hooks_.exit_process(0);
     } else if (id == "settings") {
         hooks_.show_settings();
+    } else if (id == hud_toggle_item_id) {
+        if (hooks_.ask_hud)
+            hooks_.ask_hud(HudRequest::toggle);
     } else if (is_panel_key(id)) {
         // The HUD applies and stores it; the settings window's "Panels" switches follow.
         if (check_mark) {

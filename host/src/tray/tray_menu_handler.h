@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/event_emitter.h"
+#include "windows/hud_request.h"
 
 #include <functional>
 #include <optional>
@@ -10,9 +11,9 @@
 namespace orvane {
 
 // What a choice in the tray menu does: "quit" ends the process with status 0, "settings"
-// brings the settings window forward, a panel key tells the HUD to show or hide that panel (and
-// the settings page, whose switches follow), with the check mark that the click has already
-// flipped; a chosen "HUD size"
+// brings the settings window forward, "toggle_hud" hides the HUD for the rest of the ride or
+// shows it again, a panel key tells the HUD to show or hide that panel (and the settings page,
+// whose switches follow), with the check mark that the click has already flipped; a chosen "HUD size"
 // item tells the HUD (which applies and stores it) and the settings page; a chosen "Display"
 // item chooses the HUD's display ("" for the primary one). Anything else,
 // such as the "Route rides" heading, does nothing.
@@ -22,6 +23,7 @@ class TrayMenuHandler {
         std::function<void()> show_settings;
         std::function<void(int status)> exit_process;
         std::function<void(const std::string& display)> choose_display = {};
+        std::function<void(HudRequest request)> ask_hud = {};
     };
 
     TrayMenuHandler(EventEmitter& emitter, Hooks hooks);

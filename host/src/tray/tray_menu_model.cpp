@@ -104,6 +104,9 @@ std::vector<TrayEntry> tray_menu_entries(const nlohmann::json& visibility, const
                                   std::string(hud_size_group),
                                   {}});
     std::vector<TrayEntry> entries;
+    entries.push_back(
+        {TrayEntry::Kind::item, std::string(hud_toggle_item_id), "Show HUD", false, false, {}, {}});
+    entries.push_back(separator);
     add_panels(entries, panels::ride, visibility);
     entries.push_back(separator);
     entries.push_back({TrayEntry::Kind::item, "route_header", "Route rides", false, false, {}, {}});

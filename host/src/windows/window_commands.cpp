@@ -5,14 +5,15 @@
 
 namespace orvane {
 
-void add_window_commands(CommandRegistry& registry, Shell& shell, HudDisplayChoice& display)
+void add_window_commands(CommandRegistry& registry, Shell& shell, HudDisplayChoice& display,
+                         HudPresence& presence)
 {
-    registry.add_at_once(commands::show_hud, [&shell, &display](const BridgeCall&) -> BridgeAnswer {
-        show_hud(shell, display.chosen());
+    registry.add_at_once(commands::show_hud, [&presence](const BridgeCall&) -> BridgeAnswer {
+        presence.ride_shown();
         return Json(nullptr);
     });
-    registry.add_at_once(commands::hide_hud, [&shell](const BridgeCall&) -> BridgeAnswer {
-        hide_hud(shell);
+    registry.add_at_once(commands::hide_hud, [&presence](const BridgeCall&) -> BridgeAnswer {
+        presence.ride_hidden();
         return Json(nullptr);
     });
     registry.add_at_once(commands::show_settings, [&shell](const BridgeCall&) -> BridgeAnswer {

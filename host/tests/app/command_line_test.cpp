@@ -16,7 +16,8 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutputAndSucceed)
         const auto& print = std::get<PrintAndExit>(line);
         EXPECT_EQ(print.status, 0);
         EXPECT_TRUE(print.out.starts_with("Usage: orvane")) << print.out;
-        EXPECT_NE(print.out.find("--version"), std::string::npos);
+        for (const char* option : {"--version", "--toggle-hud", "--show-hud", "--hide-hud"})
+            EXPECT_NE(print.out.find(option), std::string::npos) << option;
         EXPECT_EQ(print.err, "");
     }
     auto version = read_command_line({"--version"}, "1.2.3");
@@ -46,6 +47,30 @@ TEST(CommandLine, LinksAndNoArgumentsRunTheApplication)
         ASSERT_TRUE(std::holds_alternative<RunApplication>(line));
         EXPECT_EQ(std::get<RunApplication>(line).arguments, args);
     }
+}
+
+TEST(CommandLine, HudOptionsAskForTheHudAndAreNoLinks)
+{
+    struct Case {
+        Args args;
+        std::optional<HudRequest> request;
+        Args links;
+    } cases[] = {
+        {{"--toggle-hud"}, HudRequest::toggle, {}},
+        {{"--show-hud"}, HudRequest::show, {}},
+        {{"--hide-hud"}, HudRequest::hide, {}},
+        {{"--show-hud", "--hide-hud"}, HudRequest::hide, {}},
+        {{"orvane://a", "--toggle-hud"}, HudRequest::toggle, {"orvane://a"}},
+        {{"orvane://a"}, std::nullopt, {"orvane://a"}},
+    };
+    for (const auto& c : cases) {
+        auto line = read_command_line(c.args, "1.2.3");
+        ASSERT_TRUE(std::holds_alternative<RunApplication>(line)) << c.args[0];
+        EXPECT_EQ(std::get<RunApplication>(line).hud_request, c.request) << c.args[0];
+        EXPECT_EQ(std::get<RunApplication>(line).arguments, c.links) << c.args[0];
+    }
+    for (const Args& args : {Args{"--toggle-hud=1"}, Args{"-toggle-hud"}, Args{"--toggle"}})
+        EXPECT_EQ(std::get<PrintAndExit>(read_command_line(args, "1.2.3")).status, 2) << args[0];
 }
 
 } // namespace

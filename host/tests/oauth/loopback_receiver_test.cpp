@@ -1,4 +1,5 @@
 #include "oauth/loopback_receiver.h"
+#include "support/inheritable_sockets.h"
 #include "support/listening_ports.h"
 #include "support/recording_emitter.h"
 
@@ -276,6 +277,22 @@ TEST(ReceiverLifetime, ARequestInPiecesIsReadWhole)
 bool stops_listening(std::uint16_t port)
 {
     return testing::eventually([&] { return !testing::listening_loopback_ports().contains(port); });
+}
+
+// The browser is started while the receiver listens; a port it inherited would stay open after
+// the sign-in, and so would a connection a reloaded page's process inherited.
+TEST(ReceiverLifetime, ItsSocketsAreNotInheritedByProgramsStartedLater)
+{
+    RecordingEmitter emitter;
+    auto receiver = start(emitter);
+    asio::io_context context;
+    tcp::socket browser(context);
+    browser.connect(at(receiver->port()));
+    // The listening socket and the accepted connection: both have the receiver's port as their own.
+    using testing::PortSide;
+    ASSERT_TRUE(testing::eventually(
+        [&] { return testing::sockets_on_port(PortSide::local, receiver->port()).size() == 2; }));
+    EXPECT_FALSE(testing::any_inheritable(testing::sockets_on_port(PortSide::local, receiver->port())));
 }
 
 TEST(ReceiverLifetime, AnAbandonedReceiverStopsListeningAfterItsLifetime)

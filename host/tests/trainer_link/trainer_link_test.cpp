@@ -1,6 +1,7 @@
 #include "trainer_link/trainer_link.h"
 
 #include "log_capture.h"
+#include "support/inheritable_sockets.h"
 #include "support/recording_emitter.h"
 #include "test_peer.h"
 
@@ -190,6 +191,19 @@ TEST_F(LinkFixture, AMessagePastTheSizeLimitEndsTheLinkAndOneAtTheLimitPasses)
             EXPECT_TRUE(messages(events).empty()) << "nothing after the oversized message either";
         }
     }
+}
+
+// The web engine starts helper processes at any time; one that inherited the link's socket would
+// keep the connection open after the link ends, and the trainer application would never see it go.
+TEST_F(LinkFixture, TheLinksSocketIsNotInheritedByProgramsStartedLater)
+{
+    TestPeer peer({});
+    auto link = connect(peer.port());
+    ASSERT_TRUE(emitter.wait_for("ws-state", 2));
+    EXPECT_EQ(states(emitter), (Strings{"connecting", "open"}));
+    const auto link_sockets = testing::sockets_on_port(testing::PortSide::peer, peer.port());
+    EXPECT_EQ(link_sockets.size(), 1u);
+    EXPECT_FALSE(testing::any_inheritable(link_sockets));
 }
 
 TEST_F(LinkFixture, ACloseFrameEndsTheLink)

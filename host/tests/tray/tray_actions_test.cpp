@@ -167,13 +167,16 @@ const std::vector<std::string> primary_of_two = {"  Primary display radio [x]", 
 
 std::vector<std::string> expected_menu(bool power, bool gradient, int size = 125,
                                        const std::vector<std::string>& displays = primary_of_two,
+                                       const std::string& hud_toggle = "Show HUD (disabled)",
                                        bool distance = true)
 {
     auto mark = [](bool on) { return std::string(on ? " checkmark [x]" : " checkmark [ ]"); };
     auto radio = [&](int percent) {
         return "  " + std::to_string(percent) + " %" + (percent == size ? " radio [x]" : " radio [ ]");
     };
-    std::vector<std::string> menu = {"Power" + mark(power),
+    std::vector<std::string> menu = {hud_toggle,
+                                     "-",
+                                     "Power" + mark(power),
                                      "Total Time" + mark(true),
                                      "Intervals" + mark(true),
                                      "Heart rate / Energy / Cadence" + mark(true),
@@ -202,6 +205,7 @@ struct Exported {
     std::string id;
     std::vector<std::string> at_start, after_menu_click, after_action, after_size_click, after_size_action;
     std::vector<std::string> after_display_click, after_unplug, after_replug, after_set_from_outside;
+    std::vector<std::string> after_toggle_update, after_toggle_greyed;
     std::vector<std::string> choices;
     std::optional<bool> gradient_action;
     std::vector<bool> set_answers;
@@ -266,7 +270,7 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
         run.gradient_action = tray->check_mark("gradient");
         actions_call({"org.gtk.Actions.Activate", "power", "[]", "{}"});
         auto power_on = [](const std::vector<std::string>& items) {
-            return !items.empty() && items[0] == "Power checkmark [x]";
+            return std::find(items.begin(), items.end(), "Power checkmark [x]") != items.end();
         };
         run.after_action = layout_when(menu_path, power_on);
         // A host's click on "200 %", then 150 % chosen through the group's action.
@@ -295,6 +299,15 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
         bus_call(menu_path, {"com.canonical.dbusmenu.Event", std::to_string(ids["Primary display"]),
                              "clicked", "<0>", "0"});
         layout_when(menu_path, has("  Primary display radio [x]"));
+        // The HUD's toggle follows the ride: its label and whether it can be chosen change.
+        tray->update_item("toggle_hud", "Hide HUD", true);
+        run.after_toggle_update = layout_when(menu_path, has("Hide HUD"));
+        bus_call(menu_path,
+                 {"com.canonical.dbusmenu.Event", std::to_string(ids["Show HUD"]), "clicked", "<0>", "0"});
+        actions_call({"org.gtk.Actions.Activate", "toggle-hud", "[]", "{}"});
+        tray->update_item("toggle_hud", "Show HUD", false);
+        run.after_toggle_greyed = layout_when(menu_path, has("Show HUD (disabled)"));
+        actions_call({"org.gtk.Actions.Activate", "toggle-hud", "[]", "{}"}); // greyed: ignored
         // The settings window's switch: the drawn tick follows; items without a mark refuse it.
         run.set_answers = {tray->set_check_mark("distance", false), tray->set_check_mark("settings", true),
                            tray->set_check_mark("hud_size_100", true), tray->set_check_mark("nothing", true)};
@@ -323,11 +336,18 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
                                               {"  Primary display radio [ ]", "  eDP-1 radio [ ]",
                                                "  LG TV (not connected) radio [x] (disabled)"}));
     EXPECT_EQ(run.after_replug, run.after_display_click);
-    EXPECT_EQ(run.after_set_from_outside, expected_menu(true, false, 150, primary_of_two, false));
+    EXPECT_EQ(run.after_set_from_outside,
+              expected_menu(true, false, 150, primary_of_two, "Show HUD (disabled)", false));
     EXPECT_EQ(run.set_answers, (std::vector<bool>{true, false, false, false}));
+    const auto primary_of_two_chosen =
+        std::vector<std::string>{"  Primary display radio [x]", "  eDP-1 radio [ ]", "  LG TV radio [ ]"};
+    EXPECT_EQ(run.after_toggle_update, expected_menu(true, false, 150, primary_of_two_chosen, "Hide HUD"));
+    EXPECT_EQ(run.after_toggle_greyed, expected_menu(true, false, 150, primary_of_two_chosen));
     EXPECT_EQ(run.choices,
               (std::vector<std::string>{"gradient=off", "power=on", "hud_size_200=on", "hud_size_150=on",
-                                        "hud_display:LG TV=on", "hud_display_primary=on", "distance=off"}));
+                                        "hud_display:LG TV=on", "hud_display_primary=on", "toggle_hud",
+                                        "toggle_hud", "distance=off"}))
+        << "a host's click and the action choose the toggle while it can be chosen";
 }
 
 } // namespace

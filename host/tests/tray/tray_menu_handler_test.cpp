@@ -30,10 +30,20 @@ class TrayMenuHandlerTest : public ::testing::Test {
     int settings_shown = 0;
     std::vector<int> exits;
     std::vector<std::string> displays_chosen;
+    std::vector<HudRequest> hud_requests;
     TrayMenuHandler handler{emitter,
                             {[this] { ++settings_shown; }, [this](int status) { exits.push_back(status); },
-                             [this](const std::string& name) { displays_chosen.push_back(name); }}};
+                             [this](const std::string& name) { displays_chosen.push_back(name); },
+                             [this](HudRequest request) { hud_requests.push_back(request); }}};
 };
+
+TEST_F(TrayMenuHandlerTest, TheHudToggleAsksForTheHudAndTellsNoPage)
+{
+    handler("toggle_hud", std::nullopt);
+    EXPECT_EQ(hud_requests, std::vector<HudRequest>{HudRequest::toggle});
+    EXPECT_TRUE(emitter.sent.empty());
+    EXPECT_EQ(settings_shown, 0);
+}
 
 TEST_F(TrayMenuHandlerTest, PanelChoiceSendsTheFlippedMarkToTheHudAndTheSettingsPage)
 {

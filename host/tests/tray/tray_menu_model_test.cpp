@@ -46,7 +46,8 @@ std::vector<std::string> unticked(const json& visibility)
 TEST(TrayMenuModel, TheContractsPanelsInOrderThenSizeDisplaySettingsAndQuit)
 {
     const json panels = contract().at("panels");
-    std::vector<TrayEntry> expected;
+    std::vector<TrayEntry> expected = {{Kind::item, "toggle_hud", "Show HUD", false, false},
+                                       {Kind::separator, "", "", true, false}};
     const auto add_group = [&](const char* group) {
         for (const auto& panel : panels.at(group))
             expected.push_back({Kind::check, panel.at("key").get<std::string>(),

@@ -119,6 +119,7 @@ class HudWindow : public ::testing::Test {
     testing::RecordingEmitter emitter;
     std::vector<std::string> stored;
     HudDisplayChoice choice{shell, emitter, [this](const std::string& name) { stored.push_back(name); }};
+    HudPresence presence{shell, choice};
 };
 
 TEST_F(HudWindow, IsCreatedHiddenTransparentClickThroughAndFloating)
@@ -164,7 +165,7 @@ TEST_F(HudWindow, CommandsAnswerNullAndDoNothingWithoutAHud)
     shell.fail_creation = true;
     create_hud(shell);
     CommandRegistry table;
-    add_window_commands(table, shell, choice);
+    add_window_commands(table, shell, choice, presence);
     EXPECT_EQ(testing::answer_now(table, "hide_hud", Json::object()), BridgeAnswer(Json(nullptr)));
     EXPECT_EQ(testing::answer_now(table, "show_hud", Json::object()), BridgeAnswer(Json(nullptr)));
     EXPECT_TRUE(shell.log.empty());
@@ -256,7 +257,7 @@ TEST_F(HudDisplayChoiceTest, AStoredChoiceThatIsNoNameMeansThePrimaryDisplay)
 TEST_F(HudDisplayChoiceTest, CommandsReportChooseAndShowOnTheChosenDisplay)
 {
     CommandRegistry table;
-    add_window_commands(table, shell, choice);
+    add_window_commands(table, shell, choice, presence);
     EXPECT_EQ(testing::answer_now(table, "hud_display", Json::object()),
               BridgeAnswer(Json{{"chosen", ""}, {"displays", {"eDP-1", "LG TV"}}}));
     EXPECT_EQ(testing::answer_now(table, "choose_hud_display", Json{{"name", "LG TV"}}),

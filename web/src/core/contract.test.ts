@@ -1,7 +1,7 @@
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { describe, expect, it } from "vitest";
-import { COMMANDS, EVENTS } from "./contract";
+import { COMMANDS, EVENTS, FEED_EVENTS } from "./contract";
 
 // docs/bridge.md describes each command and event (direction, payload); it must name exactly
 // the contract's, so that neither drifts from the other.
@@ -13,7 +13,7 @@ const documented = [...doc.matchAll(/^\| `([^`(]+)`/gm)]
   .filter((name) => name !== "label");
 
 describe("the bridge's names and docs/bridge.md", () => {
-  const names: string[] = [...Object.values(COMMANDS), ...Object.values(EVENTS)];
+  const names: string[] = [...new Set([...Object.values(COMMANDS), ...Object.values(EVENTS), ...Object.values(FEED_EVENTS)])];
 
   it.each(names)("documents %s", (name) => {
     // A row may list several operations of one facility: `plugin:store|keys` / `values` / ...

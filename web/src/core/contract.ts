@@ -24,6 +24,38 @@ export type CommandName<K extends CommandKey = CommandKey> = string & { readonly
 type StoreFile = { name: string };
 type StoreEntry = StoreFile & { key: string };
 type HudDisplayAnswer = { chosen: string; displays: string[] };
+/** The rider's units, as the contract lists them. */
+export type Units = Contract["units"][number] & ("metric" | "imperial");
+export type CueTone = "count" | "change";
+/** One cue of the ride engine's plan: when (wall-clock ms) and which tone. */
+export type PlannedCue = { atMs: number; tone: CueTone };
+export type CueSoundsAnswer = { enabled: boolean; volume: number };
+/**
+ * The global shortcut that hides and shows the HUD: the accelerator as GTK writes it ("<Control><Alt>h"),
+ * its label ("Ctrl+Alt+H"), how the desktop is asked for it, whether it holds, and the command a
+ * rider can bind in the desktop's keyboard settings instead.
+ */
+export type HudShortcutState = {
+  accelerator: string;
+  label: string;
+  mechanism: "portal" | "x11" | "xwayland" | "none";
+  state: "active" | "taken" | "unavailable";
+  command: string;
+};
+/**
+ * The HUD in a browser as the settings window shows it: the rider's choice, whether the server
+ * listens (or why not), and the parts of its links (the token only while other devices may look).
+ */
+export type BrowserSourceState = {
+  enabled: boolean;
+  port: number;
+  lan: boolean;
+  listening: boolean;
+  error: string | null;
+  localUrl: string;
+  lanUrl: string | null;
+  token: string | null;
+};
 /** A box the HUD page draws in, in CSS px of its window; `name` says which part of the HUD it is. */
 export type DrawnBox = { name: string; x: number; y: number; width: number; height: number };
 /** Whether any tray on the desktop shows the application's icon. */
@@ -43,6 +75,15 @@ export interface CommandShapes {
   showSettings: { args: undefined; result: null };
   hudDisplay: { args: undefined; result: HudDisplayAnswer };
   chooseHudDisplay: { args: { name: string }; result: HudDisplayAnswer };
+  measurementUnits: { args: undefined; result: Units };
+  scheduleCues: { args: { cues: PlannedCue[] }; result: null };
+  cueSounds: { args: undefined; result: CueSoundsAnswer };
+  setCueSounds: { args: { enabled: boolean; volume: number; preview?: boolean }; result: CueSoundsAnswer };
+  hudShortcut: { args: undefined; result: HudShortcutState };
+  setHudShortcut: { args: { accelerator: string }; result: HudShortcutState };
+  browserSource: { args: undefined; result: BrowserSourceState };
+  chooseBrowserSource: { args: { enabled: boolean; port: number; lan: boolean }; result: BrowserSourceState };
+  newBrowserSourceLink: { args: undefined; result: BrowserSourceState };
   setPanelVisibility: { args: { group: string; visible: boolean }; result: null };
   trayPresence: { args: undefined; result: TrayPresence };
   quit: { args: undefined; result: null };
@@ -99,6 +140,8 @@ export interface EventPayloads {
   hudDisplayChange: HudDisplayAnswer;
   windowFocus: boolean;
   updateDownloadProgress: { downloadedBytes: number; totalBytes: number | null };
+  hudUnitsChange: { units: Units };
+  hudShortcutChange: HudShortcutState;
 }
 
 type Exactly<A, B> = [A] extends [B] ? ([B] extends [A] ? true : never) : never;
@@ -124,6 +167,8 @@ export type Received<P> = P extends readonly unknown[]
 export const WINDOWS = contract.windows as { readonly [K in WindowKey]: WindowLabel & { readonly __window: K } };
 export const EVENTS = contract.events as { readonly [K in EventKey]: EventName<K> };
 export const COMMANDS = contract.commands as { readonly [K in CommandKey]: CommandName<K> };
+/** The events of the HUD server's live feed (Server-Sent Events) to the HUD in a browser. */
+export const FEED_EVENTS = contract.feedEvents;
 
 /** The HUD's panels, ride group first, then route group, with their group and tray labels. */
 export type PanelGroup = keyof Contract["panels"] & ("ride" | "route");
@@ -142,6 +187,11 @@ export const STORED_VISIBILITY_CASES = contract.panels.storedValueCases;
 
 export const HUD_SIZES: readonly number[] = contract.hudSizes;
 
+/** Metric first: the units of a locale that says nothing else. */
+export const UNITS = contract.units as readonly Units[];
+/** The names of the HUD's groups, each placed as one (see `hudGroups` in the contract). */
+export const HUD_GROUP_NAMES: readonly string[] = contract.hudGroups.names;
+
 /** The HUD's stored preferences: one file, each key written by one side only. */
 export type HudPrefsKey = keyof Contract["hudPrefs"]["keys"];
 export const HUD_PREFS = contract.hudPrefs as {
@@ -149,3 +199,5 @@ export const HUD_PREFS = contract.hudPrefs as {
   readonly keys: { readonly [K in HudPrefsKey]: { readonly writer: WindowKey | "host" } };
 };
 export const HUD_PREFS_FILE = HUD_PREFS.file;
+/** The stored preferences the HUD in a browser is sent: the HUD's look only. */
+export const BROWSER_PAGE_PREFS = contract.hudPrefs.browserPage as readonly HudPrefsKey[];

@@ -219,6 +219,18 @@ describe("HudView pre-start countdown", () => {
     expect(screen.queryByText("Sprint")).toBeNull();
   });
 
+  it("follows a sample that counts lower than it shows, on that sample's second", async () => {
+    await mount();
+    send(rideSnapshot({ countdownSeconds: 10 })); // the service's relay, two seconds old
+    advance(400);
+    send(rideSnapshot({ countdownSeconds: 8 })); // the LAN feed, on time
+    expect(document.querySelector(".rush-in")).toHaveTextContent("8");
+    advance(999);
+    expect(document.querySelector(".rush-in")).toHaveTextContent("8");
+    advance(1);
+    expect(document.querySelector(".rush-in")).toHaveTextContent("7");
+  });
+
   it("shows the next label under the number and starts again on a new input", async () => {
     await mount();
     send(rideSnapshot({ countdownSeconds: 2, countdownNextLabel: "Sprint" }));

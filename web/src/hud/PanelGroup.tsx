@@ -37,15 +37,21 @@ interface Props {
   group: HudGroup;
   visibility: Readonly<Record<PanelKey, boolean>>;
   context: PanelContext;
+  /** The group's classes where it is drawn alone, instead of its place on the HUD. */
+  className?: string;
 }
 
 /** One group of the HUD with the panels of the table that show in it now. */
-export function PanelGroup({ group, visibility, context }: Props) {
+export function PanelGroup({ group, visibility, context, className }: Props) {
   const place = GROUP_PLACES[group];
   const keys = shownPanels(group, visibility, context);
   if (keys.length === 0 && !place.always) return null;
   return (
-    <div data-hud-group={place.marked ? group : undefined} data-hud-drawn={place.marked ? undefined : group} className={place.className}>
+    <div
+      data-hud-group={place.marked ? group : undefined}
+      data-hud-drawn={place.marked ? undefined : group}
+      className={className ?? place.className}
+    >
       <RegionBoundary name={place.boundary} resetKey={place.resetKey(context)}>
         {keys.map((key) => (
           <Fragment key={key}>{PANEL_VIEWS[key].view(context)}</Fragment>

@@ -7,6 +7,7 @@
 // in core/records.ts and the value the simulator sends for it.
 import type { ReactNode } from "react";
 import type { CurrentInterval, RideSnapshot } from "../core/records";
+import type { Units } from "../core/units/units";
 import type { Countdown } from "./clocks/usePreStartCountdown";
 import type { FeedMessage } from "./feed/messageFeedState";
 import { MessageFeed } from "./feed/MessageFeed";
@@ -46,6 +47,8 @@ export interface PanelContext {
   fthr: number | null;
   /** Whether the route map fits beside the HUD's other groups at its size. */
   mapFits: boolean;
+  /** The rider's units for distances and elevations. */
+  units: Units;
 }
 
 export interface PanelView {
@@ -89,7 +92,7 @@ export const PANEL_VIEWS = {
   distance: {
     group: "top-left",
     rides: "route",
-    view: (c) => <DistanceTile routePlan={c.layer.routePlan} trainerData={c.layer.trainerData} />,
+    view: (c) => <DistanceTile routePlan={c.layer.routePlan} trainerData={c.layer.trainerData} units={c.units} />,
   },
   segment: {
     group: "top-left",
@@ -102,13 +105,13 @@ export const PANEL_VIEWS = {
     // The map also needs the rider's position, and room beside the other groups.
     needs: (c) =>
       c.mapFits && c.layer.routePlan !== null && c.layer.trainerData?.routeLat != null && c.layer.trainerData.routeLon != null,
-    view: (c) => <RouteMap routePlan={c.layer.routePlan} trainerData={c.layer.trainerData} />,
+    view: (c) => <RouteMap routePlan={c.layer.routePlan} trainerData={c.layer.trainerData} units={c.units} />,
   },
   elevationProfile: {
     group: "graph-band",
     rides: "route",
     needs: (c) => c.layer.routePlan !== null,
-    view: (c) => <ElevationProfile routePlan={c.layer.routePlan} trainerData={c.layer.trainerData} />,
+    view: (c) => <ElevationProfile routePlan={c.layer.routePlan} trainerData={c.layer.trainerData} units={c.units} />,
   },
 } satisfies Record<string, PanelView>;
 

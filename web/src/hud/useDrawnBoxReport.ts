@@ -49,11 +49,11 @@ export function drawnBoxes(root: HTMLElement): DrawnBox[] {
  * resized): where the window cannot be transparent, it shows only these boxes. Read after every
  * render and whenever a part's size changes by itself.
  */
-export function useDrawnBoxReport(root: RefObject<HTMLElement | null>): void {
+export function useDrawnBoxReport(root: RefObject<HTMLElement | null>, enabled = true): void {
   const sent = useRef("");
   const report = () => {
     const el = root.current;
-    if (!el) return;
+    if (!el || !enabled) return;
     const boxes = drawnBoxes(el);
     const text = JSON.stringify(boxes);
     if (text === sent.current) return;

@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { AccountSection } from "./AccountSection";
+import { CueSoundsSection } from "./CueSoundsSection";
 import { HudDisplayRow } from "./HudDisplayRow";
 import { HudSizeSection } from "./HudSizeSection";
 import { LaunchOnLoginSection } from "./LaunchOnLoginSection";
@@ -8,10 +9,17 @@ import { PanelsSection } from "./PanelsSection";
 import logoUrl from "./orvane-logo.svg";
 import { SettingsBackground } from "./SettingsBackground";
 import { SettingsFooter } from "./SettingsFooter";
+import { ShortcutSection } from "./ShortcutSection";
+import { UnitsSection } from "./UnitsSection";
+import { StreamingSection } from "./streaming/StreamingSection";
+import { useBrowserSource } from "./streaming/useBrowserSource";
 import { createSettingsPage } from "./settingsPage";
 import { useFlowState } from "./useFlowState";
 import { useHudDisplayChoice } from "./useHudDisplayChoice";
 import { useHudSizeChoice } from "./useHudSizeChoice";
+import { useCueSounds } from "./useCueSounds";
+import { useHudShortcut } from "./useHudShortcut";
+import { useUnitsChoice } from "./useUnitsChoice";
 import { usePanelChoices } from "./usePanelChoices";
 import { useTrayPresence } from "./useTrayPresence";
 import { fire } from "../core/events";
@@ -20,9 +28,10 @@ import "./settings.css";
 import "./panels.css";
 
 /**
- * The settings window: the account and sign-in, start at login, the HUD's size and display, the
- * panels, updates, the version and "Quit Orvane". The panels and "Quit Orvane" are the tray's
- * too: on a desktop without a tray they are only here, and the window says so.
+ * The settings window: the account and sign-in, start at login, the HUD's size, display and units,
+ * the interval cues, the HUD's shortcut, the HUD in a browser, the panels, updates, the version and
+ * "Quit Orvane". The panels and "Quit Orvane" are the tray's too: on a desktop without a tray they
+ * are only here, and the window says so.
  */
 export function SettingsView() {
   const [page] = useState(createSettingsPage);
@@ -31,6 +40,10 @@ export function SettingsView() {
   const updates = useFlowState(page.updates);
   const [hudSize, pickHudSize] = useHudSizeChoice();
   const [hudDisplay, pickHudDisplay] = useHudDisplayChoice();
+  const [units, pickUnits] = useUnitsChoice();
+  const cueSounds = useCueSounds();
+  const hudShortcut = useHudShortcut();
+  const browserSource = useBrowserSource();
   const [panels, switchPanel] = usePanelChoices();
   const trayShown = useTrayPresence();
   useEffect(() => page.mount(), [page]);
@@ -51,6 +64,10 @@ export function SettingsView() {
         <HudSizeSection size={hudSize} onPick={pickHudSize}>
           <HudDisplayRow state={hudDisplay} onPick={pickHudDisplay} />
         </HudSizeSection>
+        <UnitsSection units={units} onPick={pickUnits} />
+        <CueSoundsSection choice={cueSounds} />
+        <ShortcutSection shortcut={hudShortcut} />
+        <StreamingSection state={browserSource.state} onChoose={browserSource.choose} onNewLink={browserSource.newLink} />
         <PanelsSection visibility={panels} onSwitch={switchPanel} />
       </div>
       <SettingsFooter

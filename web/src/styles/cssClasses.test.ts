@@ -10,7 +10,7 @@ import { describe, expect, it } from "vitest";
 
 const src = resolve(__dirname, "..");
 /** Modules whose strings are class names, used by className values elsewhere. */
-const CLASS_MODULES = ["hud/layout/regions.ts"];
+const CLASS_MODULES = ["hud/layout/regions.ts", "browser/aloneLayout.ts"];
 /** Classes that mark an element for other code and have no style of their own. */
 const MARKERS = new Set(["kj-pulse"]);
 
@@ -90,21 +90,21 @@ describe("the UI's CSS classes", () => {
   const sheets = sheetFiles(src).map((sheet) => readFileSync(sheet, "utf8"));
   const defined = new Set(sheets.flatMap((css) => [...cssClasses(css)]));
 
-  const used = new Map<string, string>();
+  const used = new Map<string, string[]>();
   for (const path of files(src)) {
     const text = readFileSync(path, "utf8");
     const file = relative(src, path);
     const code = CLASS_MODULES.includes(file) ? [text] : classNameCode(text);
-    for (const name of code.flatMap(literalClasses)) if (!used.has(name)) used.set(name, file);
+    for (const name of code.flatMap(literalClasses)) used.set(name, [...(used.get(name) ?? []), file]);
   }
 
   it("are found in the sources", () => {
     expect(used.size).toBeGreaterThan(50);
-    expect(used.get("inline-block")).toBe("hud/route/MarqueeText.tsx");
+    expect(used.get("inline-block")).toContain("hud/route/MarqueeText.tsx");
   });
 
   it("each have a rule in a style sheet", () => {
-    const missing = [...used].filter(([name]) => !defined.has(name) && !MARKERS.has(name)).map(([name, file]) => `${name} (${file})`);
+    const missing = [...used].filter(([name]) => !defined.has(name) && !MARKERS.has(name)).map(([name, where]) => `${name} (${where.join(", ")})`);
     expect(missing).toEqual([]);
   });
 });

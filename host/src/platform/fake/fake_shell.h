@@ -48,6 +48,10 @@ class FakeShell : public Shell {
     {
         displays_listener = std::move(listener);
     }
+    void add_action(std::string_view name, std::function<void()> activate) override
+    {
+        actions[std::string(name)] = std::move(activate);
+    }
     void post(std::function<void()> task) override;
 
     // Test controls.
@@ -57,7 +61,8 @@ class FakeShell : public Shell {
 
     std::optional<Display> primary;
     std::vector<Display> all_displays;
-    std::function<void()> displays_listener; // call it after changing the displays
+    std::function<void()> displays_listener;                           // call it after changing the displays
+    std::map<std::string, std::function<void()>, std::less<>> actions; // by name, as added
     bool fail_creation = false;
     std::vector<std::string> log;
 

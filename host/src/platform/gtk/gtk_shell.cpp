@@ -186,6 +186,24 @@ std::vector<Display> GtkShell::displays() const
     return all;
 }
 
+void GtkShell::add_action(std::string_view name, std::function<void()> activate)
+{
+    if (!app_)
+        return;
+    auto& callback = *actions_.emplace_back(std::make_unique<std::function<void()>>(std::move(activate)));
+    GSimpleAction* action = g_simple_action_new(std::string(name).c_str(), nullptr);
+    g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer f) {
+                         try {
+                             (*static_cast<std::function<void()>*>(f))();
+                         } catch (...) {
+                             // Nothing may unwind into GLib.
+                         }
+                     }),
+                     &callback);
+    g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(action));
+    g_object_unref(action);
+}
+
 void GtkShell::on_displays_changed(std::function<void()> listener)
 {
     GdkDisplay* display = gdk_display_get_default();

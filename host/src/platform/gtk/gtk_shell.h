@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -46,6 +47,7 @@ class GtkShell : public Shell {
     std::optional<Display> primary_display() const override;
     std::vector<Display> displays() const override;
     void on_displays_changed(std::function<void()> listener) override;
+    void add_action(std::string_view name, std::function<void()> activate) override;
     void post(std::function<void()> task) override;
 
   private:
@@ -62,6 +64,7 @@ class GtkShell : public Shell {
     HudBackend overlay_backend_ = HudBackend::x11;
     std::map<std::string, std::unique_ptr<GtkWebWindow>, std::less<>> windows_;
     std::function<void()> displays_listener_;
+    std::vector<std::unique_ptr<std::function<void()>>> actions_;
     bool displays_report_pending_ = false;
 };
 

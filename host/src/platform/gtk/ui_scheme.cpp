@@ -1,6 +1,7 @@
 #include "platform/gtk/ui_scheme.h"
 
 #include "config/asset_table.h"
+#include "config/content_security_policy.h"
 #include "config/ui_source.h"
 #include "platform/gtk/gobject_ptr.h"
 
@@ -8,13 +9,6 @@
 
 namespace orvane {
 namespace {
-
-// The pages run only their own bundle: scripts, styles, fonts, images and requests from the
-// application's origin, nothing framed, framing them or posting forms anywhere.
-constexpr const char* content_security_policy =
-    "default-src 'none'; script-src 'self'; style-src 'self'; font-src 'self'; img-src 'self'; "
-    "connect-src 'self'; frame-src 'none'; frame-ancestors 'none'; object-src 'none'; base-uri 'none'; "
-    "form-action 'none'";
 
 void serve(WebKitURISchemeRequest* request, gpointer table_data)
 {
@@ -33,7 +27,8 @@ void serve(WebKitURISchemeRequest* request, gpointer table_data)
     g_bytes_unref(bytes);
     auto response = adopt(webkit_uri_scheme_response_new(stream.get(), size));
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Security-Policy", content_security_policy);
+    soup_message_headers_append(headers, "Content-Security-Policy",
+                                std::string(content_security_policy).c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers); // takes ownership
     webkit_uri_scheme_response_set_content_type(response.get(), asset->content_type.c_str());
     webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);

@@ -23,6 +23,7 @@ import {
   type Step,
 } from "./state";
 import { COMMANDS } from "../contract";
+import { createCueFollower } from "../cues/cueFollower";
 
 /** The hops of a trainer sample's road that the engine sees: it takes a LAN frame in, hands the
  *  publication to the bridge and gets control back. */
@@ -52,6 +53,8 @@ export const defaultEngineDeps: EngineDeps = { now: () => Date.now(), getAccessT
 export function createRideEngine(deps: EngineDeps = defaultEngineDeps): RideEngine {
   const stamp = deps.stamp ?? (() => {});
   let state = initialEngineState(deps.now());
+  // The interval cues follow every publication: the host plays them from the plan it is handed.
+  const cues = createCueFollower();
   let pollInFlight = false;
   let pollTickListener: UnlistenFn | null = null;
   let sparklineAskListener: UnlistenFn | null = null;
@@ -105,6 +108,8 @@ export function createRideEngine(deps: EngineDeps = defaultEngineDeps): RideEngi
   function apply(step: Step): void {
     state = step.state;
     step.effects.forEach(run);
+    if (step.effects.some((effect) => effect.kind === "publish"))
+      cues.follow(state.snapshot, state.lastTrainerSampleAt, state.rideActive, deps.now());
   }
 
   /** The ride-stream body, or null when the service answered with an error status. */
@@ -164,6 +169,7 @@ export function createRideEngine(deps: EngineDeps = defaultEngineDeps): RideEngi
     teardownLan(step);
     apply(step);
     lan.detachLanListeners();
+    cues.stop();
     pollTickListener?.();
     pollTickListener = null;
     sparklineAskListener?.();

@@ -1,4 +1,5 @@
 import type { RoutePlan, TrainerSample } from "../../core/records";
+import { distanceLabels, elevationIn, elevationUnit, type Units } from "../../core/units/units";
 import { PeakMarker } from "../graph/PeakMarker";
 import { ShadowBand } from "../graph/ShadowBand";
 import { svgNumber } from "../svg/svgNumber";
@@ -15,7 +16,6 @@ import {
   PROFILE_TOP,
 } from "./constants";
 import { HATCH_OPACITIES, hatchLayers } from "./hatching";
-import { kilometreLabels } from "./kilometreLabels";
 import { profileLine, profileShape } from "./profileShape";
 import { profileScales } from "./profileScales";
 import { segmentBoxes } from "./segmentBoxes";
@@ -23,15 +23,19 @@ import { segmentBoxes } from "./segmentBoxes";
 export interface ElevationProfileProps {
   routePlan: RoutePlan | null;
   trainerData: TrainerSample | null;
+  units: Units;
 }
 
 const PAPER = "var(--color-paper)";
 const LABEL = "font-mono uppercase tracking-caption";
+/** The summit's height label: its distance from the glyph, and the room it needs beside it. */
+const SUMMIT_LABEL_GAP = 8;
+const SUMMIT_LABEL_ROOM = 90;
 /** Keeps the summit glyph clear of the edges. */
 const SUMMIT_EDGE = 6;
 
 /** The whole route's elevation along the bottom edge, with its segments and the rider's place. */
-export function ElevationProfile({ routePlan, trainerData }: ElevationProfileProps) {
+export function ElevationProfile({ routePlan, trainerData, units }: ElevationProfileProps) {
   const [ref, width] = useMeasuredWidth<HTMLDivElement>();
   const clipId = useSvgId("profile-clip");
   const points = routePlan?.points ?? [];
@@ -44,6 +48,9 @@ export function ElevationProfile({ routePlan, trainerData }: ElevationProfilePro
   const boxes = segmentBoxes(routePlan, scales, trainerData?.segmentName, trainerData?.segmentState);
   const position = Math.round(Math.min(width, Math.max(0, x(trainerData?.routeDistanceMeters ?? 0)))) + 0.5;
   const summitX = Math.min(width - SUMMIT_EDGE, Math.max(SUMMIT_EDGE, x(summit.dist)));
+  // The summit's height beside its glyph, clear of the climb's segment box: right of it, unless
+  // the summit is near the right edge.
+  const summitLabelLeft = summitX > width - SUMMIT_LABEL_ROOM;
 
   return (
     <div ref={ref} data-testid="elevation-profile" className="absolute inset-0 pointer-events-none">
@@ -102,6 +109,17 @@ export function ElevationProfile({ routePlan, trainerData }: ElevationProfilePro
             </g>
           ))}
           <PeakMarker x={summitX} baseY={y(summit.ele) - 2} height={6} />
+          <text
+            data-part="summit-elevation"
+            x={svgNumber(summitLabelLeft ? summitX - SUMMIT_LABEL_GAP : summitX + SUMMIT_LABEL_GAP)}
+            y={svgNumber(y(summit.ele) + 2)}
+            textAnchor={summitLabelLeft ? "end" : "start"}
+            fontSize={12}
+            className={LABEL}
+            style={{ fill: "var(--color-paper-60)" }}
+          >
+            {`${Math.round(elevationIn(units, summit.ele))} ${elevationUnit(units)}`}
+          </text>
           <line
             data-part="position-line"
             x1={position}
@@ -112,13 +130,14 @@ export function ElevationProfile({ routePlan, trainerData }: ElevationProfilePro
             strokeWidth={1}
           />
         </svg>
-        {kilometreLabels(total).map((l) => (
+        {distanceLabels(total, units).map((l) => (
           <span
-            key={l.km}
+            key={l.value}
+            data-part="distance-label"
             className={`absolute text-12 leading-none ${LABEL}`}
             style={{ left: `${l.percent}%`, bottom: 2, transform: "translateX(-50%)", color: "var(--color-paper-60)" }}
           >
-            {l.km}
+            {l.value}
           </span>
         ))}
       </div>

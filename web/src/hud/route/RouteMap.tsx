@@ -1,12 +1,14 @@
 import type { RoutePlan, TrainerSample } from "../../core/records";
+import { scaleBar, type Units } from "../../core/units/units";
 import { PeakMarker } from "../graph/PeakMarker";
 import { useSvgId } from "../svg/useSvgId";
-import { MAP_HEIGHT, MAP_WIDTH } from "./constants";
-import { routeMapModel } from "./routeMapModel";
+import { MAP_HEIGHT, MAP_MARGIN, MAP_WIDTH } from "./constants";
+import { mapMetersPerPixel, routeMapModel } from "./routeMapModel";
 
 export interface RouteMapProps {
   routePlan: RoutePlan | null;
   trainerData: TrainerSample | null;
+  units: Units;
 }
 
 const PAPER = "var(--color-paper)";
@@ -15,12 +17,14 @@ const START_SIZE = 6;
 const LANDMARK_SIZE = 3;
 
 /** The course from above with its direction, start, summit, landmarks and the rider. */
-export function RouteMap({ routePlan, trainerData }: RouteMapProps) {
+export function RouteMap({ routePlan, trainerData, units }: RouteMapProps) {
   const shadowId = useSvgId("map-shadow");
   const lat = trainerData?.routeLat;
   const lon = trainerData?.routeLon;
   const m = routePlan && lat != null && lon != null ? routeMapModel(routePlan, lat, lon) : null;
-  if (!m) return null;
+  if (!m || !routePlan) return null;
+  const scale = scaleBar(mapMetersPerPixel(routePlan.boundingBox), units);
+  const scaleY = MAP_HEIGHT - MAP_MARGIN / 2;
 
   return (
     <svg
@@ -90,6 +94,20 @@ export function RouteMap({ routePlan, trainerData }: RouteMapProps) {
               {l.name}
             </text>
           ),
+        )}
+        {scale && (
+          <g data-part="scale-bar">
+            <polyline
+              points={`${MAP_MARGIN},${scaleY - 4} ${MAP_MARGIN},${scaleY} ${MAP_MARGIN + scale.px},${scaleY} ${MAP_MARGIN + scale.px},${scaleY - 4}`}
+              fill="none"
+              style={{ stroke: PAPER }}
+              strokeOpacity={0.6}
+              strokeWidth={1}
+            />
+            <text x={MAP_MARGIN} y={scaleY - 7} fontSize={10} className={LABEL} style={{ fill: "var(--color-paper-60)" }}>
+              {scale.text}
+            </text>
+          </g>
         )}
         <circle data-part="rider-halo" cx={m.rider.x} cy={m.rider.y} r={8} style={{ fill: PAPER }} fillOpacity={0.15} />
         <circle data-part="rider" cx={m.rider.x} cy={m.rider.y} r={5} style={{ fill: PAPER }} />

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { hatchLayers, sampleElevations, steepness } from "./hatching";
-import { kilometreLabels } from "./kilometreLabels";
+import { distanceLabels } from "../../core/units/units";
 import { profileLine, profileShape } from "./profileShape";
 import { profileScales } from "./profileScales";
 import { fitLabel, segmentBoxes } from "./segmentBoxes";
@@ -88,11 +88,11 @@ describe("kilometre labels", () => {
     [5000, [1, 2, 3, 4]],
     [800, []],
   ])("a %d m route has labels at %j km", (total, kms) => {
-    expect(kilometreLabels(total).map((l) => l.km)).toEqual(kms);
+    expect(distanceLabels(total, "metric").map((l) => l.value)).toEqual(kms);
   });
 
   it("places each label at its share of the width", () => {
-    expect(kilometreLabels(5000)[0].percent).toBe(20);
+    expect(distanceLabels(5000, "metric")[0].percent).toBe(20);
   });
 });
 

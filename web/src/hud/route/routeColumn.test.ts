@@ -25,6 +25,14 @@ describe("route column texts", () => {
     expect(distanceText(meters, total)).toBe(text);
   });
 
+  it.each([
+    [12345, 42000, "7.7/26.1"],
+    [1609.344, 1609.344 * 10, "1.0/10.0"],
+    [0, 800, "0.0/0.5"],
+  ])("%s m of %s m reads %s in miles", (meters, total, text) => {
+    expect(distanceText(meters, total, "imperial")).toBe(text);
+  });
+
   it("takes the route's length from the plan, else from the sample", () => {
     const sample = { elapsedSeconds: 0, routeTotalDistance: 30000 };
     expect(routeTotal({ totalDistanceMeters: 42000 } as RoutePlan, sample)).toBe(42000);

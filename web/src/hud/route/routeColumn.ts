@@ -1,5 +1,6 @@
 // What the route column of the HUD reads: the gradient and distance texts and the segment near the rider.
 import type { RoutePlan, TrainerSample } from "../../core/records";
+import { distanceIn, type Units } from "../../core/units/units";
 import { MISSING } from "../tiles/format";
 
 /** One fixed decimal, never "-0.0". */
@@ -17,10 +18,10 @@ export function routeTotal(plan: RoutePlan | null, td: TrainerSample | null): nu
   return plan?.totalDistanceMeters ?? td?.routeTotalDistance ?? null;
 }
 
-/** Ridden and total kilometres, as in 12.3/42.0; null when either is missing. */
-export function distanceText(meters: number | null | undefined, total: number | null): string | null {
+/** Ridden and total kilometres (or miles), as in 12.3/42.0; null when either is missing. */
+export function distanceText(meters: number | null | undefined, total: number | null, units: Units = "metric"): string | null {
   if (meters == null || total == null || !(total > 0)) return null;
-  return `${oneDecimal(meters / 1000)}/${oneDecimal(total / 1000)}`;
+  return `${oneDecimal(distanceIn(units, meters))}/${oneDecimal(distanceIn(units, total))}`;
 }
 
 export interface CurrentSegment {

@@ -27,6 +27,15 @@ export function mapProjection(box: RouteBoundingBox): MapProjection {
   };
 }
 
+const METERS_PER_DEGREE = 111_320;
+
+/** Ground metres per pixel across the map: a degree of longitude narrows with the latitude. */
+export function mapMetersPerPixel(box: RouteBoundingBox): number {
+  const lonSpan = box.maxLon - box.minLon || MIN_SPAN_DEGREES;
+  const midLat = ((box.minLat + box.maxLat) / 2) * (Math.PI / 180);
+  return (lonSpan * METERS_PER_DEGREE * Math.cos(midLat)) / (MAP_WIDTH - 2 * MAP_MARGIN);
+}
+
 export interface Arrow {
   index: number;
   x: number;

@@ -38,14 +38,6 @@ std::string arg_string(const Json& args, std::string_view key)
     return value.get<std::string>();
 }
 
-bool arg_bool(const Json& args, std::string_view key)
-{
-    const Json& value = require(args, key);
-    if (!value.is_boolean())
-        throw InvalidArgument{std::string(key), "expected a boolean"};
-    return value.get<bool>();
-}
-
 std::uint64_t arg_u64(const Json& args, std::string_view key)
 {
     return unsigned_in_range(args, key, std::numeric_limits<std::uint64_t>::max());

@@ -20,7 +20,6 @@ struct InvalidArgument {
 // Argument readers: a missing key, null, or a value of the wrong type throws InvalidArgument.
 // Integers are accepted only from JSON numbers written as integers within the type's range.
 std::string arg_string(const Json& args, std::string_view key);
-bool arg_bool(const Json& args, std::string_view key);
 std::uint64_t arg_u64(const Json& args, std::string_view key);
 std::uint16_t arg_u16(const Json& args, std::string_view key);
 bool arg_bool(const Json& args, std::string_view key);

@@ -14,7 +14,7 @@ deps:
 deps-test:
 	bash scripts/install-deps.sh --test
 
-# The desktops of the desktop end-to-end files: GNOME Shell and KWin (KWin pulls much of KDE).
+# The desktops of the desktop end-to-end files: GNOME Shell, KWin and Plasma's shell (much of KDE).
 deps-desktops:
 	bash scripts/install-deps.sh --desktops
 

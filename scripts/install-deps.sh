@@ -58,8 +58,10 @@ TEST_PACKAGES=(
 DESKTOP_PACKAGES=(
   # GNOME Shell headless, with and without a tray (the AppIndicator extension)
   gnome-shell mutter gnome-shell-extension-appindicator
-  # KDE's compositor, and its fake-input protocol for the tests' clicks
+  # KDE's compositor, and its fake-input protocol for the tests' clicks; Plasma's shell, whose
+  # panel's system tray is the StatusNotifier host (with kded's watcher), on Qt's Wayland platform
   kwin-wayland plasma-wayland-protocols libwayland-dev
+  plasma-desktop plasma-workspace kactivitymanagerd qtwayland5
   # the tests' full-screen windows and the shells' own screenshot and input services, from Python
   python3-gi python3-gi-cairo gir1.2-gtk-3.0
 )

@@ -1,9 +1,11 @@
-// Orvane on KDE Plasma's compositor: Debian's KWin headless on a virtual output with XWayland. KWin
-// offers layer shell, so the HUD is an overlay-layer surface there, above a full-screen window and
-// click-through. Plasma's own tray host (plasmashell) is not installed here: no StatusNotifier host
-// runs, so the settings window says so and the tray's menu is read from its dbusmenu export.
-// Checked through KWin itself: its screenshots and its pointer.
+// Orvane on KDE Plasma: Debian's KWin headless on a virtual output with XWayland, and later Plasma's
+// shell on it. KWin offers layer shell, so the HUD is an overlay-layer surface there, above a
+// full-screen window and click-through. Until plasmashell runs no StatusNotifier host does, so the
+// settings window says so; once its panel's system tray is there, the icon registers with it
+// without a restart, its menu read from the dbusmenu export, and the notice goes. Checked through
+// KWin itself: its screenshots and its pointer.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, copyFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -75,9 +77,32 @@ kdeStep("Orvane starts on KWin with its HUD on layer shell, and says that no tra
   }, 30000, 500);
   const below = button.y - wordmark.y;
   assert.ok(below > 270 && below < 320, `"Sign in" ${below} px below the wordmark: the notice stands between them`);
-  // The menu a tray host would draw, from its export.
+});
+
+kdeStep("Plasma's shell started later: its system tray takes the icon and its menu, the notice goes", async () => {
+  await kwin.startPlasma();
+  const items = await waitFor("the icon registered with Plasma's watcher and a host there", () => {
+    try {
+      const ask = (property) => execFileSync("gdbus", ["call", "--session", "--dest", "org.kde.StatusNotifierWatcher",
+        "--object-path", "/StatusNotifierWatcher", "--method", "org.freedesktop.DBus.Properties.Get",
+        "org.kde.StatusNotifierWatcher", property], { env: kwin.env, encoding: "utf8", timeout: 10000 });
+      const registered = ask("RegisteredStatusNotifierItems");
+      return ask("IsStatusNotifierHostRegistered").includes("true") &&
+        registered.includes("/org/ayatana/NotificationItem/app_orvane_desktop") && registered;
+    } catch {
+      return false;
+    }
+  }, 60000, 500);
+  assert.ok(items);
+  // The menu as Plasma's tray draws it, from the dbusmenu export.
   const menu = trayMenu(kwin.env).filter((item) => !item.separator).map((item) => item.label);
   for (const label of ["Power", "Route rides", "Elevation Profile", "Settings", "Quit Orvane"]) assert.ok(menu.includes(label), label);
+  await waitFor("the notice to go", () => {
+    const picture = shot("settings-with-tray");
+    const button = colourBox(picture, { x: 0, y: 0, ...SCREEN }, SIGN_IN_BLUE);
+    const wordmark = button && colourBox(picture, { x: button.x, y: button.y - 400, width: button.width, height: 400 }, "#ffffff");
+    return wordmark && button.y - wordmark.y < 240;
+  }, 30000, 500);
 });
 
 kdeStep("the HUD is an overlay above the full-screen window, drawn as the reference, its clicks passing", async () => {

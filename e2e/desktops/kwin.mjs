@@ -2,9 +2,10 @@
 // XWayland, on a session bus of its own. The installed kwin_wayland carries a file capability that
 // this container cannot grant, so a copy of it runs (a copy carries none). Screenshots come from
 // KWin's ScreenShot2 service (kwin_screenshot.py) and clicks from its fake-input protocol
-// (fake_pointer.c, built here), both allowed by the variables a test session sets.
+// (fake_pointer.c, built here), both allowed by the variables a test session sets. Plasma's shell
+// (kded's StatusNotifier watcher, plasmashell's panel and its system tray) can be started on it.
 import { execFileSync, spawn } from "node:child_process";
-import { chmodSync, copyFileSync, existsSync, mkdirSync } from "node:fs";
+import { chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { launch, stop } from "../harness.mjs";
@@ -16,7 +17,8 @@ const PROTOCOL = "/usr/share/plasma-wayland-protocols/fake-input.xml";
 
 /** Why this machine cannot run KWin here, or null. */
 export function missingKwin() {
-  const missing = ["/usr/bin/kwin_wayland", PROTOCOL, python].filter((file) => !existsSync(file));
+  const missing = ["/usr/bin/kwin_wayland", "/usr/bin/plasmashell", "/usr/bin/kded5", PROTOCOL, python].filter(
+    (file) => !existsSync(file));
   for (const tool of ["wayland-scanner", "cc", "pkg-config", "dbus-daemon"])
     try {
       execFileSync("sh", ["-c", `command -v ${tool}`], { stdio: "ignore" });
@@ -35,6 +37,29 @@ function buildFakePointer(folder) {
   const program = join(folder, "fake_pointer");
   execFileSync("cc", ["-I", folder, "-o", program, here("fake_pointer.c"), code, ...flags]);
   return program;
+}
+
+/** Whether a name has an owner on the session bus of `env`. */
+function busHas(env, name) {
+  try {
+    const out = execFileSync("gdbus", ["call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+      "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", name], { env, encoding: "utf8", timeout: 5000 });
+    return out.includes("true");
+  } catch {
+    return false;
+  }
+}
+
+/** The ids of the processes whose environment says HOME=`home`. */
+function processesWithHome(home) {
+  const entry = Buffer.from(`\0HOME=${home}\0`);
+  return readdirSync("/proc").filter((pid) => /^\d+$/.test(pid)).filter((pid) => {
+    try {
+      return Buffer.concat([Buffer.from([0]), readFileSync(`/proc/${pid}/environ`)]).includes(entry);
+    } catch {
+      return false;
+    }
+  }).map(Number).filter((pid) => pid !== process.pid);
 }
 
 function startBus(env) {
@@ -98,14 +123,36 @@ export async function startKwin(folder, { width = 1920, height = 1080 } = {}) {
   if (compositor.exitCode !== null) throw new Error(`kwin_wayland ended: ${compositor.log.slice(-3000)}`);
   // The first fake input of a session only asks for it: the pointer into a corner, clicking nothing.
   execFileSync(fakePointer, ["0", "0", "move"], { env, timeout: 10000 });
+  const plasma = [];
   return {
     env,
     compositor,
-    screenshot: (path) => execFileSync(python, [here("kwin_screenshot.py"), path], { env, timeout: 30000 }),
-    click: (x, y) => execFileSync(fakePointer, [String(x), String(y)], { env, timeout: 10000 }),
+    /**
+     * Starts Plasma's own shell on the compositor: kded with its StatusNotifier watcher, the
+     * activity manager and plasmashell, whose panel's system tray is a StatusNotifier host.
+     */
+    startPlasma: async () => {
+      const kde = { ...env, QT_QPA_PLATFORM: "wayland", KDE_FULL_SESSION: "true", KDE_SESSION_VERSION: "5" };
+      plasma.push(launch("kded5", [], kde, "kded5"));
+      await waitFor("kded on the bus", () => busHas(env, "org.kde.kded5"), 20000, 250);
+      execFileSync("gdbus", ["call", "--session", "--dest", "org.kde.kded5", "--object-path", "/kded", "--method",
+        "org.kde.kded5.loadModule", "statusnotifierwatcher"], { env, timeout: 10000, stdio: "ignore" });
+      plasma.push(launch("/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd", [], kde, "kactivitymanagerd"));
+      plasma.push(launch("plasmashell", [], kde, "plasmashell"));
+    },
     stop: async () => {
+      await Promise.all(plasma.map((p) => stop(p)));
       await stop(compositor);
       bus.daemon.kill();
+      // Plasma's configuration updaters, started by the shell, outlive it: each by its id.
+      for (const pid of processesWithHome(home))
+        try {
+          process.kill(pid, "SIGKILL");
+        } catch {
+          // gone meanwhile
+        }
     },
+    screenshot: (path) => execFileSync(python, [here("kwin_screenshot.py"), path], { env, timeout: 30000 }),
+    click: (x, y) => execFileSync(fakePointer, [String(x), String(y)], { env, timeout: 10000 }),
   };
 }

@@ -275,11 +275,12 @@ void GtkWebWindow::apply_surface()
 {
     GtkWidget* window = window_.get();
     const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(window));
-    if (composited_ != composited)
-        std::fprintf(stderr,
-                     composited
-                         ? "[hud] a compositing manager runs: the HUD is transparent\n"
-                         : "[hud] no compositing manager: the HUD shows its groups on an opaque surface\n");
+    // Said when the HUD cannot be transparent, and when it can again; a desktop that composites
+    // from the start hears nothing.
+    if (!composited && composited_ != false)
+        std::fprintf(stderr, "[hud] no compositing manager: the HUD shows its groups on an opaque surface\n");
+    else if (composited && composited_ == false)
+        std::fprintf(stderr, "[hud] a compositing manager runs: the HUD is transparent\n");
     composited_ = composited;
     if (composited) {
         const GdkRGBA clear{0, 0, 0, 0};

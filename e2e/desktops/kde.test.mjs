@@ -94,8 +94,16 @@ kdeStep("Plasma's shell started later: its system tray takes the icon and its me
     }
   }, 60000, 500);
   assert.ok(items);
-  // The menu as Plasma's tray draws it, from the dbusmenu export.
-  const menu = trayMenu(kwin.env).filter((item) => !item.separator).map((item) => item.label);
+  // The menu as Plasma's tray draws it, from the dbusmenu export (asked again while the
+  // application is still busy with the host's first questions).
+  const drawn = await waitFor("the menu's export", () => {
+    try {
+      return trayMenu(kwin.env);
+    } catch {
+      return null;
+    }
+  }, 60000, 1000);
+  const menu = drawn.filter((item) => !item.separator).map((item) => item.label);
   for (const label of ["Power", "Route rides", "Elevation Profile", "Settings", "Quit Orvane"]) assert.ok(menu.includes(label), label);
   await waitFor("the notice to go", () => {
     const picture = shot("settings-with-tray");

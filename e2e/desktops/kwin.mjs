@@ -135,8 +135,9 @@ export async function startKwin(folder, { width = 1920, height = 1080 } = {}) {
       const kde = { ...env, QT_QPA_PLATFORM: "wayland", KDE_FULL_SESSION: "true", KDE_SESSION_VERSION: "5" };
       plasma.push(launch("kded5", [], kde, "kded5"));
       await waitFor("kded on the bus", () => busHas(env, "org.kde.kded5"), 20000, 250);
-      execFileSync("gdbus", ["call", "--session", "--dest", "org.kde.kded5", "--object-path", "/kded", "--method",
-        "org.kde.kded5.loadModule", "statusnotifierwatcher"], { env, timeout: 10000, stdio: "ignore" });
+      // The watcher, as a session loads it (kded may be slow to answer while it starts its modules).
+      spawn("gdbus", ["call", "--session", "--timeout", "60", "--dest", "org.kde.kded5", "--object-path", "/kded",
+        "--method", "org.kde.kded5.loadModule", "statusnotifierwatcher"], { env, stdio: "ignore" });
       plasma.push(launch("/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd", [], kde, "kactivitymanagerd"));
       plasma.push(launch("plasmashell", [], kde, "plasmashell"));
     },

@@ -33,6 +33,8 @@ if (cpu) {
   }
   row("HUD frames a second with every panel hidden (nothing changes)", fixed(cpu.stillFrames, 2), "0", met(cpu.stillFrames, 0));
   row("riding (steady) CPU ÷ ticking Chromium", fixed(cpu.ridingVsChromium, 2), "", "");
+  if (cpu.arrangedVsDesigned !== undefined)
+    row("riding (steady) with the groups arranged ÷ as designed", fixed(cpu.arrangedVsDesigned, 2), "", "");
 }
 const browserSource = load("browser-source");
 if (browserSource) {

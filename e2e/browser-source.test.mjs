@@ -201,7 +201,7 @@ step("a real ride: the browser's whole HUD and one group show the figures the HU
   // The group alone shows the whole HUD's power tiles, the same second.
   const texts = await waitForAsync("the same power tiles in both pages", async () => {
     const [whole, alone] = await Promise.all([
-      wholeHud.locator('[data-hud-group="top-right"]').textContent(),
+      wholeHud.locator('[data-hud-group="power"]').textContent(),
       powerGroup.locator('[data-view="overlay-group"]').textContent(),
     ]);
     return whole === alone && /\d+W/.test(whole) && whole;
@@ -245,7 +245,7 @@ step("other devices allowed: every request needs the token, a foreign Host is re
   // The pages opened by the link without a token lost their feed and draw nothing; the link with it works.
   await wholeHud.locator('[data-view="overlay"][data-shown="false"]').waitFor({ state: "attached", timeout: 10000 });
   await wholeHud.goto(`http://127.0.0.1:${port}/overlay?token=${token}`);
-  await wholeHud.locator('[data-hud-group="top-right"]').waitFor({ timeout: 15000 });
+  await wholeHud.locator('[data-hud-group="power"]').waitFor({ timeout: 15000 });
 });
 
 step("switched off, the server closes every connection and leaves no thread or socket", async () => {

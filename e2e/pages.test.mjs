@@ -9,7 +9,7 @@ const root = resolve(fileURLToPath(new URL("..", import.meta.url)));
 const dist = join(root, "web", "dist");
 const artifacts = process.env.ORVANE_ARTIFACTS ?? join(root, "artifacts");
 
-for (const page of ["hud", "graph-route", "settings", "ride-looks", "hud-size"]) {
+for (const page of ["hud", "graph-route", "settings", "ride-looks", "hud-size", "arrange"]) {
   test(`the ${page} page draws as designed`, { skip: !existsSync(dist) && "web/dist is not built (make build)" }, async () => {
     await new Promise((done, fail) =>
       execFile(

@@ -86,7 +86,7 @@ test("--version, --help and an unknown option answer at once and leave the runni
   unmap(id);
   const cases = [
     { args: ["--version"], status: 0, out: /^Orvane \d+\.\d+\.\d+\S*\n$/, err: /^$/ },
-    { args: ["--help"], status: 0, out: /^Usage: orvane \[OPTION\] \[LINK\.\.\.\][\s\S]*--version[\s\S]*--toggle-hud[\s\S]*--show-hud[\s\S]*--hide-hud/, err: /^$/ },
+    { args: ["--help"], status: 0, out: /^Usage: orvane \[OPTION\] \[LINK\.\.\.\][\s\S]*--arrange[\s\S]*--version[\s\S]*--toggle-hud[\s\S]*--show-hud[\s\S]*--hide-hud/, err: /^$/ },
     { args: ["--frobnicate"], status: 2, out: /^$/, err: /unknown option '--frobnicate'[\s\S]*orvane --help/ },
   ];
   for (const c of cases) {

@@ -34,6 +34,7 @@ function expectedMenu(unticked, displays = AWAY_CHOSEN) {
     { separator: true },
     ...["100 %", "125 %", "150 %", "200 %"].map((label) => ({ label, check: label === "100 %", enabled: true, radio: true })),
     ...displays,
+    { label: "Arrange HUD…", check: null, enabled: true },
     { label: "Settings", check: null, enabled: true },
     { label: "Quit Orvane", check: null, enabled: true },
   ];

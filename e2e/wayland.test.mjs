@@ -1,9 +1,11 @@
 // The HUD on a Wayland compositor with layer shell: a headless sway, the application as an
 // unprivileged user (sway refuses root), grim for the screenshots. The output's background is
-// one solid colour, so every pixel the HUD page leaves empty must show exactly that colour.
+// one solid colour, so every pixel the HUD page leaves empty must show exactly that colour. The
+// run ends arranging the HUD with the compositor's pointer (a virtual one: the headless sway has
+// no mouse) and keyboard (wtype), over an XWayland window that records the clicks it receives.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { chownSync, copyFileSync, readdirSync, writeFileSync } from "node:fs";
+import { chownSync, copyFileSync, existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { snapshots } from "./pages/hudSnapshots.mjs";
 import {
@@ -11,6 +13,7 @@ import {
   stop, testAccount, waitFor, waylandSocket,
 } from "./wayland/session.mjs";
 import { confinement, pageProcessesUnder } from "./harness.mjs";
+import { buildVirtualPointer, virtualPointer } from "./wayland/pointer.mjs";
 
 // The application with the test bridge: the HUD is shown and fed through it.
 const binary = process.env.ORVANE_TEST_BRIDGE_BIN;
@@ -41,7 +44,9 @@ before(async () => {
   }
   dirs = privateFolders(account);
   const config = join(dirs.root, "sway.conf");
-  writeFileSync(config, `output * bg #2060c0 solid_color\noutput * resolution ${OUTPUT.width}x${OUTPUT.height}\n`);
+  writeFileSync(config, `output * bg #2060c0 solid_color\noutput * resolution ${OUTPUT.width}x${OUTPUT.height}\nxwayland enable\n` +
+    // No title bars: a click at the top of the screen reaches the window there, not its title.
+    "default_border none\ndefault_floating_border none\n");
   chownSync(config, account.uid, account.gid);
   swayEnv = {
     PATH: process.env.PATH, HOME: dirs.home, XDG_RUNTIME_DIR: dirs.runtime,
@@ -68,12 +73,18 @@ before(async () => {
     ORVANE_DEBUG_PAGES: "1",
     NO_AT_BRIDGE: "1", // no accessibility bus: nothing outlives the test
   };
-  app = spawnAs(account, binary, [], env);
-  capture(app, appLog);
+  startApp();
 });
+
+function startApp() {
+  app = spawnAs(account, binary, [], env);
+  appLog.text = "";
+  capture(app, appLog);
+}
 
 after(async () => {
   await Promise.all([app, bus?.daemon, sway].map(stop));
+  if (artifacts && dirs) writeFileSync(join(artifacts, "e2e-wayland.log"), `${appLog.text}\n--- sway:\n${swayLog.text}`);
   if (dirs) removeTree(dirs.root);
 });
 
@@ -142,3 +153,91 @@ function swaySocket() {
   const name = readdirSync(dirs.runtime).find((f) => f.startsWith("sway-ipc."));
   return join(dirs.runtime, name);
 }
+
+// Arranging. Places on the 1280 x 800 output at 100 %: the power tiles dragged to the left of the
+// settings window, the toolbar's "Done" at the top middle.
+const POWER_MOVED = { x: 160, y: 305, width: 200, height: 50 };
+const DONE = { x: 556, y: 4, width: 64, height: 24 };
+const middle = (r) => [r.x + r.width / 2, r.y + r.height / 2];
+const prefsFile = () => join(env.XDG_DATA_HOME, "app.orvane.desktop", "hud-prefs.json");
+const prefs = () => (existsSync(prefsFile()) ? JSON.parse(readFileSync(prefsFile(), "utf8")) : {});
+const drawnIn = (image, area) => pixelsOtherThan(image, BACKGROUND, area);
+
+test("arranging on layer shell: the compositor's pointer drags a group, Escape ends it, clicks pass; after a restart at 200 % the group is there from the first frame", async (t) => {
+  if (skipped(t)) return;
+  const unable = missingTools(["cc", "pkg-config", "wayland-scanner", "wtype", "xev", "Xwayland"]);
+  if (unable) return t.skip(unable);
+  const pointer = await virtualPointer(buildVirtualPointer(dirs.root), account, swayEnv, OUTPUT);
+  let recorder = null;
+  try {
+    runAs(account, binary, ["--arrange"], env); // handed to the running instance; exits 0
+    await waitFor("the toolbar and the groups", () => {
+      const image = readPixels(screenshot("arranging"));
+      return drawnIn(image, DONE) > 200 && drawnIn(image, TOP_RIGHT) > 500;
+    });
+
+    await pointer.drag([TOP_RIGHT.x + 114, TOP_RIGHT.y + 30], middle(POWER_MOVED));
+    const place = await waitFor("the power tiles' place stored", () => Object.values(prefs().hudArrangement ?? {})[0]?.power);
+    assert.equal(typeof place.anchor, "string");
+    await waitFor("the power tiles in their new place", () => {
+      const image = readPixels(screenshot("arranged"));
+      return drawnIn(image, POWER_MOVED) > 2000 && drawnIn(image, TOP_RIGHT) === 0;
+    }).catch((error) => {
+      if (artifacts) copyFileSync(screenshot("arranged", "png"), join(artifacts, "e2e-wayland-arranged.png"));
+      error.message += `; stored ${JSON.stringify(prefs().hudArrangement)}`;
+      throw error;
+    });
+    if (artifacts) copyFileSync(screenshot("arranged", "png"), join(artifacts, "e2e-wayland-arranged.png"));
+
+    // Escape, with the keyboard the HUD took when the rider pressed on it: arranging ends. The
+    // headless seat has no keyboard but the one wtype brings for the key, which the compositor
+    // needs a moment to hand to the HUD.
+    runAs(account, "wtype", ["-s", "500", "-k", "Escape", "-s", "300"], swayEnv);
+    await waitFor("the toolbar to go", () => drawnIn(readPixels(screenshot("escaped")), DONE) === 0);
+
+    // A ride's HUD: the group in its new place...
+    bridgeCall(account, env, APP_ID, "settings", "show_hud");
+    await waitFor("the ride's power tiles in their new place", () => {
+      const image = readPixels(screenshot("ride"));
+      return drawnIn(image, POWER_MOVED) > 2000 && drawnIn(image, TOP_RIGHT) === 0;
+    });
+    // ...and every click there and elsewhere reaches an XWayland window that fills the
+    // workspace below the HUD and counts the clicks it gets.
+    const displayFile = join(dirs.root, "x-display");
+    runAs(account, "swaymsg", ["-s", swaySocket(), "exec", `echo $DISPLAY > ${displayFile}`], swayEnv);
+    const display = await waitFor("the compositor's X display", () => existsSync(displayFile) && readFileSync(displayFile, "utf8").trim());
+    recorder = spawnAs(account, "xev", ["-name", "click-recorder", "-event", "button"], { ...swayEnv, DISPLAY: display });
+    const recorded = capture(recorder);
+    const clicks = () => (recorded.text.match(/ButtonPress event/g) ?? []).length;
+    await waitFor("the click recorder on the workspace", () => drawnIn(readPixels(screenshot("recorder")), { x: 0, y: 400, width: 20, height: 20 }) > 0);
+    for (const [x, y] of [middle(POWER_MOVED), middle(TOP_RIGHT), middle(DONE)]) {
+      const before = clicks();
+      await pointer.click(x, y);
+      await waitFor(`the click at ${x},${y} to reach the window below`, () => clicks() > before, 5000);
+    }
+    await stop(recorder);
+
+    // Restarted, at 200 % on this small screen: the ride's first frame has the group arranged.
+    await stop(app);
+    writeFileSync(prefsFile(), JSON.stringify({ ...prefs(), hudSize: 200 }));
+    startApp();
+    await waitFor("both pages to call the bridge", () =>
+      appLog.text.includes("[bridge] hud: plugin:store|load") && appLog.text.includes("[bridge] settings: "), 30000);
+    bridgeCall(account, env, APP_ID, "settings", "plugin:event|emit_to", { target: "hud", event: "ride-data", payload: snapshots.workout });
+    bridgeCall(account, env, APP_ID, "settings", "show_hud");
+    // Where the tiles go at this size (the margin model: 32 px + the rest of the gap scaled),
+    // clear of the progress group above and the column beside them.
+    const left = { x: 300, y: 270, width: 200, height: 60 };
+    const band = { x: 0, y: OUTPUT.height - 60, width: OUTPUT.width, height: 60 };
+    for (let frames = 0; ; frames++) {
+      const image = readPixels(screenshot("restarted"));
+      assert.equal(drawnIn(image, TOP_RIGHT), 0, `the power tiles in their default place (frame ${frames})`);
+      if (drawnIn(image, left) > 3000 && drawnIn(image, band) > 4000) break;
+      assert.ok(frames < 200, "the arranged ride never showed");
+    }
+    if (artifacts) copyFileSync(screenshot("restarted", "png"), join(artifacts, "e2e-wayland-arranged-200.png"));
+  } finally {
+    pointer.stop();
+    await stop(recorder);
+  }
+});

@@ -43,8 +43,9 @@ TEST_PACKAGES=(
   bubblewrap xdg-dbus-proxy
   # page tests and benchmarks (strace stamps the simulator's frames for the latency benchmark)
   chromium strace
-  # Wayland overlay tests (XWayland for the HUD window on a compositor's displays)
-  sway grim xwayland
+  # Wayland overlay tests (XWayland for the HUD window on a compositor's displays; wtype and a
+  # virtual pointer built with wayland-scanner for the keyboard and the mouse a headless sway lacks)
+  sway grim xwayland wtype libwayland-bin
   # a window manager and a top panel for the desktop-integration tests
   openbox tint2
   # a sound server for the interval cues' tests (a null sink recorded through its monitor), and

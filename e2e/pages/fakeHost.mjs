@@ -12,11 +12,13 @@
  *   locale's units, the cues' sound, the HUD's shortcut, the HUD's report of what it draws and
  *   whether a tray shows the icon — one does — are answered already);
  * - `service`: the service's answers to `plugin:http|fetch` by path (200 and that body; a path
- *   without one answers 200 and no body).
+ *   without one answers 200 and no body);
+ * - `arranging`, `display`: the arrange mode the host holds, and the display the HUD is on
+ *   (`arrange_hud` switches the mode and tells the page, as the host does).
  * An answer that needs the call's arguments is added by a later init script, with
  * `window.__ORVANE__.on(cmd, handler)`.
  */
-export function fakeHost({ label, files = {}, answers = {}, refusals = {}, service = {} }) {
+export function fakeHost({ label, files = {}, answers = {}, refusals = {}, service = {}, arranging = false, display = "screen" }) {
   const handlers = {};
   const listeners = {};
   const file = (a) => (host.files[a.name] ??= {});
@@ -70,6 +72,13 @@ export function fakeHost({ label, files = {}, answers = {}, refusals = {}, servi
       if (target === label) host.emit(event, payload);
       return null;
     })
+    .on("hud_arrange_state", () => ({ arranging, display }))
+    .on("arrange_hud", (a) => {
+      arranging = a.arranging;
+      host.emit("hud-arrange-state", { arranging, display });
+      return { arranging, display };
+    })
+    .on("report_hud_boxes", () => null)
     .on("plugin:app|service_urls", () => ({ apiBaseUrl: "https://api.orvane.test", webBaseUrl: "https://orvane.test" }))
     .on("plugin:deep-link|get_current", () => null)
     // The rider's own ways as a fresh install has them: metric, cues off, Ctrl+Alt+H held on X11.

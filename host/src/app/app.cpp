@@ -26,8 +26,9 @@
 #include "tray/tray_host_watch.h"
 #include "tray/tray_menu_model.h"
 #include "updater/updater_plugin.h"
+#include "windows/arrange_commands.h"
+#include "windows/hud_arrange_mode.h"
 #include "windows/hud_display_choice.h"
-#include "windows/hud_drawn_boxes.h"
 #include "windows/hud_presence.h"
 #include "windows/hud_window.h"
 #include "windows/settings_window.h"
@@ -78,15 +79,17 @@ int run(int argc, char** argv)
     Shell& shell = builder->shell();
 
     // 2. Platform facilities, single instance first so that a second launch stops right here.
-    // A later launch that asks for the HUD does only that; any other brings the settings forward.
+    // A later launch that asks for the HUD does only that, as does one that asks to arrange it
+    // (with the arrange mode set up in step 4); any other brings the settings forward.
     std::function<void(HudRequest)> ask_hud = [](HudRequest) {};
-    builder->single_instance([&shell, &ask_hud](const std::vector<std::string>& argv) {
+    std::function<void()> arrange_hud;
+    builder->single_instance([&shell, &ask_hud, &arrange_hud](const std::vector<std::string>& argv) {
         auto later = read_command_line(
             std::vector<std::string>(argv.begin() + std::min<std::size_t>(argv.size(), 1), argv.end()), "");
         if (const auto* run = std::get_if<RunApplication>(&later); run && run->hud_request)
             ask_hud(*run->hud_request);
         else
-            handle_second_launch(shell, argv);
+            handle_second_launch(shell, argv, arrange_hud);
     });
     // Deep links arrive as second launches: the desktop entry starts "orvane <link>".
     // The shell-open facility is part of every web view (its script is injected with the bridge).
@@ -142,8 +145,10 @@ int run(int argc, char** argv)
     });
     HudPresence hud_presence(shell, hud_display);
     ask_hud = [&hud_presence](HudRequest request) { hud_presence.ask(request); };
+    HudArrangeMode arrange(shell, emitter, hud_display, hud_presence);
+    arrange_hud = [&arrange] { arrange.arrange(true); };
     add_window_commands(commands, shell, hud_display, hud_presence);
-    add_hud_drawn_boxes_command(commands, shell);
+    add_arrange_commands(commands, arrange, hud_presence);
     add_measurement_units_command(commands);
     ServiceOptions services;
     services.inhibit_idle = [&shell] { return shell.inhibit_idle("Ride in progress"); };
@@ -195,7 +200,8 @@ int run(int argc, char** argv)
         tray = install_app_tray(
             facilities.stored_hud_pref(hud_prefs::visibility),
             facilities.stored_hud_pref(hud_prefs::hud_size), hud_display, emitter,
-            [&shell] { show_settings(shell); }, ask_hud, config.identity.app_id);
+            [&shell] { show_settings(shell); }, ask_hud, [&arrange] { arrange.toggle(); },
+            config.identity.app_id);
         // The settings window says so while no tray on the desktop shows the icon.
         tray_hosts = std::make_unique<TrayHostWatch>([&emitter](bool shown) {
             emitter.emit_to(ride_engine_window, events::tray_presence_change, {{"shown", shown}});
@@ -211,8 +217,10 @@ int run(int argc, char** argv)
             if (request != HudRequest::toggle)
                 shell.add_action(action, [&ask_hud, request = request] { ask_hud(request); });
         // The tray's "Display" items follow the choice and the connected displays; later, as a
-        // choice in the tray is still being handled when it changes.
-        hud_display.on_change([&shell, &tray, &hud_display] {
+        // choice in the tray is still being handled when it changes. The HUD draws the
+        // arrangement of the display it moved to.
+        hud_display.on_change([&shell, &tray, &hud_display, &arrange] {
+            arrange.display_changed();
             shell.post([&tray, &hud_display] {
                 if (tray)
                     tray->replace_submenu(
@@ -228,6 +236,9 @@ int run(int argc, char** argv)
             cues.schedule({});
             state.sleep_guard.take().reset();
         });
+        // Started to arrange the HUD: over the settings window, which has just come up.
+        if (std::get<RunApplication>(line).arrange)
+            arrange.arrange(true);
     });
 
     // 6. The configuration record, in the first instance only: a second launch hands its

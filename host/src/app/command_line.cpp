@@ -7,9 +7,10 @@ constexpr const char* usage = R"(Usage: orvane [OPTION] [LINK...]
 
 Shows a live indoor-cycling ride over the desktop; lives in the tray.
 A link such as orvane://auth/callback?... is handed to Orvane, to the one already running if
-there is one.
+there is one; so is --arrange.
 
 Options:
+      --arrange     show the HUD to move its groups where they hide nothing you watch
   -h, --help        show this help and exit
       --version     show the version and exit
       --toggle-hud  hide the HUD for the rest of the ride, or show it again
@@ -36,7 +37,9 @@ CommandLine read_command_line(const std::vector<std::string>& arguments, const s
     }
     RunApplication run;
     for (const auto& argument : arguments) {
-        if (auto request = hud_request_of_option(argument))
+        if (argument == "--arrange")
+            run.arrange = true;
+        else if (auto request = hud_request_of_option(argument))
             run.hud_request = request;
         else if (argument.starts_with("-"))
             return PrintAndExit{

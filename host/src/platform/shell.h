@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/display.h"
-#include "platform/drawn_area.h"
 #include "platform/idle_inhibition.h"
+#include "platform/rect.h"
 #include "platform/window_options.h"
 
 #include <nlohmann/json.hpp>
@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -37,9 +38,16 @@ class Shell {
     virtual void set_display(std::string_view label, std::string_view display) = 0;
     // Lets clicks and scrolling pass through the window to whatever lies below.
     virtual void set_ignore_mouse(std::string_view label, bool ignore) = 0;
+    // Lets the pointer reach the window only inside `boxes`; everywhere else clicks and scrolling
+    // pass through to whatever lies below. No boxes: nowhere, as set_ignore_mouse(label, true).
+    virtual void set_input_region(std::string_view label, std::span<const Rect> boxes) = 0;
+    // While on, the window may have the keyboard: a layer-shell surface once the user clicks it,
+    // an X11 overlay once the user presses on it. Switched off, it lets the keyboard go (back to
+    // the window that had it) and never takes it.
+    virtual void set_keyboard_interactive(std::string_view label, bool on) = 0;
     // Where the window's page draws (an overlay's groups). An overlay that cannot be transparent
     // (X11 without a compositing manager) shows only this area, on an opaque surface.
-    virtual void set_drawn_area(std::string_view label, DrawnArea area) = 0;
+    virtual void set_drawn_area(std::string_view label, std::span<const Rect> boxes) = 0;
     // Keeps the window above all others, full-screen windows included, on every workspace.
     virtual void float_above_others(std::string_view label) = 0;
     // Runs a script in the window's page, if the page is the application's own.

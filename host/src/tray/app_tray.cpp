@@ -17,7 +17,8 @@ void quit_application()
 std::unique_ptr<Tray> install_app_tray(const nlohmann::json& visibility, const nlohmann::json& hud_size,
                                        HudDisplayChoice& display, EventEmitter& emitter,
                                        std::function<void()> show_settings,
-                                       std::function<void(HudRequest)> ask_hud, std::string_view app_id)
+                                       std::function<void(HudRequest)> ask_hud,
+                                       std::function<void()> toggle_arrange, std::string_view app_id)
 {
     GApplication* app = g_application_get_default();
     if (!app || !GTK_IS_APPLICATION(app))
@@ -32,7 +33,7 @@ std::unique_ptr<Tray> install_app_tray(const nlohmann::json& visibility, const n
                                               std::exit(status);
                                       },
                                       [&display](const std::string& name) { display.choose(name); },
-                                      std::move(ask_hud)});
+                                      std::move(ask_hud), std::move(toggle_arrange)});
     auto icon_folder = std::filesystem::path(g_get_user_runtime_dir()) / std::string(app_id) / "icons";
     return std::make_unique<Tray>(
         GTK_APPLICATION(app), app_id,

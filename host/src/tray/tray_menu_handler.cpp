@@ -31,6 +31,9 @@ void TrayMenuHandler::operator()(std::string_view id, std::optional<bool> check_
             emitter_.emit_to(windows::hud, events::hud_size_change, {{"percent", *size}});
             emitter_.emit_to(ride_engine_window, events::hud_size_change, {{"percent", *size}});
         }
+    } else if (id == arrange_hud_item) {
+        if (hooks_.toggle_arrange)
+            hooks_.toggle_arrange();
     } else if (auto display = hud_display_of(id)) {
         if (check_mark.value_or(false) && hooks_.choose_display)
             hooks_.choose_display(*display);

@@ -15,7 +15,8 @@ namespace orvane {
 // shows it again, a panel key tells the HUD to show or hide that panel (and the settings page,
 // whose switches follow), with the check mark that the click has already flipped; a chosen "HUD size"
 // item tells the HUD (which applies and stores it) and the settings page; a chosen "Display"
-// item chooses the HUD's display ("" for the primary one). Anything else,
+// item chooses the HUD's display ("" for the primary one); "Arrange HUD…" enters arrange mode, or
+// leaves it. Anything else,
 // such as the "Route rides" heading, does nothing.
 class TrayMenuHandler {
   public:
@@ -24,6 +25,7 @@ class TrayMenuHandler {
         std::function<void(int status)> exit_process;
         std::function<void(const std::string& display)> choose_display = {};
         std::function<void(HudRequest request)> ask_hud = {};
+        std::function<void()> toggle_arrange = {};
     };
 
     TrayMenuHandler(EventEmitter& emitter, Hooks hooks);

@@ -114,6 +114,8 @@ std::vector<TrayEntry> tray_menu_entries(const nlohmann::json& visibility, const
     entries.push_back(separator);
     entries.push_back(std::move(sizes));
     entries.push_back(std::move(display_menu));
+    entries.push_back(
+        {TrayEntry::Kind::item, std::string(arrange_hud_item), "Arrange HUD…", true, false, {}, {}});
     entries.push_back({TrayEntry::Kind::item, "settings", "Settings", true, false, {}, {}});
     entries.push_back({TrayEntry::Kind::item, "quit", "Quit Orvane", true, false, {}, {}});
     return entries;

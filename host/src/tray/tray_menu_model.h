@@ -48,11 +48,15 @@ std::optional<std::string> hud_display_of(std::string_view id);
 // it can be chosen follow the HUD (HudPresence), "Show HUD" greyed until a ride begins.
 inline constexpr std::string_view hud_toggle_item_id = "toggle_hud";
 
+// The plain item that enters arrange mode, and leaves it when chosen again.
+inline constexpr std::string_view arrange_hud_item = "arrange_hud";
+
 // The tray menu, top to bottom: the HUD's toggle, a separator, the ride panels, a separator, the "Route
-// rides" heading, the route panels, a separator, the "HUD size" and "Display" submenus, "Settings" and "Quit
-// Orvane". `visibility` is the stored panel map (null when there is none): a panel is unticked only when the
-// map is an object holding exactly `false` under its key. `hud_size` is the stored size: anything but one of
-// the sizes chooses the first, 100 %. `display_menu` is the "Display" submenu (hud_display_menu).
+// rides" heading, the route panels, a separator, the "HUD size" and "Display" submenus, "Arrange HUD…",
+// "Settings" and "Quit Orvane". `visibility` is the stored panel map (null when there is none): a panel is
+// unticked only when the map is an object holding exactly `false` under its key. `hud_size` is the stored
+// size: anything but one of the sizes chooses the first, 100 %. `display_menu` is the "Display" submenu
+// (hud_display_menu).
 std::vector<TrayEntry> tray_menu_entries(const nlohmann::json& visibility,
                                          const nlohmann::json& hud_size = nullptr,
                                          TrayEntry display_menu = hud_display_menu("", {}));

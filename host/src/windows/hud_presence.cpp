@@ -76,15 +76,37 @@ void HudPresence::ask(HudRequest request)
     become(next);
 }
 
+void HudPresence::take_boxes(std::vector<Rect> boxes)
+{
+    boxes_ = std::move(boxes);
+    // Where the window cannot be transparent (X11 without a compositor) it shows only these.
+    shell_.set_drawn_area(windows::hud, boxes_);
+    if (state_.arranging)
+        shell_.set_input_region(windows::hud, boxes_);
+}
+
 void HudPresence::become(HudPresenceState next)
 {
     const bool changed = next != state_;
+    const bool was_arranging = state_.arranging;
     state_ = next;
-    // Shown again on every show: a second show_hud places and raises the HUD once more.
+    // Arranging ends: the keyboard goes back to where it was, and clicks pass through everywhere
+    // again, before the HUD is hidden or shown for the ride.
+    if (was_arranging && !state_.arranging) {
+        shell_.set_keyboard_interactive(windows::hud, false);
+        shell_.set_ignore_mouse(windows::hud, true);
+    }
+    // Shown again on every show: a second show_hud places, makes click-through and raises the HUD
+    // once more.
     if (state_.visible())
         show_hud(shell_, display_.chosen());
     else
         hide_hud(shell_);
+    if (state_.arranging) {
+        shell_.set_input_region(windows::hud, boxes_);
+        if (!was_arranging)
+            shell_.set_keyboard_interactive(windows::hud, true);
+    }
     if (changed && listener_)
         listener_(hud_toggle_item(state_));
 }

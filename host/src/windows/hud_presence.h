@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -38,7 +39,9 @@ struct HudToggleItem {
 };
 HudToggleItem hud_toggle_item(HudPresenceState state);
 
-// The HUD window following that state: shown on the chosen display and raised, or hidden.
+// The HUD window following that state: shown on the chosen display and raised, or hidden;
+// click-through everywhere but, while arranging, in the boxes its page last reported, where it
+// takes the pointer, and then it may take the keyboard too.
 class HudPresence {
   public:
     HudPresence(Shell& shell, const HudDisplayChoice& display);
@@ -50,6 +53,9 @@ class HudPresence {
     void arrange(bool arranging);
     // A rider's request; writes one "[hud] …" line when it hides or shows the HUD.
     void ask(HudRequest request);
+    // What the HUD's page draws, in points of its window: the window's drawn area, and while
+    // arranging where it takes the pointer.
+    void take_boxes(std::vector<Rect> boxes);
 
     const HudPresenceState& state() const { return state_; }
     // Called with the tray item after every change of the state.
@@ -61,6 +67,7 @@ class HudPresence {
     Shell& shell_;
     const HudDisplayChoice& display_;
     HudPresenceState state_;
+    std::vector<Rect> boxes_;
     std::function<void(const HudToggleItem&)> listener_;
 };
 

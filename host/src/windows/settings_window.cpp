@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace orvane {
 
 void show_settings(Shell& shell, std::function<void()> on_page_crash)
@@ -39,8 +41,15 @@ std::string deep_link_script(std::string_view link)
            nlohmann::json(link).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")";
 }
 
-void handle_second_launch(Shell& shell, std::span<const std::string> argv)
+void handle_second_launch(Shell& shell, std::span<const std::string> argv,
+                          const std::function<void()>& arrange)
 {
+    const auto rest = argv.subspan(std::min<std::size_t>(argv.size(), 1)); // after the program's path
+    if (arrange && std::ranges::find(rest, "--arrange") != rest.end()) {
+        arrange();
+        if (std::ranges::none_of(rest, is_deep_link_argument))
+            return;
+    }
     show_settings(shell);
     for (const auto& argument : argv)
         if (is_deep_link_argument(argument) && shell.has_window(windows::settings))

@@ -20,7 +20,9 @@ bool is_deep_link_argument(std::string_view argument);
 // The script that hands `link` to the settings page, the link written as a JSON string literal.
 std::string deep_link_script(std::string_view link);
 
-// A later launch of the application: brings settings to the front and hands it every link.
-void handle_second_launch(Shell& shell, std::span<const std::string> argv);
+// A later launch of the application: brings settings to the front and hands it every link. One
+// with `--arrange` calls `arrange` instead, and brings settings forward only for its links.
+void handle_second_launch(Shell& shell, std::span<const std::string> argv,
+                          const std::function<void()>& arrange = {});
 
 } // namespace orvane

@@ -39,6 +39,28 @@ TEST(CommandLine, AnUnknownOptionIsAnErrorWithStatusTwo)
     }
 }
 
+TEST(CommandLine, ArrangeRunsTheApplicationInArrangeModeWithTheLinksBesideIt)
+{
+    struct Case {
+        Args args;
+        Args links;
+        bool arrange;
+    } cases[] = {
+        {{"--arrange"}, {}, true},
+        {{"orvane://a", "--arrange", "--arrange"}, {"orvane://a"}, true},
+        {{"orvane://a"}, {"orvane://a"}, false},
+    };
+    for (const auto& c : cases) {
+        auto line = read_command_line(c.args, "1.2.3");
+        ASSERT_TRUE(std::holds_alternative<RunApplication>(line)) << c.args[0];
+        EXPECT_EQ(std::get<RunApplication>(line).arguments, c.links);
+        EXPECT_EQ(std::get<RunApplication>(line).arrange, c.arrange);
+    }
+    auto help = std::get<PrintAndExit>(read_command_line({"--help"}, "1.2.3"));
+    EXPECT_NE(help.out.find("--arrange"), std::string::npos) << help.out;
+    EXPECT_TRUE(std::holds_alternative<PrintAndExit>(read_command_line({"--arrange=1"}, "1.2.3")));
+}
+
 TEST(CommandLine, LinksAndNoArgumentsRunTheApplication)
 {
     for (const Args& args :

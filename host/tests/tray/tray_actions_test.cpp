@@ -197,7 +197,7 @@ std::vector<std::string> expected_menu(bool power, bool gradient, int size = 125
                                      radio(200),
                                      "Display"};
     menu.insert(menu.end(), displays.begin(), displays.end());
-    menu.insert(menu.end(), {"Settings", "Quit Orvane"});
+    menu.insert(menu.end(), {"Arrange HUD…", "Settings", "Quit Orvane"});
     return menu;
 }
 

@@ -31,10 +31,12 @@ class TrayMenuHandlerTest : public ::testing::Test {
     std::vector<int> exits;
     std::vector<std::string> displays_chosen;
     std::vector<HudRequest> hud_requests;
+    int arrange_toggles = 0;
     TrayMenuHandler handler{emitter,
                             {[this] { ++settings_shown; }, [this](int status) { exits.push_back(status); },
                              [this](const std::string& name) { displays_chosen.push_back(name); },
-                             [this](HudRequest request) { hud_requests.push_back(request); }}};
+                             [this](HudRequest request) { hud_requests.push_back(request); },
+                             [this] { ++arrange_toggles; }}};
 };
 
 TEST_F(TrayMenuHandlerTest, TheHudToggleAsksForTheHudAndTellsNoPage)
@@ -92,6 +94,15 @@ TEST_F(TrayMenuHandlerTest, ChosenDisplayGoesToTheChoiceAndNothingIsSent)
     handler("hud_display:", true);
     EXPECT_EQ(displays_chosen, (std::vector<std::string>{"LG TV", ""}));
     EXPECT_TRUE(emitter.sent.empty()) << "the choice tells the pages itself";
+}
+
+TEST_F(TrayMenuHandlerTest, ArrangeHudEntersAndLeavesArrangeModeEachTime)
+{
+    handler("arrange_hud", std::nullopt);
+    handler("arrange_hud", std::nullopt);
+    EXPECT_EQ(arrange_toggles, 2);
+    EXPECT_EQ(settings_shown, 0);
+    EXPECT_TRUE(emitter.sent.empty()) << "arrange mode tells the HUD itself";
 }
 
 TEST_F(TrayMenuHandlerTest, SettingsShowsTheWindowAndQuitExitsWithZero)

@@ -43,7 +43,7 @@ std::vector<std::string> unticked(const json& visibility)
     return ids;
 }
 
-TEST(TrayMenuModel, TheContractsPanelsInOrderThenSizeDisplaySettingsAndQuit)
+TEST(TrayMenuModel, TheContractsPanelsInOrderThenSizeDisplayArrangeSettingsAndQuit)
 {
     const json panels = contract().at("panels");
     std::vector<TrayEntry> expected = {{Kind::item, "toggle_hud", "Show HUD", false, false},
@@ -76,6 +76,7 @@ TEST(TrayMenuModel, TheContractsPanelsInOrderThenSizeDisplaySettingsAndQuit)
          false,
          "",
          {{Kind::radio, "hud_display_primary", "Primary display", true, true, "hud_display"}}},
+        {Kind::item, "arrange_hud", "Arrange HUD…", true, false},
         {Kind::item, "settings", "Settings", true, false},
         {Kind::item, "quit", "Quit Orvane", true, false},
     };

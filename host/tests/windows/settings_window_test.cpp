@@ -121,6 +121,35 @@ TEST(SecondLaunch, BringsSettingsBackAndHandsOverOnlyTheLinks)
     EXPECT_TRUE(shell.window("settings")->visible);
 }
 
+TEST(SecondLaunch, ArrangeEntersArrangeModeAndBringsSettingsOnlyForALink)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> argv;
+        int arranged;
+        std::vector<std::string> log;
+    };
+    const std::string link = "orvane://auth/callback?code=1";
+    const std::vector<Case> cases{
+        {"--arrange alone", {"orvane", "--arrange"}, 1, {}},
+        {"--arrange and a link",
+         {"orvane", "--arrange", link},
+         1,
+         {"show settings", "focus settings", "script settings " + deep_link_script(link)}},
+        {"the program's own path is no option", {"--arrange"}, 0, {"show settings", "focus settings"}},
+        {"nothing to arrange with", {"orvane"}, 0, {"show settings", "focus settings"}},
+    };
+    for (const auto& c : cases) {
+        FakeShell shell;
+        show_settings(shell);
+        shell.log.clear();
+        int arranged = 0;
+        handle_second_launch(shell, c.argv, [&arranged] { ++arranged; });
+        EXPECT_EQ(arranged, c.arranged) << c.what;
+        EXPECT_EQ(shell.log, c.log) << c.what;
+    }
+}
+
 TEST(SecondLaunch, DropsLinksWhenTheSettingsWindowCannotBeCreated)
 {
     FakeShell shell;

@@ -58,7 +58,7 @@ describe("the HUD in a browser", () => {
     expect(expected).toContain("231");
     expect(hudText(browser.container)).toBe(expected);
     expect(browser.container.querySelector('[data-hud-size="150"]')).not.toBeNull();
-    expect(browser.container.querySelector('[data-hud-group="bottom-left"]')?.textContent).toBe("");
+    expect(browser.container.querySelector('[data-hud-group="metrics"]')?.textContent).toBe("");
     window.__ORVANE__ = bridgeless;
   });
 
@@ -77,8 +77,8 @@ describe("the HUD in a browser", () => {
       feed.deliver("ride-data", { ...ride, trainerData: { ...ride.trainerData, cadence: 99 }, sparklineFrom: 0, sparklineId: 1 });
       feed.deliver("hud-prefs", { visibility: { power: false }, hudSize: 100 });
     });
-    expect(container.querySelector('[data-hud-group="top-right"]')?.textContent).toBe("");
-    expect(container.querySelector('[data-hud-group="bottom-left"]')).toHaveTextContent("99RPM");
+    expect(container.querySelector('[data-hud-group="power"]')?.textContent).toBe("");
+    expect(container.querySelector('[data-hud-group="metrics"]')).toHaveTextContent("99RPM");
     expect(container.querySelector('[data-hud-size="100"]')).not.toBeNull();
   });
 

@@ -1,5 +1,6 @@
 import type { CSSProperties } from "react";
 import { PreStartCountdown } from "../hud/clocks/PreStartCountdown";
+import { groupContent } from "../hud/groupContent";
 import type { HudInputs } from "../hud/HudScreen";
 import { hudScale } from "../hud/layout/hudSize";
 import { PanelGroup } from "../hud/PanelGroup";
@@ -11,6 +12,7 @@ import type { GroupAlone } from "./groupsAlone";
 export function OverlayGroup({ name, alone, state, visibility, size, units }: HudInputs & { name: string; alone: GroupAlone }) {
   const scale = hudScale(size);
   const context = usePanelContext(state, true, units);
+  const countdown = context.clocks.countdown;
   return (
     <div
       data-view="overlay-group"
@@ -19,9 +21,9 @@ export function OverlayGroup({ name, alone, state, visibility, size, units }: Hu
       style={{ "--hud-scale": scale, "--map-scale": scale } as CSSProperties}
     >
       {alone.drawn === "countdown" ? (
-        <PreStartCountdown countdown={context.clocks.countdown} />
+        countdown && <PreStartCountdown countdown={countdown} />
       ) : (
-        <PanelGroup group={alone.drawn} visibility={visibility} context={context} className={alone.className} />
+        <PanelGroup group={alone.drawn} content={groupContent(alone.drawn, visibility, context, null)} className={alone.className} />
       )}
     </div>
   );

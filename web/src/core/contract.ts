@@ -1,5 +1,5 @@
 // What the host and the pages must agree on, read from the one file both are built from:
-// window labels, event and command names, the HUD's panels and sizes, and who writes which of the
+// window labels, event and command names, the HUD's panels, sizes and groups, and who writes which of the
 // HUD's stored preferences.
 //
 // The names come from contracts/bridge.json; their types say what each carries. A command's name
@@ -24,6 +24,10 @@ export type CommandName<K extends CommandKey = CommandKey> = string & { readonly
 type StoreFile = { name: string };
 type StoreEntry = StoreFile & { key: string };
 type HudDisplayAnswer = { chosen: string; displays: string[] };
+/** Whether the rider is arranging the HUD, and the display (by name) the HUD is on now. */
+export type HudArrangeState = { arranging: boolean; display: string };
+/** A drawn part of the HUD (a group, or the arrange toolbar) in CSS px of its window. */
+export type HudBox = { name: string; x: number; y: number; width: number; height: number };
 /** The rider's units, as the contract lists them. */
 export type Units = Contract["units"][number] & ("metric" | "imperial");
 export type CueTone = "count" | "change";
@@ -56,8 +60,6 @@ export type BrowserSourceState = {
   lanUrl: string | null;
   token: string | null;
 };
-/** A box the HUD page draws in, in CSS px of its window; `name` says which part of the HUD it is. */
-export type DrawnBox = { name: string; x: number; y: number; width: number; height: number };
 /** Whether any tray on the desktop shows the application's icon. */
 type TrayPresence = { shown: boolean };
 
@@ -75,6 +77,9 @@ export interface CommandShapes {
   showSettings: { args: undefined; result: null };
   hudDisplay: { args: undefined; result: HudDisplayAnswer };
   chooseHudDisplay: { args: { name: string }; result: HudDisplayAnswer };
+  arrangeHud: { args: { arranging: boolean }; result: HudArrangeState };
+  hudArrangeState: { args: undefined; result: HudArrangeState };
+  reportHudBoxes: { args: { boxes: HudBox[] }; result: null };
   measurementUnits: { args: undefined; result: Units };
   scheduleCues: { args: { cues: PlannedCue[] }; result: null };
   cueSounds: { args: undefined; result: CueSoundsAnswer };
@@ -87,7 +92,6 @@ export interface CommandShapes {
   setPanelVisibility: { args: { group: string; visible: boolean }; result: null };
   trayPresence: { args: undefined; result: TrayPresence };
   quit: { args: undefined; result: null };
-  reportHudBoxes: { args: { boxes: DrawnBox[] }; result: null };
   deepLinkGetCurrent: { args: undefined; result: string[] | null };
   openerOpenUrl: { args: { url: string }; result: null };
   appServiceUrls: { args: undefined; result: { apiBaseUrl: string; webBaseUrl: string } };
@@ -138,6 +142,7 @@ export interface EventPayloads {
   trayPresenceChange: TrayPresence;
   hudSizeChange: { percent: number };
   hudDisplayChange: HudDisplayAnswer;
+  hudArrangeState: HudArrangeState;
   windowFocus: boolean;
   updateDownloadProgress: { downloadedBytes: number; totalBytes: number | null };
   hudUnitsChange: { units: Units };

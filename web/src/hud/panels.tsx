@@ -22,9 +22,10 @@ import { IntervalTiles } from "./tiles/IntervalTiles";
 import { MainTiles } from "./tiles/MainTiles";
 import { RideMetricsColumn } from "./tiles/RideMetricsColumn";
 import type { TileLayer } from "./tiles/tileLayer";
+import type { HudGroup as LayoutGroup } from "./layout/hudGroups";
 
-/** The HUD's groups: each is a layer of its own, placed by `hudRegion` (layout/regions.ts). */
-export type HudGroup = "top-left" | "top-right" | "bottom-left" | "bottom-right" | "message-feed" | "route-map" | "graph-band";
+/** The groups panels are drawn in: every group of the HUD but the count-down (layout/hudGroups.ts). */
+export type HudGroup = Exclude<LayoutGroup, "countdown">;
 
 /** The HUD's clocks as the panels show them. */
 export interface HudClocks {
@@ -61,17 +62,17 @@ export interface PanelView {
 }
 
 export const PANEL_VIEWS = {
-  power: { group: "top-right", rides: "any", view: (c) => <MainTiles layer={c.layer} /> },
-  totalTime: { group: "bottom-right", rides: "any", view: (c) => <ElapsedTimeTile seconds={c.clocks.rideElapsed} /> },
+  power: { group: "power", rides: "any", view: (c) => <MainTiles layer={c.layer} /> },
+  totalTime: { group: "time", rides: "any", view: (c) => <ElapsedTimeTile seconds={c.clocks.rideElapsed} /> },
   intervals: {
-    group: "top-left",
+    group: "progress",
     rides: "workout",
     view: (c) => <IntervalTiles layer={c.layer} intervalElapsed={c.clocks.intervalElapsed} remaining={c.clocks.remaining} />,
   },
-  misc: { group: "bottom-left", rides: "any", view: (c) => <RideMetricsColumn layer={c.layer} /> },
-  messages: { group: "message-feed", rides: "any", view: (c) => <MessageFeed messages={c.messages} /> },
+  misc: { group: "metrics", rides: "any", view: (c) => <RideMetricsColumn layer={c.layer} /> },
+  messages: { group: "messages", rides: "any", view: (c) => <MessageFeed messages={c.messages} /> },
   rideGraph: {
-    group: "graph-band",
+    group: "graph",
     rides: "workout",
     needs: (c) => c.layer.workoutPlan !== null && c.remembered !== null,
     view: (c) =>
@@ -88,19 +89,19 @@ export const PANEL_VIEWS = {
         />
       ),
   },
-  gradient: { group: "top-left", rides: "route", view: (c) => <GradientTile trainerData={c.layer.trainerData} /> },
+  gradient: { group: "progress", rides: "route", view: (c) => <GradientTile trainerData={c.layer.trainerData} /> },
   distance: {
-    group: "top-left",
+    group: "progress",
     rides: "route",
     view: (c) => <DistanceTile routePlan={c.layer.routePlan} trainerData={c.layer.trainerData} units={c.units} />,
   },
   segment: {
-    group: "top-left",
+    group: "progress",
     rides: "route",
     view: (c) => <CurrentSegmentPanel routePlan={c.layer.routePlan} trainerData={c.layer.trainerData} tick={c.clocks.now} />,
   },
   routeMap: {
-    group: "route-map",
+    group: "map",
     rides: "route",
     // The map also needs the rider's position, and room beside the other groups.
     needs: (c) =>
@@ -108,7 +109,7 @@ export const PANEL_VIEWS = {
     view: (c) => <RouteMap routePlan={c.layer.routePlan} trainerData={c.layer.trainerData} units={c.units} />,
   },
   elevationProfile: {
-    group: "graph-band",
+    group: "graph",
     rides: "route",
     needs: (c) => c.layer.routePlan !== null,
     view: (c) => <ElevationProfile routePlan={c.layer.routePlan} trainerData={c.layer.trainerData} units={c.units} />,

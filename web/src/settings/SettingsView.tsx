@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
 import { AccountSection } from "./AccountSection";
 import { CueSoundsSection } from "./CueSoundsSection";
+import { HudArrangeRow } from "./HudArrangeRow";
 import { HudDisplayRow } from "./HudDisplayRow";
 import { HudSizeSection } from "./HudSizeSection";
 import { LaunchOnLoginSection } from "./LaunchOnLoginSection";
@@ -28,10 +29,10 @@ import "./settings.css";
 import "./panels.css";
 
 /**
- * The settings window: the account and sign-in, start at login, the HUD's size, display and units,
- * the interval cues, the HUD's shortcut, the HUD in a browser, the panels, updates, the version and
- * "Quit Orvane". The panels and "Quit Orvane" are the tray's too: on a desktop without a tray they
- * are only here, and the window says so.
+ * The settings window: the account and sign-in, start at login, the HUD's size, display, arrangement
+ * and units, the interval cues, the HUD's shortcut, the HUD in a browser, the panels, updates, the
+ * version and "Quit Orvane". The panels and "Quit Orvane" are the tray's too: on a desktop without
+ * a tray they are only here, and the window says so.
  */
 export function SettingsView() {
   const [page] = useState(createSettingsPage);
@@ -63,6 +64,7 @@ export function SettingsView() {
         <LaunchOnLoginSection on={account.autostart} onToggle={() => void page.account.toggleAutostart()} />
         <HudSizeSection size={hudSize} onPick={pickHudSize}>
           <HudDisplayRow state={hudDisplay} onPick={pickHudDisplay} />
+          <HudArrangeRow />
         </HudSizeSection>
         <UnitsSection units={units} onPick={pickUnits} />
         <CueSoundsSection choice={cueSounds} />

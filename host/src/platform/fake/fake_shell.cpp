@@ -109,15 +109,37 @@ void FakeShell::set_ignore_mouse(std::string_view label, bool ignore)
 {
     if (auto* w = find(label)) {
         w->ignores_mouse = ignore;
+        w->input_region.clear();
         log.push_back(std::string(ignore ? "ignore-mouse " : "accept-mouse ") + std::string(label));
     }
 }
 
-void FakeShell::set_drawn_area(std::string_view label, DrawnArea area)
+void FakeShell::set_input_region(std::string_view label, std::span<const Rect> boxes)
+{
+    auto* w = find(label);
+    if (!w)
+        return;
+    w->ignores_mouse = boxes.empty();
+    w->input_region.assign(boxes.begin(), boxes.end());
+    std::string line = "input " + std::string(label);
+    for (const auto& b : boxes)
+        line += " " + number(b.x) + "," + number(b.y) + " " + number(b.width) + "x" + number(b.height);
+    log.push_back(line);
+}
+
+void FakeShell::set_keyboard_interactive(std::string_view label, bool on)
 {
     if (auto* w = find(label)) {
-        log.push_back("drawn " + std::string(label) + " " + std::to_string(area.size()) + " boxes");
-        w->drawn = std::move(area);
+        w->keyboard = on;
+        log.push_back("keyboard " + std::string(label) + (on ? " on" : " off"));
+    }
+}
+
+void FakeShell::set_drawn_area(std::string_view label, std::span<const Rect> boxes)
+{
+    if (auto* w = find(label)) {
+        log.push_back("drawn " + std::string(label) + " " + std::to_string(boxes.size()) + " boxes");
+        w->drawn.assign(boxes.begin(), boxes.end());
     }
 }
 

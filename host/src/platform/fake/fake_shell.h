@@ -20,10 +20,12 @@ class FakeShell : public Shell {
         bool visible = false;
         bool focused = false;
         bool ignores_mouse = false;
+        std::vector<Rect> input_region{}; // where the pointer reaches it, when it does not ignore it
+        bool keyboard = false;
         bool floating = false;
         double width = 0, height = 0, x = 0, y = 0;
         std::string display{};
-        DrawnArea drawn{};
+        std::vector<Rect> drawn{};
     };
 
     bool create_window(const WindowOptions& options) override;
@@ -35,7 +37,10 @@ class FakeShell : public Shell {
     void set_position(std::string_view label, double x, double y) override;
     void set_display(std::string_view label, std::string_view display) override; // logs "display hud NAME"
     void set_ignore_mouse(std::string_view label, bool ignore) override;
-    void set_drawn_area(std::string_view label, DrawnArea area) override; // logs "drawn hud N boxes"
+    // Logs "input hud 10,20 30x40 ..." ("input hud" for none).
+    void set_input_region(std::string_view label, std::span<const Rect> boxes) override;
+    void set_keyboard_interactive(std::string_view label, bool on) override; // "keyboard hud on|off"
+    void set_drawn_area(std::string_view label, std::span<const Rect> boxes) override; // "drawn hud N boxes"
     void float_above_others(std::string_view label) override;
     void run_script(std::string_view label, std::string_view script) override;
     void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) override;

@@ -128,10 +128,22 @@ void GtkShell::set_ignore_mouse(std::string_view label, bool ignore)
         w->set_ignore_mouse(ignore);
 }
 
-void GtkShell::set_drawn_area(std::string_view label, DrawnArea area)
+void GtkShell::set_input_region(std::string_view label, std::span<const Rect> boxes)
 {
     if (auto* w = find(label))
-        w->set_drawn_area(std::move(area));
+        w->set_input_region(boxes);
+}
+
+void GtkShell::set_keyboard_interactive(std::string_view label, bool on)
+{
+    if (auto* w = find(label))
+        w->set_keyboard_interactive(on);
+}
+
+void GtkShell::set_drawn_area(std::string_view label, std::span<const Rect> boxes)
+{
+    if (auto* w = find(label))
+        w->set_drawn_area(boxes);
 }
 
 void GtkShell::float_above_others(std::string_view label)

@@ -164,6 +164,8 @@ GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, co
     g_signal_connect(window_.get(), "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window_.get(), "focus-in-event", G_CALLBACK(on_focus_change), this);
     g_signal_connect(window_.get(), "focus-out-event", G_CALLBACK(on_focus_change), this);
+    if (options_.overlay)
+        g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
 
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view_));
     gtk_widget_show(GTK_WIDGET(view_));
@@ -254,14 +256,40 @@ void GtkWebWindow::set_ignore_mouse(bool ignore)
         gtk_widget_input_shape_combine_region(window_.get(), nullptr);
         return;
     }
-    cairo_region_t* nothing = cairo_region_create();
-    gtk_widget_input_shape_combine_region(window_.get(), nothing);
-    cairo_region_destroy(nothing);
+    set_input_region({});
 }
 
-void GtkWebWindow::set_drawn_area(DrawnArea area)
+// The input shape: on X11 the window's SHAPE input region, on Wayland its surface's input region.
+void GtkWebWindow::set_input_region(std::span<const Rect> boxes)
 {
-    drawn_ = std::move(area);
+    cairo_region_t* region = cairo_region_create();
+    for (const auto& box : boxes) {
+        // Whole points that cover the box.
+        const int x = static_cast<int>(std::floor(box.x));
+        const int y = static_cast<int>(std::floor(box.y));
+        const cairo_rectangle_int_t r{x, y, static_cast<int>(std::ceil(box.x + box.width)) - x,
+                                      static_cast<int>(std::ceil(box.y + box.height)) - y};
+        if (r.width > 0 && r.height > 0)
+            cairo_region_union_rectangle(region, &r);
+    }
+    gtk_widget_input_shape_combine_region(window_.get(), region);
+    cairo_region_destroy(region);
+}
+
+void GtkWebWindow::set_keyboard_interactive(bool on)
+{
+    keyboard_interactive_ = on;
+    if (layer_) {
+        layer_->take_keyboard_on_demand(on);
+        return;
+    }
+    if (!on)
+        x11_focus_.give_back(gtk_widget_get_window(window_.get()));
+}
+
+void GtkWebWindow::set_drawn_area(std::span<const Rect> boxes)
+{
+    drawn_.assign(boxes.begin(), boxes.end());
     if (follows_compositing_)
         apply_surface();
 }
@@ -289,7 +317,8 @@ void GtkWebWindow::apply_surface()
         return;
     }
     webkit_web_view_set_background_color(view_, &dark_surface);
-    set_x11_bounding_shape(window, &drawn_);
+    const std::span<const Rect> drawn(drawn_);
+    set_x11_bounding_shape(window, &drawn);
 }
 
 void GtkWebWindow::float_above_others()
@@ -460,6 +489,18 @@ gboolean GtkWebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self)
     if (window->options_.on_close_request)
         window->options_.on_close_request();
     return TRUE;
+}
+
+// A press on a window that may have the keyboard gives it the keyboard, and its page the focus.
+gboolean GtkWebWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self)
+{
+    auto* window = static_cast<GtkWebWindow*>(self);
+    if (!window->keyboard_interactive_)
+        return FALSE;
+    if (!window->layer_)
+        window->x11_focus_.take(gtk_widget_get_window(window->window_.get()), event->time);
+    gtk_widget_grab_focus(GTK_WIDGET(window->view_));
+    return FALSE; // the page has the press too
 }
 
 gboolean GtkWebWindow::on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer self)

@@ -2,11 +2,12 @@
 
 #include "config/ui_source.h"
 #include "core/bridge_call.h"
-#include "platform/drawn_area.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/layer_overlay.h"
+#include "platform/gtk/x11_keyboard_focus.h"
 #include "platform/hud_backend.h"
 #include "platform/latest_only_sender.h"
+#include "platform/rect.h"
 #include "platform/window_options.h"
 
 #include <gtk/gtk.h>
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,7 +45,9 @@ class GtkWebWindow {
     void set_position(double x, double y);
     void set_display(std::string_view display);
     void set_ignore_mouse(bool ignore);
-    void set_drawn_area(DrawnArea area);
+    void set_input_region(std::span<const Rect> boxes);
+    void set_keyboard_interactive(bool on);
+    void set_drawn_area(std::span<const Rect> boxes);
     void float_above_others();
     void run_script(std::string_view script);
     void emit(std::string_view event, const nlohmann::json& payload);
@@ -72,6 +76,7 @@ class GtkWebWindow {
                                      WebKitPolicyDecisionType type, gpointer self);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer self);
+    static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
     static void on_script_done(GObject* view, GAsyncResult* result, gpointer done);
     static void on_composited_changed(GdkScreen*, gpointer self);
     // An X11 overlay is transparent while a compositing manager runs; without one (where it would
@@ -87,9 +92,11 @@ class GtkWebWindow {
     std::optional<LayerOverlay> layer_;
     GObjectPtr<GCancellable> scripts_ending_; // cancelled with the window: no callback outlives it
     std::map<std::string, LatestOnlySender, std::less<>> latest_only_;
+    bool keyboard_interactive_ = false;
+    X11KeyboardFocus x11_focus_;
     bool follows_compositing_ = false;
     std::optional<bool> composited_; // as last applied
-    DrawnArea drawn_;
+    std::vector<Rect> drawn_;
 };
 
 } // namespace orvane

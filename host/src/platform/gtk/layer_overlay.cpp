@@ -39,4 +39,10 @@ void LayerOverlay::follow_output()
                           monitor_named_or_primary(gtk_widget_get_display(GTK_WIDGET(window_)), display_));
 }
 
+void LayerOverlay::take_keyboard_on_demand(bool on)
+{
+    gtk_layer_set_keyboard_mode(window_, on ? GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND
+                                            : GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+}
+
 } // namespace orvane

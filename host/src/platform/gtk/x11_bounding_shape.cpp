@@ -8,7 +8,7 @@
 
 namespace orvane {
 
-void set_x11_bounding_shape(GtkWidget* window, const DrawnArea* area)
+void set_x11_bounding_shape(GtkWidget* window, const std::span<const Rect>* area)
 {
     GdkWindow* native = gtk_widget_get_window(window);
     if (!native || !GDK_IS_X11_WINDOW(native))

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "platform/drawn_area.h"
+#include "platform/rect.h"
 
 #include <gtk/gtk.h>
+
+#include <span>
 
 namespace orvane {
 
@@ -10,6 +12,6 @@ namespace orvane {
 // each box) is drawn on the screen, the desktop shows elsewhere; null takes the shape away. Set on
 // the X window itself, so that GTK keeps drawing the whole window (a shape given to GDK also clips
 // what GTK draws, and parts of a region it extended later stayed undrawn).
-void set_x11_bounding_shape(GtkWidget* window, const DrawnArea* area);
+void set_x11_bounding_shape(GtkWidget* window, const std::span<const Rect>* area);
 
 } // namespace orvane

@@ -1,48 +1,41 @@
-import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
-import { fitHudScale, steadyFit, type Fit, type GroupSizes, type Screen } from "./fitScale";
+import { useEffect, useRef, useState } from "react";
+import { fitHudScale, steadyFit, type Fit, type GroupSizes as FitGroups, type Screen } from "./fitScale";
+import type { GroupSizes } from "./useGroupSizes";
 
 function screenSize(): Screen {
   return { width: window.innerWidth, height: window.innerHeight };
 }
 
-/** A group's size in design px: offset sizes leave the group's own zoom out. */
-function groupSize(root: HTMLElement, name: string): { width: number; height: number } {
-  const el = root.querySelector<HTMLElement>(`[data-hud-group="${name}"]`);
-  return { width: el?.offsetWidth ?? 0, height: el?.offsetHeight ?? 0 };
+const NOTHING = { width: 0, height: 0 };
+
+/** What the fit reads: the left edge's groups and the power tiles, in design px. */
+function fitGroups(sizes: GroupSizes): FitGroups | null {
+  if (sizes.size === 0) return null;
+  return {
+    topLeft: sizes.get("progress") ?? NOTHING,
+    topRight: sizes.get("power") ?? NOTHING,
+    bottomLeft: sizes.get("metrics") ?? NOTHING,
+  };
 }
 
-function readGroups(root: HTMLElement): GroupSizes {
-  return { topLeft: groupSize(root, "top-left"), topRight: groupSize(root, "top-right"), bottomLeft: groupSize(root, "bottom-left") };
+/** The window's size, followed as it changes. */
+export function useScreenSize(): Screen {
+  const [screen, setScreen] = useState(screenSize);
+  useEffect(() => {
+    const resize = () => setScreen(screenSize());
+    window.addEventListener("resize", resize);
+    return () => window.removeEventListener("resize", resize);
+  }, []);
+  return screen;
 }
 
 /**
- * The chosen scale fitted to the screen (see fitScale.ts), followed as the groups' contents and
- * the window change. Where the page cannot watch sizes, the chosen scale as it is.
+ * The chosen scale fitted to the screen (see fitScale.ts), followed as the groups' sizes and the
+ * window change. Until the groups are measured, the chosen scale as it is.
  */
-export function useFittedScale(root: RefObject<HTMLElement | null>, chosen: number): Fit {
-  const [groups, setGroups] = useState<GroupSizes | null>(null);
-  const [screen, setScreen] = useState(screenSize);
-
-  useLayoutEffect(() => {
-    const el = root.current;
-    if (!el || typeof ResizeObserver === "undefined") return;
-    const measure = () => {
-      const next = readGroups(el);
-      setGroups((now) => (JSON.stringify(now) === JSON.stringify(next) ? now : next));
-    };
-    const resize = () => setScreen(screenSize());
-    const observer = new ResizeObserver(measure);
-    el.querySelectorAll("[data-hud-group]").forEach((g) => observer.observe(g));
-    measure();
-    window.addEventListener("resize", resize);
-    return () => {
-      observer.disconnect();
-      window.removeEventListener("resize", resize);
-    };
-  }, [root]);
-
+export function useFittedScale(sizes: GroupSizes, screen: Screen, chosen: number): Fit {
   const drawn = useRef<Fit | null>(null);
-  const fit = steadyFit(drawn.current, fitHudScale(chosen, screen, groups));
+  const fit = steadyFit(drawn.current, fitHudScale(chosen, screen, fitGroups(sizes)));
   useEffect(() => {
     drawn.current = fit;
   });

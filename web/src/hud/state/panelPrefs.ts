@@ -1,6 +1,8 @@
-// Loading and saving the HUD's preferences in "hud-prefs.json": the panel-visibility map and the size.
-// Both pages read them; only the HUD page saves them (the contract's `hudPrefs` names each key's writer).
+// Loading and saving the HUD's preferences in "hud-prefs.json": the panel-visibility map, the size
+// and the arrangement. Both pages read them; only the HUD page saves them (the contract's
+// `hudPrefs` names each key's writer).
 import { openStore } from "../../core/platform/store";
+import { ARRANGEMENT_KEY } from "../layout/arrangement";
 import { DEFAULT_HUD_SIZE, HUD_SIZE_KEY, readHudSize, type HudSize } from "../layout/hudSize";
 import { PREFS_FILE, VISIBILITY_KEY, defaultVisibility, overlayStoredVisibility, type Visibility } from "./visibility";
 
@@ -54,6 +56,33 @@ export function saveHudSize(size: HudSize): Promise<void> {
       await store.save();
     } catch {
       // The HUD already shows the size; the next choice writes it again.
+    }
+  });
+  return saves;
+}
+
+/** The stored arrangement as it is (read with `readPlaces`); null when there is none or the store cannot be read. */
+export async function loadArrangement(): Promise<unknown> {
+  try {
+    const store = await openStore(PREFS_FILE);
+    return await store.get<unknown>(ARRANGEMENT_KEY);
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Applies `change` to the arrangement as stored (not as shown) and saves it, in turn with the
+ * other saves; a failure is ignored (the HUD already shows the change).
+ */
+export function changeArrangement(change: (stored: unknown) => unknown): Promise<void> {
+  saves = saves.then(async () => {
+    try {
+      const store = await openStore(PREFS_FILE);
+      await store.set(ARRANGEMENT_KEY, change(await store.get<unknown>(ARRANGEMENT_KEY)));
+      await store.save();
+    } catch {
+      // The next move stores every place shown on its display again.
     }
   });
   return saves;

@@ -88,7 +88,6 @@ export function fakeHost({ label, files = {}, answers = {}, refusals = {}, servi
     .on("hud_shortcut", () => ({
       accelerator: "<Control><Alt>h", label: "Ctrl+Alt+H", mechanism: "x11", state: "active", command: "orvane --toggle-hud",
     }))
-    .on("report_hud_boxes", () => null)
     .on("tray_presence", () => ({ shown: true }))
     .on("plugin:http|fetch", (a) => {
       const body = service[new URL(a.url).pathname] ?? null;

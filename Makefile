@@ -5,7 +5,7 @@ SANITIZED_BUILD ?= build-asan
 FUZZ_SECONDS ?= 120
 FUZZ_SMOKE_SECONDS ?= 2
 
-.PHONY: bench deps deps-test check-format web configure host build test test-host test-web test-e2e test-asan sanitized fuzz fuzz-smoke demo install package release soak clean
+.PHONY: bench deps deps-test deps-desktops check-format web configure host build test test-host test-web test-e2e test-desktops test-asan sanitized fuzz fuzz-smoke demo install package release soak clean
 
 # What building needs; deps-test adds the run-time and test desktop (displays, compositors, a browser).
 deps:
@@ -13,6 +13,10 @@ deps:
 
 deps-test:
 	bash scripts/install-deps.sh --test
+
+# The desktops of the desktop end-to-end files: GNOME Shell, KWin and Plasma's shell (much of KDE).
+deps-desktops:
+	bash scripts/install-deps.sh --desktops
 
 web: deps
 	cd web && npm run build
@@ -58,6 +62,11 @@ fuzz-smoke: sanitized
 
 test-e2e: deps-test
 	bash e2e/run.sh
+
+# Orvane on GNOME Shell and KDE's KWin, each headless in a session of its own; kept out of `test`
+# for their install's weight (CI runs it after `test`).
+test-desktops: build deps-desktops
+	bash e2e/run.sh desktops
 
 # Benchmarks: figures and ratios into bench/RESULTS.md; never part of `test`.
 bench: build deps-test

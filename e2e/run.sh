@@ -3,6 +3,9 @@
 # the ride simulator. Screenshots go to artifacts/. Each test gets at most five minutes. Each file
 # runs in a session of its own, so that an application a failed or stuck file leaves running
 # cannot stand in the way of the files after it (it goes with its display and bus).
+#
+#   e2e/run.sh            every e2e/*.test.mjs
+#   e2e/run.sh desktops   every e2e/desktops/*.test.mjs (GNOME Shell, KWin: make test-desktops)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export ORVANE_BIN=${ORVANE_BIN:-$root/build/host/orvane}
@@ -15,8 +18,10 @@ for built in "$ORVANE_BIN" "$ORVANE_TEST_BRIDGE_BIN" "$RIDE_SIM_BIN"; do
   [[ -x $built ]] || { echo "e2e: $built is not built (make build)" >&2; exit 1; }
 done
 cd "$root/e2e"
+pattern="*.test.mjs"
+[[ ${1:-} == desktops ]] && pattern="desktops/*.test.mjs"
 failed=()
-for file in *.test.mjs; do
+for file in $pattern; do
   echo "# e2e: $file"
   timeout --kill-after=10 600 bash "$root/scripts/headless-session.sh" node --test --test-timeout=300000 "$file" \
     || failed+=("$file")

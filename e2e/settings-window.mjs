@@ -16,10 +16,12 @@ export async function paintedSettingsWindow() {
 
 /**
  * The box of the "Update and restart" button in a picture of the settings window at `frame`, or
- * null: the blue of the window's footer (the chosen HUD size's chip, higher up, shares the colour).
+ * null: the blue of the window's footer, whose button stands 61 px above the window's bottom edge
+ * and is 48 px high (the chosen HUD size's chip and the panel switches, higher up in the scrolled
+ * content, share the colour).
  */
 export function updateButtonBox(picture, { x, y, width, height }) {
-  const top = Math.round(height * 0.78);
+  const top = height - 115;
   return colourBox(picture, { x, y: y + top, width, height: height - top }, SIGN_IN_BLUE);
 }
 
@@ -45,8 +47,9 @@ export async function pressSignIn(picture) {
 export function findSignInQuestion(id, picture) {
   const { x, y, width, height } = windowInfo(id);
   screenshot(picture);
-  // The account section only: the HUD size's chip below shares the colour.
-  const button = colourBox(picture, { x, y, width, height: Math.round(height * 0.4) }, SIGN_IN_BLUE);
+  // The account section only (below the no-tray notice where there is one): the HUD size's chip
+  // below shares the colour.
+  const button = colourBox(picture, { x, y, width, height: Math.round(height * 0.6) }, SIGN_IN_BLUE);
   return button && button.x - x > width * 0.4 ? button : null;
 }
 

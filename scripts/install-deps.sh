@@ -3,15 +3,19 @@
 # at run time and what the tests, the demo and the benchmarks run on (displays, compositors, a
 # browser, a keyring). Safe to run again: apt skips what is installed, npm ci only runs when the
 # lock changed.
-# Usage: install-deps.sh [--test]
+# With --desktops also the desktops of the desktop end-to-end files (GNOME Shell with its
+# AppIndicator extension, KWin): a heavy install of its own, used only by `make test-desktops`.
+# Usage: install-deps.sh [--test | --desktops]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 with_tests=false
+with_desktops=false
 case "${1:-}" in
   --test) with_tests=true ;;
+  --desktops) with_tests=true; with_desktops=true ;;
   "") ;;
-  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--test | --desktops]" >&2; exit 2 ;;
 esac
 
 BUILD_PACKAGES=(
@@ -23,6 +27,8 @@ BUILD_PACKAGES=(
   libbrotli-dev libsecret-1-dev libgtest-dev libgmock-dev
   # interval cues through the desktop's sound server, the HUD's shortcut on X11
   libcanberra-dev libx11-dev
+  # the XEmbed system tray's selection (XFixes), the HUD's shape without a compositor (X SHAPE)
+  libxfixes-dev libxext-dev
   # packages and releases: metainfo and desktop entry checks, shared-library dependencies, signing
   appstream desktop-file-utils dpkg-dev minisign
   # node for the UI build, when the machine has none (below)
@@ -45,10 +51,25 @@ TEST_PACKAGES=(
   # a sound server for the interval cues' tests (a null sink recorded through its monitor), and
   # libcanberra's driver for it (also a dependency of the package)
   pulseaudio pulseaudio-utils libcanberra-pulse
+  # displays changed mid-ride (RandR), a root window's picture, and Python's GTK for the tests'
+  # full-screen windows
+  x11-xserver-utils hsetroot python3-gi python3-gi-cairo gir1.2-gtk-3.0
+)
+
+DESKTOP_PACKAGES=(
+  # GNOME Shell headless, with and without a tray (the AppIndicator extension)
+  gnome-shell mutter gnome-shell-extension-appindicator
+  # KDE's compositor, and its fake-input protocol for the tests' clicks; Plasma's shell, whose
+  # panel's system tray is the StatusNotifier host (with kded's watcher), on Qt's Wayland platform
+  kwin-wayland plasma-wayland-protocols libwayland-dev
+  plasma-desktop plasma-workspace kactivitymanagerd qtwayland5
+  # the tests' full-screen windows and the shells' own screenshot and input services, from Python
+  python3-gi python3-gi-cairo gir1.2-gtk-3.0
 )
 
 wanted=("${BUILD_PACKAGES[@]}")
 $with_tests && wanted+=("${TEST_PACKAGES[@]}")
+$with_desktops && wanted+=("${DESKTOP_PACKAGES[@]}")
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

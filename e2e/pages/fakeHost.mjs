@@ -9,7 +9,8 @@
  * - `files`: the store's files by name, key → value, as the page finds them;
  * - `answers`: a fixed answer by command; `refusals`: an error by command, which fails it (the
  *   store, `plugin:event|emit_to`, the service's URLs, the start-up links — none —, the
- *   locale's units, the cues' sound and the HUD's shortcut are answered already);
+ *   locale's units, the cues' sound, the HUD's shortcut, the HUD's report of what it draws and
+ *   whether a tray shows the icon — one does — are answered already);
  * - `service`: the service's answers to `plugin:http|fetch` by path (200 and that body; a path
  *   without one answers 200 and no body);
  * - `arranging`, `display`: the arrange mode the host holds, and the display the HUD is on
@@ -87,6 +88,7 @@ export function fakeHost({ label, files = {}, answers = {}, refusals = {}, servi
     .on("hud_shortcut", () => ({
       accelerator: "<Control><Alt>h", label: "Ctrl+Alt+H", mechanism: "x11", state: "active", command: "orvane --toggle-hud",
     }))
+    .on("tray_presence", () => ({ shown: true }))
     .on("plugin:http|fetch", (a) => {
       const body = service[new URL(a.url).pathname] ?? null;
       return { status: 200, ok: true, body, text: body === null ? "" : JSON.stringify(body) };

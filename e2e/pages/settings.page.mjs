@@ -103,7 +103,16 @@ async function main() {
     check("grain filter", await page.evaluate(() => document.querySelector("filter#settings-grain feTurbulence")?.getAttribute("type")), "fractalNoise");
     check("background deep plum", await page.locator(".settings-backdrop").evaluate((e) => getComputedStyle(e).backgroundColor), "rgb(22, 33, 58)");
     check("wordmark 20 px high", await page.getByRole("img", { name: "Orvane" }).evaluate((e) => e.getBoundingClientRect().height), 20);
+    const quit = await probe(page, "Quit Orvane");
+    const version = await probe(page, "v0.4.101");
+    check("Quit Orvane on the version's line, at the content's right edge",
+      [Math.abs((quit.top + quit.bottom) / 2 - (version.top + version.bottom) / 2), quit.right],
+      ([offset, right]) => offset <= 1 && Math.abs(right - (WINDOW.width - 24)) <= 0.5);
+    check("a Panels switch for each of the tray's panels", await page.locator(".panels-section [role=switch]").count(), 11);
+    check("no tray notice where a tray shows the icon", await page.getByRole("status").count(), 0);
     await page.screenshot({ path: join(shots, "signed-out.png") });
+    await page.locator(".panels-section").scrollIntoViewIfNeeded();
+    await page.screenshot({ path: join(shots, "panels.png") });
 
     // Waiting for the browser, with the paste field (no loopback port).
     await page.getByRole("button", { name: "Sign in" }).click();

@@ -22,6 +22,8 @@
 #include "shortcut/shortcut_commands.h"
 #include "trainer_link/local_network_priming.h"
 #include "tray/app_tray.h"
+#include "tray/tray_commands.h"
+#include "tray/tray_host_watch.h"
 #include "tray/tray_menu_model.h"
 #include "updater/updater_plugin.h"
 #include "windows/arrange_commands.h"
@@ -172,12 +174,22 @@ int run(int argc, char** argv)
             }
         });
     add_shortcut_commands(commands, shortcut);
+    // The tray's choices in the settings window, for desktops that show no tray icons.
+    std::unique_ptr<Tray> tray;
+    std::unique_ptr<TrayHostWatch> tray_hosts;
+    add_tray_commands(commands, {
+                                    .set_panel =
+                                        [&tray](std::string_view panel, bool visible) {
+                                            return tray && tray->set_check_mark(panel, visible);
+                                        },
+                                    .shown = [&tray_hosts] { return tray_hosts && tray_hosts->shown(); },
+                                    .quit = quit_application,
+                                });
     builder->bridge([&commands](BridgeCall call, BridgeReply reply) {
         commands.dispatch(std::move(call), std::move(reply));
     });
 
     // 5. The setup hook, once the event loop is ready.
-    std::unique_ptr<Tray> tray;
     builder->setup([&] {
         builder->stay_in_background();
         prime_local_network();
@@ -190,6 +202,10 @@ int run(int argc, char** argv)
             facilities.stored_hud_pref(hud_prefs::hud_size), hud_display, emitter,
             [&shell] { show_settings(shell); }, ask_hud, [&arrange] { arrange.toggle(); },
             config.identity.app_id);
+        // The settings window says so while no tray on the desktop shows the icon.
+        tray_hosts = std::make_unique<TrayHostWatch>([&emitter](bool shown) {
+            emitter.emit_to(ride_engine_window, events::tray_presence_change, {{"shown", shown}});
+        });
         // The tray's toggle and the HUD in a browser follow the HUD; the desktop's keyboard settings reach
         // the same requests as application actions ("toggle-hud" is the tray item's own).
         const auto tell_browser_source = [&browser_source, &hud_presence, &arrange] {

@@ -45,6 +45,9 @@ class Shell {
     // an X11 overlay once the user presses on it. Switched off, it lets the keyboard go (back to
     // the window that had it) and never takes it.
     virtual void set_keyboard_interactive(std::string_view label, bool on) = 0;
+    // Where the window's page draws (an overlay's groups). An overlay that cannot be transparent
+    // (X11 without a compositing manager) shows only this area, on an opaque surface.
+    virtual void set_drawn_area(std::string_view label, std::span<const Rect> boxes) = 0;
     // Keeps the window above all others, full-screen windows included, on every workspace.
     virtual void float_above_others(std::string_view label) = 0;
     // Runs a script in the window's page, if the page is the application's own.

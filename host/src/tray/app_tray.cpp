@@ -8,6 +8,12 @@
 
 namespace orvane {
 
+void quit_application()
+{
+    if (GApplication* app = g_application_get_default())
+        g_application_quit(app);
+}
+
 std::unique_ptr<Tray> install_app_tray(const nlohmann::json& visibility, const nlohmann::json& hud_size,
                                        HudDisplayChoice& display, EventEmitter& emitter,
                                        std::function<void()> show_settings,
@@ -19,10 +25,10 @@ std::unique_ptr<Tray> install_app_tray(const nlohmann::json& visibility, const n
         throw TrayError("the tray needs a running GtkApplication");
 
     TrayMenuHandler handler(emitter, {std::move(show_settings),
-                                      [app](int status) {
+                                      [](int status) {
                                           // Leaving the event loop lets every owner stop its work.
                                           if (status == 0)
-                                              g_application_quit(app);
+                                              quit_application();
                                           else
                                               std::exit(status);
                                       },

@@ -13,6 +13,10 @@
 
 namespace orvane {
 
+// Ends the event loop of the running application, so that the process exits with status 0 after
+// an orderly shutdown (the tray's "Quit Orvane" and the settings window's).
+void quit_application();
+
 // Puts the application's tray in place, on the running GtkApplication: the menu's check marks
 // come from the stored panel visibility map (null when there is none), the size item from the
 // stored HUD size, the "Display" items from `display` (a choice there goes to it; the caller

@@ -227,6 +227,21 @@ std::optional<bool> Tray::check_mark(std::string_view id) const
     return std::nullopt;
 }
 
+bool Tray::set_check_mark(std::string_view id, bool on)
+{
+    for (const auto& item : items_) {
+        if (item->id != id || !item->group.empty())
+            continue;
+        const GVariantType* type = g_action_get_state_type(G_ACTION(item->action.get()));
+        if (!type || !g_variant_type_equal(type, G_VARIANT_TYPE_BOOLEAN))
+            return false;
+        // As org.gtk.Actions' SetState does: the item follows the state, the handler is told.
+        g_action_change_state(G_ACTION(item->action.get()), g_variant_new_boolean(on));
+        return true;
+    }
+    return false;
+}
+
 void Tray::on_activate(GSimpleAction* action, GVariant* parameter, gpointer data)
 {
     auto* item = static_cast<Item*>(data);

@@ -52,6 +52,10 @@ class Tray {
     // The check mark of a panel item, or nothing for an unknown item or one without a mark.
     std::optional<bool> check_mark(std::string_view id) const;
 
+    // Sets a check item's mark as a choice from outside the menu (the settings window) would: the
+    // item follows and the choice is handled as a click's. False for an item without a mark.
+    bool set_check_mark(std::string_view id, bool on);
+
     // The action behind a menu item: identifiers with "_" use "-", which action names allow.
     static std::string action_name(std::string_view id);
 

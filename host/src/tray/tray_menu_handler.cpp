@@ -19,9 +19,12 @@ void TrayMenuHandler::operator()(std::string_view id, std::optional<bool> check_
         if (hooks_.ask_hud)
             hooks_.ask_hud(HudRequest::toggle);
     } else if (is_panel_key(id)) {
-        if (check_mark)
-            emitter_.emit_to(windows::hud, events::hud_visibility_toggle,
-                             {{"group", id}, {"visible", *check_mark}});
+        // The HUD applies and stores it; the settings window's "Panels" switches follow.
+        if (check_mark) {
+            const nlohmann::json toggle = {{"group", id}, {"visible", *check_mark}};
+            emitter_.emit_to(windows::hud, events::hud_visibility_toggle, toggle);
+            emitter_.emit_to(ride_engine_window, events::hud_visibility_toggle, toggle);
+        }
     } else if (auto size = hud_size_of(id)) {
         // Only the chosen item of the group reports a mark.
         if (check_mark.value_or(false)) {

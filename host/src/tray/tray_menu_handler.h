@@ -12,8 +12,8 @@ namespace orvane {
 
 // What a choice in the tray menu does: "quit" ends the process with status 0, "settings"
 // brings the settings window forward, "toggle_hud" hides the HUD for the rest of the ride or
-// shows it again, a panel key tells the HUD (and only the HUD) to show or
-// hide that panel, with the check mark that the click has already flipped; a chosen "HUD size"
+// shows it again, a panel key tells the HUD to show or hide that panel (and the settings page,
+// whose switches follow), with the check mark that the click has already flipped; a chosen "HUD size"
 // item tells the HUD (which applies and stores it) and the settings page; a chosen "Display"
 // item chooses the HUD's display ("" for the primary one); "Arrange HUD…" enters arrange mode, or
 // leaves it. Anything else,

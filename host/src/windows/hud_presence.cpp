@@ -79,6 +79,8 @@ void HudPresence::ask(HudRequest request)
 void HudPresence::take_boxes(std::vector<Rect> boxes)
 {
     boxes_ = std::move(boxes);
+    // Where the window cannot be transparent (X11 without a compositor) it shows only these.
+    shell_.set_drawn_area(windows::hud, boxes_);
     if (state_.arranging)
         shell_.set_input_region(windows::hud, boxes_);
 }

@@ -53,7 +53,8 @@ class HudPresence {
     void arrange(bool arranging);
     // A rider's request; writes one "[hud] …" line when it hides or shows the HUD.
     void ask(HudRequest request);
-    // What the HUD's page draws, in points of its window.
+    // What the HUD's page draws, in points of its window: the window's drawn area, and while
+    // arranging where it takes the pointer.
     void take_boxes(std::vector<Rect> boxes);
 
     const HudPresenceState& state() const { return state_; }

@@ -167,7 +167,8 @@ const std::vector<std::string> primary_of_two = {"  Primary display radio [x]", 
 
 std::vector<std::string> expected_menu(bool power, bool gradient, int size = 125,
                                        const std::vector<std::string>& displays = primary_of_two,
-                                       const std::string& hud_toggle = "Show HUD (disabled)")
+                                       const std::string& hud_toggle = "Show HUD (disabled)",
+                                       bool distance = true)
 {
     auto mark = [](bool on) { return std::string(on ? " checkmark [x]" : " checkmark [ ]"); };
     auto radio = [&](int percent) {
@@ -184,7 +185,7 @@ std::vector<std::string> expected_menu(bool power, bool gradient, int size = 125
                                      "-",
                                      "Route rides (disabled)",
                                      "Gradient" + mark(gradient),
-                                     "Distance" + mark(true),
+                                     "Distance" + mark(distance),
                                      "Segment" + mark(true),
                                      "Route Map" + mark(true),
                                      "Elevation Profile" + mark(true),
@@ -203,10 +204,11 @@ std::vector<std::string> expected_menu(bool power, bool gradient, int size = 125
 struct Exported {
     std::string id;
     std::vector<std::string> at_start, after_menu_click, after_action, after_size_click, after_size_action;
-    std::vector<std::string> after_display_click, after_unplug, after_replug;
+    std::vector<std::string> after_display_click, after_unplug, after_replug, after_set_from_outside;
     std::vector<std::string> after_toggle_update, after_toggle_greyed;
     std::vector<std::string> choices;
     std::optional<bool> gradient_action;
+    std::vector<bool> set_answers;
 };
 
 // Asks for the layout as a host does before it opens the menu, until `done` holds or 5 s pass.
@@ -306,6 +308,10 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
         tray->update_item("toggle_hud", "Show HUD", false);
         run.after_toggle_greyed = layout_when(menu_path, has("Show HUD (disabled)"));
         actions_call({"org.gtk.Actions.Activate", "toggle-hud", "[]", "{}"}); // greyed: ignored
+        // The settings window's switch: the drawn tick follows; items without a mark refuse it.
+        run.set_answers = {tray->set_check_mark("distance", false), tray->set_check_mark("settings", true),
+                           tray->set_check_mark("hud_size_100", true), tray->set_check_mark("nothing", true)};
+        run.after_set_from_outside = layout_when(menu_path, has("Distance checkmark [ ]"));
         tray.reset();
         g_application_release(G_APPLICATION(app));
     };
@@ -330,13 +336,17 @@ TEST(TrayActions, ExportedMenuShowsTicksPlainItemsAndTheDisabledHeaderBothWays)
                                               {"  Primary display radio [ ]", "  eDP-1 radio [ ]",
                                                "  LG TV (not connected) radio [x] (disabled)"}));
     EXPECT_EQ(run.after_replug, run.after_display_click);
+    EXPECT_EQ(run.after_set_from_outside,
+              expected_menu(true, false, 150, primary_of_two, "Show HUD (disabled)", false));
+    EXPECT_EQ(run.set_answers, (std::vector<bool>{true, false, false, false}));
     const auto primary_of_two_chosen =
         std::vector<std::string>{"  Primary display radio [x]", "  eDP-1 radio [ ]", "  LG TV radio [ ]"};
     EXPECT_EQ(run.after_toggle_update, expected_menu(true, false, 150, primary_of_two_chosen, "Hide HUD"));
     EXPECT_EQ(run.after_toggle_greyed, expected_menu(true, false, 150, primary_of_two_chosen));
-    EXPECT_EQ(run.choices, (std::vector<std::string>{"gradient=off", "power=on", "hud_size_200=on",
-                                                     "hud_size_150=on", "hud_display:LG TV=on",
-                                                     "hud_display_primary=on", "toggle_hud", "toggle_hud"}))
+    EXPECT_EQ(run.choices,
+              (std::vector<std::string>{"gradient=off", "power=on", "hud_size_200=on", "hud_size_150=on",
+                                        "hud_display:LG TV=on", "hud_display_primary=on", "toggle_hud",
+                                        "toggle_hud", "distance=off"}))
         << "a host's click and the action choose the toggle while it can be chosen";
 }
 

@@ -47,13 +47,17 @@ TEST_F(TrayMenuHandlerTest, TheHudToggleAsksForTheHudAndTellsNoPage)
     EXPECT_EQ(settings_shown, 0);
 }
 
-TEST_F(TrayMenuHandlerTest, PanelChoiceSendsTheFlippedMarkToTheHudOnly)
+TEST_F(TrayMenuHandlerTest, PanelChoiceSendsTheFlippedMarkToTheHudAndTheSettingsPage)
 {
     handler("segment", false);
     handler("power", true);
+    const json segment = {{"group", "segment"}, {"visible", false}},
+               power = {{"group", "power"}, {"visible", true}};
     EXPECT_EQ(emitter.sent, (std::vector<Sent>{
-                                {"hud", "hud-visibility-toggle", {{"group", "segment"}, {"visible", false}}},
-                                {"hud", "hud-visibility-toggle", {{"group", "power"}, {"visible", true}}},
+                                {"hud", "hud-visibility-toggle", segment},
+                                {"settings", "hud-visibility-toggle", segment},
+                                {"hud", "hud-visibility-toggle", power},
+                                {"settings", "hud-visibility-toggle", power},
                             }));
     EXPECT_EQ(settings_shown, 0);
     EXPECT_TRUE(exits.empty());

@@ -128,3 +128,18 @@ TEST_F(HudPresenceTest, ShowingAgainPlacesAndRaisesTheHudOnceMore)
 
 } // namespace
 } // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST_F(HudPresenceTest, WhatThePageDrawsIsTheWindowsDrawnAreaArrangingOrNot)
+{
+    presence.take_boxes({{32, 32, 200, 100}, {0, 880, 1920, 200}});
+    EXPECT_EQ(shell.window("hud")->drawn, (std::vector<Rect>{{32, 32, 200, 100}, {0, 880, 1920, 200}}));
+    EXPECT_TRUE(shell.window("hud")->ignores_mouse) << "outside arranging the pointer passes everywhere";
+    presence.take_boxes({});
+    EXPECT_TRUE(shell.window("hud")->drawn.empty());
+}
+
+} // namespace
+} // namespace orvane

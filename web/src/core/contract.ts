@@ -60,6 +60,8 @@ export type BrowserSourceState = {
   lanUrl: string | null;
   token: string | null;
 };
+/** Whether any tray on the desktop shows the application's icon. */
+type TrayPresence = { shown: boolean };
 
 /** Each command's arguments (`undefined`: it takes none) and what it answers. */
 export interface CommandShapes {
@@ -87,6 +89,9 @@ export interface CommandShapes {
   browserSource: { args: undefined; result: BrowserSourceState };
   chooseBrowserSource: { args: { enabled: boolean; port: number; lan: boolean }; result: BrowserSourceState };
   newBrowserSourceLink: { args: undefined; result: BrowserSourceState };
+  setPanelVisibility: { args: { group: string; visible: boolean }; result: null };
+  trayPresence: { args: undefined; result: TrayPresence };
+  quit: { args: undefined; result: null };
   deepLinkGetCurrent: { args: undefined; result: string[] | null };
   openerOpenUrl: { args: { url: string }; result: null };
   appServiceUrls: { args: undefined; result: { apiBaseUrl: string; webBaseUrl: string } };
@@ -134,6 +139,7 @@ export interface EventPayloads {
   authRestored: Record<string, never>;
   recheckUpdate: Record<string, never>;
   hudVisibilityToggle: { group: string; visible: boolean };
+  trayPresenceChange: TrayPresence;
   hudSizeChange: { percent: number };
   hudDisplayChange: HudDisplayAnswer;
   hudArrangeState: HudArrangeState;

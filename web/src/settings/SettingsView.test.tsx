@@ -351,7 +351,8 @@ describe("updates", () => {
     host.on(CHECK, answer);
     await renderSettings();
     expect(host.calls(CHECK)).toHaveLength(1);
-    const footer = versionLine().parentElement!;
+    // The footer: the update action, if any, then the line of the version and "Quit Orvane".
+    const footer = versionLine().parentElement!.parentElement!;
     expect(footer.children).toHaveLength(shows ? 2 : 1);
     if (shows) expect(footer.firstElementChild).toHaveTextContent(shows);
     expect(versionLine()).toHaveTextContent("v0.4.101");
@@ -418,5 +419,16 @@ describe("updates", () => {
       rideEngine.stopEngine();
       vi.useRealTimers();
     }
+  });
+});
+
+describe("the tray's choices", () => {
+  it("\"Quit Orvane\" asks the host to end the application, and the Panels section is there", async () => {
+    host.on("quit", () => null);
+    await renderSettings();
+    expect(screen.getByRole("switch", { name: "Ride Graph" })).toBeInTheDocument();
+    fireEvent.click(screen.getByRole("button", { name: "Quit Orvane" }));
+    await settle();
+    expect(host.calls("quit")).toEqual([{}]);
   });
 });

@@ -5,6 +5,8 @@ import { HudArrangeRow } from "./HudArrangeRow";
 import { HudDisplayRow } from "./HudDisplayRow";
 import { HudSizeSection } from "./HudSizeSection";
 import { LaunchOnLoginSection } from "./LaunchOnLoginSection";
+import { NoTrayNotice } from "./NoTrayNotice";
+import { PanelsSection } from "./PanelsSection";
 import logoUrl from "./orvane-logo.svg";
 import { SettingsBackground } from "./SettingsBackground";
 import { SettingsFooter } from "./SettingsFooter";
@@ -19,11 +21,18 @@ import { useHudSizeChoice } from "./useHudSizeChoice";
 import { useCueSounds } from "./useCueSounds";
 import { useHudShortcut } from "./useHudShortcut";
 import { useUnitsChoice } from "./useUnitsChoice";
+import { usePanelChoices } from "./usePanelChoices";
+import { useTrayPresence } from "./useTrayPresence";
+import { fire } from "../core/events";
+import { COMMANDS } from "../core/contract";
 import "./settings.css";
+import "./panels.css";
 
 /**
  * The settings window: the account and sign-in, start at login, the HUD's size, display, arrangement
- * and units, the interval cues, the HUD's shortcut, the HUD in a browser, updates and the version.
+ * and units, the interval cues, the HUD's shortcut, the HUD in a browser, the panels, updates, the
+ * version and "Quit Orvane". The panels and "Quit Orvane" are the tray's too: on a desktop without
+ * a tray they are only here, and the window says so.
  */
 export function SettingsView() {
   const [page] = useState(createSettingsPage);
@@ -36,6 +45,8 @@ export function SettingsView() {
   const cueSounds = useCueSounds();
   const hudShortcut = useHudShortcut();
   const browserSource = useBrowserSource();
+  const [panels, switchPanel] = usePanelChoices();
+  const trayShown = useTrayPresence();
   useEffect(() => page.mount(), [page]);
 
   return (
@@ -48,6 +59,7 @@ export function SettingsView() {
           The HUD shows your ride over whatever you are watching. It appears when you start a ride on your phone and goes
           when you end it. Click-through, mostly out of the way.
         </p>
+        {!trayShown && <NoTrayNotice />}
         <AccountSection account={account} signIn={signIn} flow={page.signIn} onSignOut={() => void page.account.signOut()} />
         <LaunchOnLoginSection on={account.autostart} onToggle={() => void page.account.toggleAutostart()} />
         <HudSizeSection size={hudSize} onPick={pickHudSize}>
@@ -58,11 +70,13 @@ export function SettingsView() {
         <CueSoundsSection choice={cueSounds} />
         <ShortcutSection shortcut={hudShortcut} />
         <StreamingSection state={browserSource.state} onChoose={browserSource.choose} onNewLink={browserSource.newLink} />
+        <PanelsSection visibility={panels} onSwitch={switchPanel} />
       </div>
       <SettingsFooter
         update={updates.status}
         onInstall={() => void page.updates.install()}
         versionText={!account.loading && account.version ? `v${account.version}` : ""}
+        onQuit={() => fire(COMMANDS.quit)}
       />
     </main>
   );

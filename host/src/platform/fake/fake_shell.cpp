@@ -135,6 +135,14 @@ void FakeShell::set_keyboard_interactive(std::string_view label, bool on)
     }
 }
 
+void FakeShell::set_drawn_area(std::string_view label, std::span<const Rect> boxes)
+{
+    if (auto* w = find(label)) {
+        log.push_back("drawn " + std::string(label) + " " + std::to_string(boxes.size()) + " boxes");
+        w->drawn.assign(boxes.begin(), boxes.end());
+    }
+}
+
 void FakeShell::float_above_others(std::string_view label)
 {
     if (auto* w = find(label)) {

@@ -25,6 +25,7 @@ class FakeShell : public Shell {
         bool floating = false;
         double width = 0, height = 0, x = 0, y = 0;
         std::string display{};
+        std::vector<Rect> drawn{};
     };
 
     bool create_window(const WindowOptions& options) override;
@@ -39,6 +40,7 @@ class FakeShell : public Shell {
     // Logs "input hud 10,20 30x40 ..." ("input hud" for none).
     void set_input_region(std::string_view label, std::span<const Rect> boxes) override;
     void set_keyboard_interactive(std::string_view label, bool on) override; // "keyboard hud on|off"
+    void set_drawn_area(std::string_view label, std::span<const Rect> boxes) override; // "drawn hud N boxes"
     void float_above_others(std::string_view label) override;
     void run_script(std::string_view label, std::string_view script) override;
     void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) override;

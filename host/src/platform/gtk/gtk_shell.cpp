@@ -140,6 +140,12 @@ void GtkShell::set_keyboard_interactive(std::string_view label, bool on)
         w->set_keyboard_interactive(on);
 }
 
+void GtkShell::set_drawn_area(std::string_view label, std::span<const Rect> boxes)
+{
+    if (auto* w = find(label))
+        w->set_drawn_area(boxes);
+}
+
 void GtkShell::float_above_others(std::string_view label)
 {
     if (auto* w = find(label))

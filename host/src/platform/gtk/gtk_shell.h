@@ -38,6 +38,7 @@ class GtkShell : public Shell {
     void set_ignore_mouse(std::string_view label, bool ignore) override;
     void set_input_region(std::string_view label, std::span<const Rect> boxes) override;
     void set_keyboard_interactive(std::string_view label, bool on) override;
+    void set_drawn_area(std::string_view label, std::span<const Rect> boxes) override;
     void float_above_others(std::string_view label) override;
     void run_script(std::string_view label, std::string_view script) override;
     void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) override;

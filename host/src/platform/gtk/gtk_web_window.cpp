@@ -5,6 +5,7 @@
 #include "platform/external_link.h"
 #include "platform/gtk/page_confinement.h"
 #include "platform/gtk/page_crash_recovery.h"
+#include "platform/gtk/x11_bounding_shape.h"
 
 #include <gdk/gdkx.h>
 
@@ -17,6 +18,10 @@ namespace orvane {
 namespace {
 
 constexpr std::string_view label_placeholder = "__ORVANE_WINDOW_LABEL__";
+
+// The design's dark surface (the settings page's --color-plum-deep, #16213a): what an overlay
+// shows behind its groups where it cannot be transparent.
+constexpr GdkRGBA dark_surface{0x16 / 255.0, 0x21 / 255.0, 0x3a / 255.0, 1};
 
 // ORVANE_DEBUG_PAGES=1 writes each page's console and the name of each bridge call to the
 // terminal (never arguments or results, which may hold tokens).
@@ -167,6 +172,13 @@ GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, co
     gtk_widget_realize(window_.get());
     if (options_.overlay && !layer_)
         keep_from_window_manager(window_.get());
+    if (options_.overlay && options_.transparent && !layer_ &&
+        GDK_IS_X11_DISPLAY(gtk_widget_get_display(window_.get()))) {
+        follows_compositing_ = true;
+        g_signal_connect(gtk_widget_get_screen(window_.get()), "composited-changed",
+                         G_CALLBACK(on_composited_changed), this);
+        apply_surface();
+    }
     webkit_web_view_load_uri(view_, ui_.page_url(options_.page).c_str());
     if (options_.visible)
         gtk_window_present(window);
@@ -174,6 +186,8 @@ GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, co
 
 GtkWebWindow::~GtkWebWindow()
 {
+    if (follows_compositing_)
+        g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window_.get()), this);
     g_cancellable_cancel(scripts_ending_.get());
     g_signal_handlers_disconnect_by_data(content_.get(), this);
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -271,6 +285,40 @@ void GtkWebWindow::set_keyboard_interactive(bool on)
     }
     if (!on)
         x11_focus_.give_back(gtk_widget_get_window(window_.get()));
+}
+
+void GtkWebWindow::set_drawn_area(std::span<const Rect> boxes)
+{
+    drawn_.assign(boxes.begin(), boxes.end());
+    if (follows_compositing_)
+        apply_surface();
+}
+
+void GtkWebWindow::on_composited_changed(GdkScreen*, gpointer self)
+{
+    static_cast<GtkWebWindow*>(self)->apply_surface();
+}
+
+void GtkWebWindow::apply_surface()
+{
+    GtkWidget* window = window_.get();
+    const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(window));
+    // Said when the HUD cannot be transparent, and when it can again; a desktop that composites
+    // from the start hears nothing.
+    if (!composited && composited_ != false)
+        std::fprintf(stderr, "[hud] no compositing manager: the HUD shows its groups on an opaque surface\n");
+    else if (composited && composited_ == false)
+        std::fprintf(stderr, "[hud] a compositing manager runs: the HUD is transparent\n");
+    composited_ = composited;
+    if (composited) {
+        const GdkRGBA clear{0, 0, 0, 0};
+        webkit_web_view_set_background_color(view_, &clear);
+        set_x11_bounding_shape(window, nullptr);
+        return;
+    }
+    webkit_web_view_set_background_color(view_, &dark_surface);
+    const std::span<const Rect> drawn(drawn_);
+    set_x11_bounding_shape(window, &drawn);
 }
 
 void GtkWebWindow::float_above_others()

@@ -47,6 +47,7 @@ class GtkWebWindow {
     void set_ignore_mouse(bool ignore);
     void set_input_region(std::span<const Rect> boxes);
     void set_keyboard_interactive(bool on);
+    void set_drawn_area(std::span<const Rect> boxes);
     void float_above_others();
     void run_script(std::string_view script);
     void emit(std::string_view event, const nlohmann::json& payload);
@@ -77,6 +78,10 @@ class GtkWebWindow {
     static gboolean on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer self);
     static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
     static void on_script_done(GObject* view, GAsyncResult* result, gpointer done);
+    static void on_composited_changed(GdkScreen*, gpointer self);
+    // An X11 overlay is transparent while a compositing manager runs; without one (where it would
+    // be drawn black) it is opaque on the design's dark surface and shaped to its drawn area.
+    void apply_surface();
 
     WindowOptions options_;
     const UiSource& ui_;
@@ -89,6 +94,9 @@ class GtkWebWindow {
     std::map<std::string, LatestOnlySender, std::less<>> latest_only_;
     bool keyboard_interactive_ = false;
     X11KeyboardFocus x11_focus_;
+    bool follows_compositing_ = false;
+    std::optional<bool> composited_; // as last applied
+    std::vector<Rect> drawn_;
 };
 
 } // namespace orvane

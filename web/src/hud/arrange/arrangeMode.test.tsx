@@ -124,4 +124,16 @@ describe("arrange mode on the HUD page", () => {
       { name: "toolbar", x: 400, y: 0, width: 200, height: 32 },
     ]);
   });
+
+  it("tells the host the signed-out notice's box too, so a HUD shaped to its boxes shows it", async () => {
+    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (this: HTMLElement) {
+      if (this.dataset.hudNotice !== undefined) return new DOMRect(380, 350, 264.2, 68);
+      return new DOMRect(0, 0, 0, 0);
+    });
+    await mount();
+    const reports = () => bridge.calls("report_hud_boxes").map((c) => c.boxes);
+    expect(JSON.stringify(reports())).not.toContain("notice");
+    act(() => bridge.emit("auth-signed-out", {}));
+    expect(reports().at(-1)).toEqual([{ name: "notice", x: 380, y: 350, width: 265, height: 68 }]);
+  });
 });

@@ -3,17 +3,20 @@ import { invoke } from "../../core/bridge";
 import { COMMANDS, type HudBox } from "../../core/contract";
 import { elementZoom, screenRect } from "../layout/screenRect";
 
+/** The elements whose boxes the host is told of. */
+const DRAWN = "[data-hud-group], [data-hud-notice], [data-hud-toolbar]";
+
 /** Design px an arranged group's outline reaches past its box (its offset and its width). */
 export const OUTLINE_REACH = 5;
 
 /**
  * What the HUD draws, box by box, in CSS px of the window: each group that shows something (with
- * its outline while arranging; the graph band without its shade's soft edge) and the arrange
- * toolbar. Whole pixels, covering the drawn area.
+ * its outline while arranging; the graph band without its shade's soft edge), the signed-out
+ * notice and the arrange toolbar. Whole pixels, covering the drawn area.
  */
 export function drawnBoxes(root: HTMLElement, arranging: boolean): HudBox[] {
   const boxes: HudBox[] = [];
-  for (const el of root.querySelectorAll<HTMLElement>("[data-hud-group], [data-hud-toolbar]")) {
+  for (const el of root.querySelectorAll<HTMLElement>(DRAWN)) {
     const r = screenRect(el);
     if (r.width <= 0 || r.height <= 0) continue;
     const group = el.dataset.hudGroup;
@@ -24,7 +27,8 @@ export function drawnBoxes(root: HTMLElement, arranging: boolean): HudBox[] {
     const y = Math.max(0, Math.floor(r.y + shade - reach));
     const right = Math.min(window.innerWidth, Math.ceil(r.x + r.width + reach));
     const bottom = Math.min(window.innerHeight, Math.ceil(r.y + r.height + reach));
-    if (right > x && bottom > y) boxes.push({ name: group ?? "toolbar", x, y, width: right - x, height: bottom - y });
+    const name = group ?? (el.dataset.hudNotice !== undefined ? "notice" : "toolbar");
+    if (right > x && bottom > y) boxes.push({ name, x, y, width: right - x, height: bottom - y });
   }
   return boxes;
 }
@@ -52,7 +56,7 @@ export function useBoxReport(root: RefObject<HTMLElement | null>, arranging: boo
   };
   const [observer] = useState(() => (typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => report())));
   useLayoutEffect(() => {
-    root.current?.querySelectorAll("[data-hud-group], [data-hud-toolbar]").forEach((g) => observer?.observe(g));
+    root.current?.querySelectorAll(DRAWN).forEach((g) => observer?.observe(g));
     report();
   });
   useLayoutEffect(() => () => observer?.disconnect(), [observer]);

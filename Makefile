@@ -34,7 +34,7 @@ build: host
 test: build deps-test
 	$(MAKE) check-format test-web test-host test-asan fuzz-smoke test-e2e
 
-# C++ layout (clang-format) over host/ and tools/.
+# Source layout: clang-format over host/ and tools/, Prettier over web/.
 check-format:
 	bash scripts/check-format.sh
 

@@ -5,7 +5,9 @@ import { installFakeBridge } from "./test/fakeBridge";
 
 describe("RootView", () => {
   beforeEach(() => {
-    installFakeBridge().on("plugin:app|version", () => "0.4.101").on("plugin:updater|check", () => null);
+    installFakeBridge()
+      .on("plugin:app|version", () => "0.4.101")
+      .on("plugin:updater|check", () => null);
   });
 
   it.each([

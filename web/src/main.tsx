@@ -17,5 +17,9 @@ declare global {
     __ORVANE_BENCH__?: string;
   }
 }
-if (import.meta.env.VITE_BENCH === "1" && window.location.pathname !== "/hud" && window.__ORVANE_BENCH__ === "long-ride")
+if (
+  import.meta.env.VITE_BENCH === "1" &&
+  window.location.pathname !== "/hud" &&
+  window.__ORVANE_BENCH__ === "long-ride"
+)
   void import("./bench/longRideScenario").then(({ runLongRide }) => runLongRide());

@@ -17,7 +17,9 @@ afterEach(() => {
 
 const ride = rideSnapshot(
   { power: 231, targetPower: 240, heartRate: 148, cadence: 91, kilojoules: 312.4, elapsedSeconds: 1265 },
-  { interval: { index: 2, label: "Sweet spot", isFree: false, intervalElapsedSeconds: 40 } as RideSnapshot["interval"] },
+  {
+    interval: { index: 2, label: "Sweet spot", isFree: false, intervalElapsedSeconds: 40 } as RideSnapshot["interval"],
+  },
 );
 const prefs = { visibility: { misc: false }, hudSize: 150 };
 
@@ -74,7 +76,12 @@ describe("the HUD in a browser", () => {
   it("follows the ride and the rider's choices as they change", async () => {
     const { container, feed } = await openInBrowser("/overlay");
     act(() => {
-      feed.deliver("ride-data", { ...ride, trainerData: { ...ride.trainerData, cadence: 99 }, sparklineFrom: 0, sparklineId: 1 });
+      feed.deliver("ride-data", {
+        ...ride,
+        trainerData: { ...ride.trainerData, cadence: 99 },
+        sparklineFrom: 0,
+        sparklineId: 1,
+      });
       feed.deliver("hud-prefs", { visibility: { power: false }, hudSize: 100 });
     });
     expect(container.querySelector('[data-hud-group="power"]')?.textContent).toBe("");

@@ -14,6 +14,22 @@ export function BrowserHud({ path, search }: { path: string; search: string }) {
   const route = readOverlayRoute(path);
   if (!route || !feed.shown) return <div data-view="overlay" data-shown="false" />;
   if (route.group)
-    return <OverlayGroup group={route.group} state={feed.hud} visibility={feed.visibility} size={feed.size} units={feed.units} />;
-  return <HudScreen state={feed.hud} visibility={feed.visibility} size={feed.size} units={feed.units} places={overlayPlaces(feed)} />;
+    return (
+      <OverlayGroup
+        group={route.group}
+        state={feed.hud}
+        visibility={feed.visibility}
+        size={feed.size}
+        units={feed.units}
+      />
+    );
+  return (
+    <HudScreen
+      state={feed.hud}
+      visibility={feed.visibility}
+      size={feed.size}
+      units={feed.units}
+      places={overlayPlaces(feed)}
+    />
+  );
 }

@@ -23,7 +23,11 @@ export function OverlayGroup({ group, state, visibility, size, units }: HudInput
       {group === "countdown" ? (
         countdown && <PreStartCountdown countdown={countdown} />
       ) : (
-        <PanelGroup group={group} content={groupContent(group, visibility, context, null)} className={aloneLayout[group]} />
+        <PanelGroup
+          group={group}
+          content={groupContent(group, visibility, context, null)}
+          className={aloneLayout[group]}
+        />
       )}
     </div>
   );

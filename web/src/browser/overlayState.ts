@@ -28,7 +28,15 @@ export type OverlayEvent =
   | { type: "lost" };
 
 export function initialOverlayState(): OverlayState {
-  return { hud: initialHudState(), visibility: defaultVisibility(), size: readHudSize(undefined), units: DEFAULT_UNITS, arrangement: null, shown: false, display: "" };
+  return {
+    hud: initialHudState(),
+    visibility: defaultVisibility(),
+    size: readHudSize(undefined),
+    units: DEFAULT_UNITS,
+    arrangement: null,
+    shown: false,
+    display: "",
+  };
 }
 
 function field(data: unknown, key: string): unknown {
@@ -50,7 +58,11 @@ export function overlayReducer(state: OverlayState, event: OverlayEvent): Overla
       };
     case "hud": {
       const display = field(event.data, "display");
-      return { ...state, shown: field(event.data, "shown") === true, display: typeof display === "string" ? display : "" };
+      return {
+        ...state,
+        shown: field(event.data, "shown") === true,
+        display: typeof display === "string" ? display : "",
+      };
     }
     case "lost":
       return state.shown ? { ...state, shown: false } : state;

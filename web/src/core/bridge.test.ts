@@ -5,7 +5,9 @@ import { installFakeBridge } from "../test/fakeBridge";
 
 describe("bridge", () => {
   it("invokes commands and passes their results and errors through", async () => {
-    const host = installFakeBridge().on("start_oauth_loopback", () => 51234).fail("connect_ws", "boom");
+    const host = installFakeBridge()
+      .on("start_oauth_loopback", () => 51234)
+      .fail("connect_ws", "boom");
     await expect(invoke(COMMANDS.startOauthLoopback, { state: "s".repeat(22) })).resolves.toBe(51234);
     await expect(invoke(COMMANDS.connectWs, { ip: "h", port: 1, code: "c" })).rejects.toBe("boom");
     expect(host.calls("connect_ws")).toEqual([{ ip: "h", port: 1, code: "c" }]);

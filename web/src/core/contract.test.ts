@@ -13,7 +13,9 @@ const documented = [...doc.matchAll(/^\| `([^`(]+)`/gm)]
   .filter((name) => name !== "label");
 
 describe("the bridge's names and docs/bridge.md", () => {
-  const names: string[] = [...new Set([...Object.values(COMMANDS), ...Object.values(EVENTS), ...Object.values(FEED_EVENTS)])];
+  const names: string[] = [
+    ...new Set([...Object.values(COMMANDS), ...Object.values(EVENTS), ...Object.values(FEED_EVENTS)]),
+  ];
 
   it.each(names)("documents %s", (name) => {
     // A row may list several operations of one facility: `plugin:store|keys` / `values` / ...

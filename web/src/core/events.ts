@@ -1,7 +1,15 @@
 // The UI's names for what crosses the bridge between the two pages and the host (all from the
 // shared contract), and the fire-and-forget helpers for commands and events whose failure is a side matter.
 import { emitTo, invoke } from "./bridge";
-import { EVENTS, WINDOWS, type EventKey, type EventName, type EventPayloads, type PlainCommand, type WindowLabel } from "./contract";
+import {
+  EVENTS,
+  WINDOWS,
+  type EventKey,
+  type EventName,
+  type EventPayloads,
+  type PlainCommand,
+  type WindowLabel,
+} from "./contract";
 
 export const HUD_WINDOW = WINDOWS.hud;
 export const SETTINGS_WINDOW = WINDOWS.settings;
@@ -32,6 +40,10 @@ export function fire(cmd: QuietCommand): void {
 }
 
 /** Sends an event to a window without waiting for it; a failure is ignored. */
-export function sendQuietly<K extends EventKey>(target: WindowLabel, event: EventName<K>, payload: EventPayloads[K]): void {
+export function sendQuietly<K extends EventKey>(
+  target: WindowLabel,
+  event: EventName<K>,
+  payload: EventPayloads[K],
+): void {
   emitTo(target, event, payload).catch(() => {});
 }

@@ -4,8 +4,16 @@ import { emptyRideSnapshot, readLanMessage, readRideStream, readSnapshot } from 
 describe("readSnapshot", () => {
   it.each([
     { name: "a payload that is not an object", payload: "nonsense", expected: {} },
-    { name: "lists that are not arrays", payload: { events: "x", sparkline: { 0: 1 }, ghostIntervals: 7 }, expected: { ghostIntervals: [] } },
-    { name: "records that are not objects", payload: { trainerData: 5, interval: [1], workoutPlan: "plan", routePlan: true }, expected: {} },
+    {
+      name: "lists that are not arrays",
+      payload: { events: "x", sparkline: { 0: 1 }, ghostIntervals: 7 },
+      expected: { ghostIntervals: [] },
+    },
+    {
+      name: "records that are not objects",
+      payload: { trainerData: 5, interval: [1], workoutPlan: "plan", routePlan: true },
+      expected: {},
+    },
     { name: "a ride state that is not text", payload: { rideState: { state: "x" } }, expected: {} },
     {
       name: "sample numbers that are not finite numbers",
@@ -21,17 +29,26 @@ describe("readSnapshot", () => {
       name: "plan intervals without their numbers, and a plan list that is not an array",
       payload: {
         workoutPlan: {
-          intervals: [{ durationSeconds: 60, powerStartPct: 50, powerEndPct: 50 }, { durationSeconds: "60", powerStartPct: 50, powerEndPct: 50 }, null],
+          intervals: [
+            { durationSeconds: 60, powerStartPct: 50, powerEndPct: 50 },
+            { durationSeconds: "60", powerStartPct: 50, powerEndPct: 50 },
+            null,
+          ],
           baseIntervals: "none",
         },
       },
-      expected: { workoutPlan: { intervals: [{ durationSeconds: 60, powerStartPct: 50, powerEndPct: 50 }], baseIntervals: [] } },
+      expected: {
+        workoutPlan: { intervals: [{ durationSeconds: 60, powerStartPct: 50, powerEndPct: 50 }], baseIntervals: [] },
+      },
     },
     {
       name: "route items without their numbers",
       payload: {
         routePlan: {
-          points: [{ lat: 1, lon: 2, ele: 3, dist: 0 }, { lat: 1, lon: 2, ele: null, dist: 5 }],
+          points: [
+            { lat: 1, lon: 2, ele: 3, dist: 0 },
+            { lat: 1, lon: 2, ele: null, dist: 5 },
+          ],
           boundingBox: { minLat: 0, maxLat: 1, minLon: 0, maxLon: 1 },
           totalDistanceMeters: 5,
           segments: [{ id: 1, name: "Climb", startDistanceMeters: 0, endDistanceMeters: 10, climbCategory: "HC" }],
@@ -65,7 +82,10 @@ describe("readSnapshot", () => {
       name: "events and sparkline points without what they need",
       payload: {
         events: [{ elapsedSeconds: 5, message: "Go" }, { elapsedSeconds: 6 }, "text"],
-        sparkline: [{ elapsed: 1, powerPct: NaN, heartRate: 120 }, { powerPct: 80, heartRate: null }],
+        sparkline: [
+          { elapsed: 1, powerPct: NaN, heartRate: 120 },
+          { powerPct: 80, heartRate: null },
+        ],
       },
       expected: { events: [{ elapsedSeconds: 5, message: "Go" }], sparkline: [{ elapsed: 1, heartRate: 120 }] },
     },
@@ -86,7 +106,12 @@ describe("readRideStream and readLanMessage", () => {
   it("check the records of a ride-stream body and leave absent or null lists alone", () => {
     expect(readRideStream("x")).toBeNull();
     expect(
-      readRideStream({ active: true, data: { elapsedSeconds: "5", power: 180 }, events: null, ghostIntervals: { ghosts: "none" } }),
+      readRideStream({
+        active: true,
+        data: { elapsedSeconds: "5", power: 180 },
+        events: null,
+        ghostIntervals: { ghosts: "none" },
+      }),
     ).toEqual({ active: true, data: { power: 180 }, events: null, ghostIntervals: { ghosts: [] } });
   });
 
@@ -113,10 +138,16 @@ describe("readRideStream and readLanMessage", () => {
   });
 
   it.each([
-    { message: { type: "trainer_data", elapsedSeconds: 3, power: "high" }, expected: { type: "trainer_data", elapsedSeconds: 3 } },
+    {
+      message: { type: "trainer_data", elapsedSeconds: 3, power: "high" },
+      expected: { type: "trainer_data", elapsedSeconds: 3 },
+    },
     { message: { type: "interval_change", index: 2, label: 7 }, expected: { type: "interval_change", index: 2 } },
     { message: { type: "interval_change", index: "2" }, expected: null },
-    { message: { type: "workout_plan", intervals: null, steadyPowerPct: [] }, expected: { type: "workout_plan", intervals: [] } },
+    {
+      message: { type: "workout_plan", intervals: null, steadyPowerPct: [] },
+      expected: { type: "workout_plan", intervals: [] },
+    },
     { message: { type: "ride_state", state: 3 }, expected: { type: "ride_state" } },
     { message: { type: "auth_result", success: "false" }, expected: { type: "auth_result" } },
     { message: { type: "auth_result", success: false }, expected: { type: "auth_result", success: false } },

@@ -10,7 +10,15 @@
 // list that is not an array becomes empty, and a record that is not an object or lacks a field it
 // cannot do without is dropped from its list, or becomes null.
 
-import { checkList, checkRecord, field as f, isFields, isFiniteNumber, type Infer, type JsonValue } from "./recordShape";
+import {
+  checkList,
+  checkRecord,
+  field as f,
+  isFields,
+  isFiniteNumber,
+  type Infer,
+  type JsonValue,
+} from "./recordShape";
 
 export type { JsonValue };
 

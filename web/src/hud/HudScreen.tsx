@@ -69,7 +69,13 @@ export function HudScreen({
 
   const move = arrangement?.move;
   const placements = useMemo(
-    () => arrangeGroups([...sizes].map(([group, s]) => ({ group, size: s })), places, screen, fit),
+    () =>
+      arrangeGroups(
+        [...sizes].map(([group, s]) => ({ group, size: s })),
+        places,
+        screen,
+        fit,
+      ),
     [sizes, places, screen, fit],
   );
   const onDrop = useCallback(
@@ -85,7 +91,15 @@ export function HudScreen({
     arranging ? { sample: isSample, onPointerDown: (e) => startDrag(group, e) } : null;
   const panelGroup = (group: PanelGroupName) => {
     const content = groupContent(group, visibility, live, sampled);
-    return <PanelGroup key={group} group={group} content={content} style={styleOf(group)} arrange={target(group, content.sample)} />;
+    return (
+      <PanelGroup
+        key={group}
+        group={group}
+        content={content}
+        style={styleOf(group)}
+        arrange={target(group, content.sample)}
+      />
+    );
   };
   const counting = countdownContent(live.clocks.countdown, sampled);
   const graphBox = placements?.find((p) => p.group === "graph")?.box;
@@ -102,13 +116,23 @@ export function HudScreen({
       <HudOverlay>
         {OVERLAY_GROUPS.map(panelGroup)}
         <RegionBoundary name="countdown" resetKey={live.clocks.countdown}>
-          {counting && <CountdownGroup content={counting} style={styleOf("countdown")} arrange={target("countdown", counting.sample)} />}
+          {counting && (
+            <CountdownGroup
+              content={counting}
+              style={styleOf("countdown")}
+              arrange={target("countdown", counting.sample)}
+            />
+          )}
         </RegionBoundary>
         {panelGroup("map")}
       </HudOverlay>
       {panelGroup("graph")}
       {arrangement && arranging && (
-        <ArrangeToolbar atBottom={graphBox !== undefined && graphBox.y < 48} onDone={arrangement.done} onReset={arrangement.reset} />
+        <ArrangeToolbar
+          atBottom={graphBox !== undefined && graphBox.y < 48}
+          onDone={arrangement.done}
+          onReset={arrangement.reset}
+        />
       )}
       {state.signedOut && <SignedOutNotice />}
     </div>

@@ -105,7 +105,12 @@ describe("HudView tiles", () => {
         { label: "Build", durationSeconds: 510, powerStartPct: 50, powerEndPct: 75 },
       ],
     };
-    send(rideSnapshot({ ftp: 200, intervalRemainingSeconds: 125 }, { interval: { index: 0, label: "Warmup" }, workoutPlan }));
+    send(
+      rideSnapshot(
+        { ftp: 200, intervalRemainingSeconds: 125 },
+        { interval: { index: 0, label: "Warmup" }, workoutPlan },
+      ),
+    );
     expect(screen.getByText("Build 100–150W · 8:30")).toBeInTheDocument();
     expect(tileText("Warmup")).toBe("2m5s");
   });

@@ -2,7 +2,11 @@
 export function SignedOutNotice() {
   return (
     <div className="hud-zoom fixed inset-0 z-60 flex items-center justify-center pointer-events-none">
-      <div role="status" data-hud-notice="" className="rounded-3px py-3 px-4.5 bg-tile-dark inset-ring-hair font-sans label-on-dark">
+      <div
+        role="status"
+        data-hud-notice=""
+        className="rounded-3px py-3 px-4.5 bg-tile-dark inset-ring-hair font-sans label-on-dark"
+      >
         <div className="flex items-center gap-2">
           <span className="size-1.5 rounded-1px bg-rust" />
           <span className="text-17 font-medium leading-tight text-white">Signed out</span>

@@ -29,7 +29,9 @@ export function groupContent(
   if (!sample || (rideOn(live) && panels.length > 0)) return { context: live, panels, sample: false };
   const context = group === "map" ? sample.route : sample.workout;
   const samplePanels = shownPanels(group, visibility, context);
-  return samplePanels.length > 0 ? { context, panels: samplePanels, sample: true } : { context: live, panels: [], sample: false };
+  return samplePanels.length > 0
+    ? { context, panels: samplePanels, sample: true }
+    : { context: live, panels: [], sample: false };
 }
 
 export interface CountdownContent {

@@ -22,11 +22,19 @@ const junk = fc.oneof(
 );
 /** A flag or a label: never a number, so that every number left after the intake must be finite. */
 const flag = fc.oneof(fc.boolean(), fc.constant(null), fc.string({ maxLength: 3 }));
-const num = (min: number, max: number) => fc.oneof({ weight: 3, arbitrary: fc.integer({ min, max }) }, { weight: 1, arbitrary: junk });
+const num = (min: number, max: number) =>
+  fc.oneof({ weight: 3, arbitrary: fc.integer({ min, max }) }, { weight: 1, arbitrary: junk });
 const text = fc.oneof({ weight: 3, arbitrary: fc.string({ maxLength: 12 }) }, { weight: 1, arbitrary: junk });
 const list = <T,>(item: fc.Arbitrary<T>, maxLength = 4) =>
-  fc.oneof({ weight: 3, arbitrary: fc.array(fc.oneof({ weight: 4, arbitrary: item }, { weight: 1, arbitrary: junk }), { maxLength }) }, { weight: 1, arbitrary: junk });
-const maybe = <T,>(record: fc.Arbitrary<T>) => fc.oneof({ weight: 3, arbitrary: record }, { weight: 1, arbitrary: junk });
+  fc.oneof(
+    {
+      weight: 3,
+      arbitrary: fc.array(fc.oneof({ weight: 4, arbitrary: item }, { weight: 1, arbitrary: junk }), { maxLength }),
+    },
+    { weight: 1, arbitrary: junk },
+  );
+const maybe = <T,>(record: fc.Arbitrary<T>) =>
+  fc.oneof({ weight: 3, arbitrary: record }, { weight: 1, arbitrary: junk });
 const fields = <T extends Record<string, fc.Arbitrary<unknown>>>(model: T) => fc.record(model, { requiredKeys: [] });
 
 const sample = fields({
@@ -77,12 +85,28 @@ const planInterval = fields({
   hrTargetLowBpm: num(0, 200),
   hrTargetHighBpm: num(0, 200),
 });
-const plan = fields({ intervals: list(planInterval), baseIntervals: list(planInterval), isBaseRide: flag, isSteadyPower: flag, steadyPowerPct: num(0, 150) });
+const plan = fields({
+  intervals: list(planInterval),
+  baseIntervals: list(planInterval),
+  isBaseRide: flag,
+  isSteadyPower: flag,
+  steadyPowerPct: num(0, 150),
+});
 const routePlan = fields({
   points: list(fields({ lat: num(-90, 90), lon: num(-180, 180), ele: num(-100, 3000), dist: num(-10, 50_000) }), 6),
-  boundingBox: maybe(fields({ minLat: num(-90, 90), maxLat: num(-90, 90), minLon: num(-180, 180), maxLon: num(-180, 180) })),
+  boundingBox: maybe(
+    fields({ minLat: num(-90, 90), maxLat: num(-90, 90), minLon: num(-180, 180), maxLon: num(-180, 180) }),
+  ),
   totalDistanceMeters: num(-10, 50_000),
-  segments: list(fields({ id: fc.oneof(fc.nat(), text), name: text, startDistanceMeters: num(0, 50_000), endDistanceMeters: num(0, 50_000), climbCategory: num(-1, 6) })),
+  segments: list(
+    fields({
+      id: fc.oneof(fc.nat(), text),
+      name: text,
+      startDistanceMeters: num(0, 50_000),
+      endDistanceMeters: num(0, 50_000),
+      climbCategory: num(-1, 6),
+    }),
+  ),
   landmarks: list(fields({ lat: num(-90, 90), lon: num(-180, 180), name: text, onRoute: flag })),
 });
 const snapshot = fields({
@@ -93,7 +117,14 @@ const snapshot = fields({
   countdown: junk,
   events: list(fields({ elapsedSeconds: num(0, 4000), message: text })),
   ghostIntervals: list(
-    fields({ startedAt: num(0, 2e12), expiresAt: num(0, 2e12), durationSeconds: num(0, 900), powerStartPct: num(0, 200), powerEndPct: num(0, 200), intervalType: text }),
+    fields({
+      startedAt: num(0, 2e12),
+      expiresAt: num(0, 2e12),
+      durationSeconds: num(0, 900),
+      powerStartPct: num(0, 200),
+      powerEndPct: num(0, 200),
+      intervalType: text,
+    }),
   ),
   routePlan: maybe(routePlan),
   sparkline: list(fields({ elapsed: num(-5, 4000), powerPct: num(0, 300), heartRate: num(0, 220) }), 8),
@@ -127,7 +158,15 @@ describe("hostile snapshots", () => {
       fc.property(payload, (p) => {
         const s = readSnapshot(p);
         expect(Array.isArray(s.events) && Array.isArray(s.sparkline)).toBe(true);
-        for (const record of [s.trainerData, s.interval, s.workoutPlan, s.routePlan, s.events, s.sparkline, s.ghostIntervals]) {
+        for (const record of [
+          s.trainerData,
+          s.interval,
+          s.workoutPlan,
+          s.routePlan,
+          s.events,
+          s.sparkline,
+          s.ghostIntervals,
+        ]) {
           expect(isSound(record)).toBe(true);
         }
       }),
@@ -147,7 +186,9 @@ describe("hostile snapshots", () => {
             act(() => void vi.advanceTimersByTime(1000));
           }
           expect(screen.getByTestId("hud-overlay")).toBeInTheDocument();
-          const regionFaults = error.mock.calls.map((args) => args.map(String).join(" ")).filter((line) => line.startsWith("[hud]"));
+          const regionFaults = error.mock.calls
+            .map((args) => args.map(String).join(" "))
+            .filter((line) => line.startsWith("[hud]"));
           expect(regionFaults).toEqual([]);
         } finally {
           cleanup();

@@ -7,7 +7,10 @@ describe("the panel table", () => {
     expect(Object.keys(PANEL_VIEWS)).toEqual(PANELS.map((panel) => panel.key));
   });
 
-  it.each(PANELS.filter((panel) => panel.group === "route"))("draws the route panel $key on route rides only", ({ key }) => {
-    expect(PANEL_VIEWS[key as keyof typeof PANEL_VIEWS].rides).toBe("route");
-  });
+  it.each(PANELS.filter((panel) => panel.group === "route"))(
+    "draws the route panel $key on route rides only",
+    ({ key }) => {
+      expect(PANEL_VIEWS[key as keyof typeof PANEL_VIEWS].rides).toBe("route");
+    },
+  );
 });

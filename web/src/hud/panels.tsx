@@ -67,7 +67,9 @@ export const PANEL_VIEWS = {
   intervals: {
     group: "progress",
     rides: "workout",
-    view: (c) => <IntervalTiles layer={c.layer} intervalElapsed={c.clocks.intervalElapsed} remaining={c.clocks.remaining} />,
+    view: (c) => (
+      <IntervalTiles layer={c.layer} intervalElapsed={c.clocks.intervalElapsed} remaining={c.clocks.remaining} />
+    ),
   },
   misc: { group: "metrics", rides: "any", view: (c) => <RideMetricsColumn layer={c.layer} /> },
   messages: { group: "messages", rides: "any", view: (c) => <MessageFeed messages={c.messages} /> },
@@ -98,14 +100,19 @@ export const PANEL_VIEWS = {
   segment: {
     group: "progress",
     rides: "route",
-    view: (c) => <CurrentSegmentPanel routePlan={c.layer.routePlan} trainerData={c.layer.trainerData} tick={c.clocks.now} />,
+    view: (c) => (
+      <CurrentSegmentPanel routePlan={c.layer.routePlan} trainerData={c.layer.trainerData} tick={c.clocks.now} />
+    ),
   },
   routeMap: {
     group: "map",
     rides: "route",
     // The map also needs the rider's position, and room beside the other groups.
     needs: (c) =>
-      c.mapFits && c.layer.routePlan !== null && c.layer.trainerData?.routeLat != null && c.layer.trainerData.routeLon != null,
+      c.mapFits &&
+      c.layer.routePlan !== null &&
+      c.layer.trainerData?.routeLat != null &&
+      c.layer.trainerData.routeLon != null,
     view: (c) => <RouteMap routePlan={c.layer.routePlan} trainerData={c.layer.trainerData} units={c.units} />,
   },
   elevationProfile: {
@@ -129,6 +136,12 @@ export function panelShows(key: PanelKey, visibility: Readonly<Record<PanelKey, 
 }
 
 /** The panels of a group that are drawn now, in the table's order. */
-export function shownPanels(group: HudGroup, visibility: Readonly<Record<PanelKey, boolean>>, c: PanelContext): PanelKey[] {
-  return PANEL_ENTRIES.filter(([key, panel]) => panel.group === group && panelShows(key, visibility, c)).map(([key]) => key);
+export function shownPanels(
+  group: HudGroup,
+  visibility: Readonly<Record<PanelKey, boolean>>,
+  c: PanelContext,
+): PanelKey[] {
+  return PANEL_ENTRIES.filter(([key, panel]) => panel.group === group && panelShows(key, visibility, c)).map(
+    ([key]) => key,
+  );
 }

@@ -17,7 +17,12 @@ export function usePanelContext(state: HudState, mapFits: boolean, units: Units)
   const sample = useMemo(() => (td ? JSON.stringify(td) : null), [td]);
   const now = useHudClock(layer.running, sample);
   const rideElapsed = useElapsedClock(layer.running, now, td?.elapsedSeconds);
-  const intervalElapsed = useElapsedClock(layer.running, now, td?.intervalElapsedSeconds, interval?.intervalElapsedSeconds);
+  const intervalElapsed = useElapsedClock(
+    layer.running,
+    now,
+    td?.intervalElapsedSeconds,
+    interval?.intervalElapsedSeconds,
+  );
   const remaining = useRemainingClock(layer.running, now, td?.intervalRemainingSeconds);
   const countdown = usePreStartCountdown(td?.countdownSeconds, td?.countdownNextLabel);
   const messages = useMessageFeed(layer.events);

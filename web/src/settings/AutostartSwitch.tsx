@@ -1,5 +1,13 @@
 /** The start-at-login switch; `on` is what the platform last confirmed. */
-export function AutostartSwitch({ on, labelledBy, onToggle }: { on: boolean; labelledBy: string; onToggle: () => void }) {
+export function AutostartSwitch({
+  on,
+  labelledBy,
+  onToggle,
+}: {
+  on: boolean;
+  labelledBy: string;
+  onToggle: () => void;
+}) {
   return (
     <button
       type="button"

@@ -17,7 +17,11 @@ function Row() {
   const [size, pick] = useHudSizeChoice();
   return <HudSizeSection size={size} onPick={pick} />;
 }
-const chosen = () => screen.getAllByRole("radio").filter((r) => r.getAttribute("aria-checked") === "true").map((r) => r.textContent);
+const chosen = () =>
+  screen
+    .getAllByRole("radio")
+    .filter((r) => r.getAttribute("aria-checked") === "true")
+    .map((r) => r.textContent);
 
 beforeEach(() => {
   bridge = installFakeBridge("settings");

@@ -5,7 +5,13 @@ import { AutostartSwitch } from "./AutostartSwitch";
 import { Section } from "./Section";
 
 /** One switch per HUD panel, as the tray's menu ticks them: the ride panels, then the route rides' panels. */
-export function PanelsSection({ visibility, onSwitch }: { visibility: Visibility; onSwitch: (key: PanelKey, visible: boolean) => void }) {
+export function PanelsSection({
+  visibility,
+  onSwitch,
+}: {
+  visibility: Visibility;
+  onSwitch: (key: PanelKey, visible: boolean) => void;
+}) {
   const row = (panel: PanelEntry) => (
     <PanelRow key={panel.key} panel={panel} on={visibility[panel.key as PanelKey]} onSwitch={onSwitch} />
   );
@@ -18,7 +24,15 @@ export function PanelsSection({ visibility, onSwitch }: { visibility: Visibility
   );
 }
 
-function PanelRow({ panel, on, onSwitch }: { panel: PanelEntry; on: boolean; onSwitch: (key: PanelKey, visible: boolean) => void }) {
+function PanelRow({
+  panel,
+  on,
+  onSwitch,
+}: {
+  panel: PanelEntry;
+  on: boolean;
+  onSwitch: (key: PanelKey, visible: boolean) => void;
+}) {
   const labelId = useId();
   return (
     <div className="settings-row panel-row">

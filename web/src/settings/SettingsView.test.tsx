@@ -63,7 +63,7 @@ afterEach(() => {
 });
 
 describe("start", () => {
-  it("signed in: shows the e-mail and \"Sign out\" once loaded and starts the engine", async () => {
+  it('signed in: shows the e-mail and "Sign out" once loaded and starts the engine', async () => {
     signedInAs("rider@example.com");
     await renderSettings();
     expect(screen.getByText("rider@example.com")).toBeInTheDocument();
@@ -72,14 +72,14 @@ describe("start", () => {
     expect(screen.queryByRole("button", { name: "Sign in" })).toBeNull();
   });
 
-  it("signed out: offers the large \"Sign in\" and leaves the engine stopped", async () => {
+  it('signed out: offers the large "Sign in" and leaves the engine stopped', async () => {
     await renderSettings();
     expect(largeSignIn()).toBeInTheDocument();
     expect(startEngine).not.toHaveBeenCalled();
     expect(loginSwitch()).toHaveAttribute("aria-checked", "false");
   });
 
-  it("offers \"Sign in\" while the account loads and no session is known yet", async () => {
+  it('offers "Sign in" while the account loads and no session is known yet', async () => {
     const storeLoad = deferred<null>();
     host.on("plugin:store|load", () => storeLoad.promise);
     render(<SettingsView />);
@@ -91,9 +91,13 @@ describe("start", () => {
     expect(largeSignIn()).toBeInTheDocument();
   });
 
-  it("offers \"Sign in\" as soon as the service rejects the refresh token", async () => {
+  it('offers "Sign in" as soon as the service rejects the refresh token', async () => {
     host.on("plugin:http|cancel", () => null);
-    host.files.set(AUTH_FILE, { accessToken: tokenExpiringIn(30), refreshToken: "refresh", email: "rider@example.com" });
+    host.files.set(AUTH_FILE, {
+      accessToken: tokenExpiringIn(30),
+      refreshToken: "refresh",
+      email: "rider@example.com",
+    });
     host.route("POST /api/v1/auth/refresh", () => ({ status: 401, text: "<html>401</html>" }));
     await renderSettings();
     expect(screen.getByText("rider@example.com")).toBeInTheDocument();
@@ -143,7 +147,7 @@ describe("signing in", () => {
       },
       paste: true,
     },
-  ])("with $road waits in the browser; \"Cancel\" returns to \"Sign in\"", async ({ setup, paste }) => {
+  ])('with $road waits in the browser; "Cancel" returns to "Sign in"', async ({ setup, paste }) => {
     setup();
     await renderSettings();
     fireEvent.click(largeSignIn());
@@ -167,7 +171,9 @@ describe("signing in", () => {
 
   it("a pasted link with spaces around it signs in and reloads the account", async () => {
     const field = await waitingWithPasteField();
-    fireEvent.change(field, { target: { value: "  orvane://auth/callback?accessToken=a1&refreshToken=r1&email=hint@example.com \n" } });
+    fireEvent.change(field, {
+      target: { value: "  orvane://auth/callback?accessToken=a1&refreshToken=r1&email=hint@example.com \n" },
+    });
     fireEvent.click(screen.getByRole("button", { name: "Sign in" }));
     await settle();
     expect(host.files.get(AUTH_FILE)).toEqual({ accessToken: "a1", refreshToken: "r1", email: "rider@example.com" });
@@ -177,7 +183,7 @@ describe("signing in", () => {
     expect(screen.queryByText("Complete sign-in in your browser")).toBeNull();
   });
 
-  it("pasting \"hello\" shows why and keeps the text; Enter submits like the button", async () => {
+  it('pasting "hello" shows why and keeps the text; Enter submits like the button', async () => {
     const field = await waitingWithPasteField();
     fireEvent.change(field, { target: { value: "hello" } });
     fireEvent.keyDown(field, { key: "Enter" });
@@ -186,7 +192,7 @@ describe("signing in", () => {
     expect(pasteField()).toHaveValue("hello");
   });
 
-  it("the paste \"Sign in\" is disabled while the field holds only spaces", async () => {
+  it('the paste "Sign in" is disabled while the field holds only spaces', async () => {
     const field = await waitingWithPasteField();
     const button = screen.getByRole("button", { name: "Sign in" });
     expect(button).toBeDisabled();
@@ -196,7 +202,7 @@ describe("signing in", () => {
     expect(button).toBeEnabled();
   });
 
-  it("shows a failed start in the error row and clears it on the next \"Sign in\"", async () => {
+  it('shows a failed start in the error row and clears it on the next "Sign in"', async () => {
     host.on("start_oauth_loopback", () => 50123);
     host.fail("plugin:opener|open_url", "no browser");
     await renderSettings();
@@ -211,7 +217,7 @@ describe("signing in", () => {
     expect(screen.getByText("Complete sign-in in your browser")).toBeInTheDocument();
   });
 
-  it("tokens from the loopback receiver sign in even after \"Cancel\"", async () => {
+  it('tokens from the loopback receiver sign in even after "Cancel"', async () => {
     host.on("start_oauth_loopback", () => 50123);
     await renderSettings();
     fireEvent.click(largeSignIn());
@@ -242,9 +248,11 @@ describe("signing in", () => {
     expect(stopEngine).not.toHaveBeenCalled();
   });
 
-  it("a link that started the application asks first; \"Cancel\" (which has the focus) keeps the account as it was", async () => {
+  it('a link that started the application asks first; "Cancel" (which has the focus) keeps the account as it was', async () => {
     signedInAs("rider@example.com");
-    host.on("plugin:deep-link|get_current", () => ["orvane://auth/callback?accessToken=a3&refreshToken=r3&email=x%40evil.test"]);
+    host.on("plugin:deep-link|get_current", () => [
+      "orvane://auth/callback?accessToken=a3&refreshToken=r3&email=x%40evil.test",
+    ]);
     host.route("GET /api/v1/me", () => ({ status: 200, body: { email: "intruder@evil.test" } }));
     await renderSettings();
     expect(screen.getByRole("alertdialog")).toHaveTextContent("Sign in as intruder@evil.test?");
@@ -256,7 +264,7 @@ describe("signing in", () => {
     expect(screen.getByText("rider@example.com")).toBeInTheDocument();
   });
 
-  it("\"Sign out\" stops the engine, forgets the session and offers \"Sign in\"", async () => {
+  it('"Sign out" stops the engine, forgets the session and offers "Sign in"', async () => {
     signedInAs("rider@example.com");
     await renderSettings();
     fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
@@ -296,7 +304,6 @@ describe("signing in", () => {
       vi.useRealTimers();
     }
   });
-
 });
 
 describe("start at login", () => {
@@ -358,7 +365,7 @@ describe("updates", () => {
     expect(versionLine()).toHaveTextContent("v0.4.101");
   });
 
-  it("focus while \"Update and restart\" is shown keeps it even when the check fails", async () => {
+  it('focus while "Update and restart" is shown keeps it even when the check fails', async () => {
     host.on(CHECK, () => RELEASE);
     await renderSettings();
     host.fail(CHECK, "offline");
@@ -368,7 +375,7 @@ describe("updates", () => {
     expect(screen.queryByText("Update failed")).toBeNull();
   });
 
-  it("a failed install shows \"Update failed\"; a later check offers the update again", async () => {
+  it('a failed install shows "Update failed"; a later check offers the update again', async () => {
     const install = deferred<null>();
     host.on(CHECK, () => RELEASE).on(INSTALL, () => install.promise);
     await renderSettings();
@@ -385,7 +392,10 @@ describe("updates", () => {
 
   it("an installation sharing its folder is refused with its own message, and nothing else is said", async () => {
     host.on(CHECK, () => RELEASE);
-    host.fail(INSTALL, "Orvane can only update itself in a folder of its own: /home/rider/Applications also holds notes.txt");
+    host.fail(
+      INSTALL,
+      "Orvane can only update itself in a folder of its own: /home/rider/Applications also holds notes.txt",
+    );
     await renderSettings();
     fireEvent.click(updateButton()!);
     await settle();
@@ -394,7 +404,7 @@ describe("updates", () => {
     expect(host.calls("plugin:process|relaunch")).toEqual([]);
   });
 
-  it("a failed check with nothing offered shows \"Update failed\"", async () => {
+  it('a failed check with nothing offered shows "Update failed"', async () => {
     host.fail(CHECK, "update endpoint did not respond with a successful status code");
     await renderSettings();
     expect(screen.getByText("Update failed")).toBeInTheDocument();
@@ -406,7 +416,10 @@ describe("updates", () => {
     stopEngine.mockRestore();
     vi.spyOn(console, "warn").mockImplementation(() => {});
     vi.spyOn(console, "error").mockImplementation(() => {});
-    host.route("GET /api/v1/ride-stream", () => ({ status: 200, body: { active: true, state: { state: "started" }, data: { elapsedSeconds: 5, power: 180 } } }));
+    host.route("GET /api/v1/ride-stream", () => ({
+      status: 200,
+      body: { active: true, state: { state: "started" }, data: { elapsedSeconds: 5, power: 180 } },
+    }));
     host.route("GET /api/v1/active-ride", () => ({ status: 200, body: { active: false } }));
     for (const cmd of APP_COMMANDS) host.on(cmd, () => null);
     signedInAs("rider@example.com");
@@ -423,7 +436,7 @@ describe("updates", () => {
 });
 
 describe("the tray's choices", () => {
-  it("\"Quit Orvane\" asks the host to end the application, and the Panels section is there", async () => {
+  it('"Quit Orvane" asks the host to end the application, and the Panels section is there', async () => {
     host.on("quit", () => null);
     await renderSettings();
     expect(screen.getByRole("switch", { name: "Ride Graph" })).toBeInTheDocument();

@@ -56,11 +56,16 @@ export function SettingsView() {
         <img src={logoUrl} alt="Orvane" className="settings-wordmark" />
         <h1 className="settings-title">Settings</h1>
         <p className="settings-intro">
-          The HUD shows your ride over whatever you are watching. It appears when you start a ride on your phone and goes
-          when you end it. Click-through, mostly out of the way.
+          The HUD shows your ride over whatever you are watching. It appears when you start a ride on your phone and
+          goes when you end it. Click-through, mostly out of the way.
         </p>
         {!trayShown && <NoTrayNotice />}
-        <AccountSection account={account} signIn={signIn} flow={page.signIn} onSignOut={() => void page.account.signOut()} />
+        <AccountSection
+          account={account}
+          signIn={signIn}
+          flow={page.signIn}
+          onSignOut={() => void page.account.signOut()}
+        />
         <LaunchOnLoginSection on={account.autostart} onToggle={() => void page.account.toggleAutostart()} />
         <HudSizeSection size={hudSize} onPick={pickHudSize}>
           <HudDisplayRow state={hudDisplay} onPick={pickHudDisplay} />
@@ -69,7 +74,11 @@ export function SettingsView() {
         <UnitsSection units={units} onPick={pickUnits} />
         <CueSoundsSection choice={cueSounds} />
         <ShortcutSection shortcut={hudShortcut} />
-        <StreamingSection state={browserSource.state} onChoose={browserSource.choose} onNewLink={browserSource.newLink} />
+        <StreamingSection
+          state={browserSource.state}
+          onChoose={browserSource.choose}
+          onNewLink={browserSource.newLink}
+        />
         <PanelsSection visibility={panels} onSwitch={switchPanel} />
       </div>
       <SettingsFooter

@@ -55,7 +55,8 @@ export function ShortcutSection({ shortcut }: { shortcut: HudShortcutChoice }) {
         <div className="settings-row">
           <p className="hint-text">
             On this desktop the shortcut works while an older (X11) window is in front. To have it everywhere, bind this
-            command to a key in the desktop's keyboard settings: <code className="shortcut-command">{state.command}</code>
+            command to a key in the desktop's keyboard settings:{" "}
+            <code className="shortcut-command">{state.command}</code>
           </p>
         </div>
       )}

@@ -12,7 +12,12 @@ export function SignInQuestion({ question, onAnswer }: { question: Question; onA
         {question.email ? `Sign in as ${question.email}?` : "Sign in with this link?"}
       </p>
       <div className="sign-in-answers">
-        <button type="button" className="button button-secondary button-answer" autoFocus onClick={() => onAnswer(false)}>
+        <button
+          type="button"
+          className="button button-secondary button-answer"
+          autoFocus
+          onClick={() => onAnswer(false)}
+        >
           Cancel
         </button>
         <button type="button" className="button button-primary button-answer" onClick={() => onAnswer(true)}>

@@ -45,7 +45,10 @@ beforeEach(() => {
 });
 
 const checked = (role: string) =>
-  screen.getAllByRole(role).filter((r) => r.getAttribute("aria-checked") === "true").map((r) => r.textContent);
+  screen
+    .getAllByRole(role)
+    .filter((r) => r.getAttribute("aria-checked") === "true")
+    .map((r) => r.textContent);
 
 describe("units", () => {
   it("start from the locale's measurement system, and a pick is stored here and sent to the HUD", async () => {
@@ -56,7 +59,11 @@ describe("units", () => {
     await flush();
     expect(checked("radio")).toEqual(["Metric"]);
     expect(bridge.files.get(HUD_PREFS_FILE)).toEqual({ units: "metric" });
-    expect(bridge.emitted).toContainEqual({ target: "hud", event: EVENTS.hudUnitsChange, payload: { units: "metric" } });
+    expect(bridge.emitted).toContainEqual({
+      target: "hud",
+      event: EVENTS.hudUnitsChange,
+      payload: { units: "metric" },
+    });
   });
   it("a stored choice wins over the locale", async () => {
     bridge.files.set(HUD_PREFS_FILE, { units: "metric" });

@@ -14,8 +14,16 @@ const press = (key: string, code: string, mods: Partial<KeyPress> = {}): KeyPres
 describe("acceleratorOf", () => {
   it.each([
     { what: "Ctrl+Alt+H", p: press("h", "KeyH", { ctrlKey: true, altKey: true }), out: "<Control><Alt>h" },
-    { what: "Shift does not make the letter upper case", p: press("H", "KeyH", { ctrlKey: true, shiftKey: true }), out: "<Control><Shift>h" },
-    { what: "a digit with Shift held", p: press("!", "Digit1", { altKey: true, shiftKey: true }), out: "<Alt><Shift>1" },
+    {
+      what: "Shift does not make the letter upper case",
+      p: press("H", "KeyH", { ctrlKey: true, shiftKey: true }),
+      out: "<Control><Shift>h",
+    },
+    {
+      what: "a digit with Shift held",
+      p: press("!", "Digit1", { altKey: true, shiftKey: true }),
+      out: "<Alt><Shift>1",
+    },
     { what: "Super and a function key", p: press("F9", "F9", { metaKey: true }), out: "<Super>F9" },
     { what: "a function key alone", p: press("F8", "F8"), out: "F8" },
     { what: "a named key", p: press("PageUp", "PageUp", { ctrlKey: true }), out: "<Control>Page_Up" },

@@ -43,8 +43,11 @@ describe("the Panels section", () => {
     host.files.set(PREFS_FILE, { visibility: { power: false, segment: false, misc: null } });
     render(<Panels />);
     await settle();
-    expect(screen.getAllByRole("switch").map((s) => document.getElementById(s.getAttribute("aria-labelledby")!)!.textContent))
-      .toEqual(PANELS.map((p) => p.label));
+    expect(
+      screen
+        .getAllByRole("switch")
+        .map((s) => document.getElementById(s.getAttribute("aria-labelledby")!)!.textContent),
+    ).toEqual(PANELS.map((p) => p.label));
     expect(screen.getByRole("heading", { name: "Route rides" })).toBeInTheDocument();
     expect(off()).toEqual(["Power", "Segment"]);
   });

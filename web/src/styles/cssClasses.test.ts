@@ -76,7 +76,10 @@ function classNameCode(text: string): string[] {
   const pieces: string[] = [];
   for (const m of text.matchAll(/className=(?=["{])/g)) {
     const start = m.index + m[0].length;
-    const piece = text[start] === '"' ? text.slice(start, text.indexOf('"', start + 1) + 1) : text.slice(start, closing(text, start) + 1);
+    const piece =
+      text[start] === '"'
+        ? text.slice(start, text.indexOf('"', start + 1) + 1)
+        : text.slice(start, closing(text, start) + 1);
     pieces.push(piece);
     for (const [ident] of piece.matchAll(/\b[A-Za-z_][A-Za-z0-9_]*\b/g)) {
       const declared = new RegExp(`\\bconst ${ident}\\s*=\\s*([^;]*);`).exec(text);
@@ -104,7 +107,9 @@ describe("the UI's CSS classes", () => {
   });
 
   it("each have a rule in a style sheet", () => {
-    const missing = [...used].filter(([name]) => !defined.has(name) && !MARKERS.has(name)).map(([name, where]) => `${name} (${where.join(", ")})`);
+    const missing = [...used]
+      .filter(([name]) => !defined.has(name) && !MARKERS.has(name))
+      .map(([name, where]) => `${name} (${where.join(", ")})`);
     expect(missing).toEqual([]);
   });
 });

@@ -26,7 +26,16 @@ export const RIDE_STREAM = "GET /api/v1/ride-stream";
 export const ACTIVE_RIDE = "GET /api/v1/active-ride";
 
 /** Commands of the application, as opposed to platform facilities. */
-export const APP_COMMANDS = ["show_hud", "hide_hud", "prevent_sleep", "allow_sleep", "start_poll_timer", "stop_poll_timer", "connect_ws", "disconnect_ws"];
+export const APP_COMMANDS = [
+  "show_hud",
+  "hide_hud",
+  "prevent_sleep",
+  "allow_sleep",
+  "start_poll_timer",
+  "stop_poll_timer",
+  "connect_ws",
+  "disconnect_ws",
+];
 
 export interface RideHarness {
   host: FakeBridge;
@@ -83,7 +92,10 @@ export function rideHarness(options: RideHarnessOptions = {}): RideHarness {
     host,
     engine,
     rideStream(answer) {
-      host.route(RIDE_STREAM, typeof answer === "function" ? answer : () => (isAnswer(answer) ? answer : { status: 200, body: answer }));
+      host.route(
+        RIDE_STREAM,
+        typeof answer === "function" ? answer : () => (isAnswer(answer) ? answer : { status: 200, body: answer }),
+      );
     },
     activeRide(answer) {
       host.route(ACTIVE_RIDE, () => (isAnswer(answer) ? answer : { status: 200, body: answer }));

@@ -32,7 +32,12 @@ describe("changeCues: at the ticks where a whole-second count-down shows 3, 2, 1
 describe("cuePlan", () => {
   const interval = riding({ intervalRemainingSeconds: 5 });
   it.each([
-    { what: "an interval ending in 5 s", snapshot: interval, now: T, cues: ["2000:count", "3000:count", "4000:count", "5000:change"] },
+    {
+      what: "an interval ending in 5 s",
+      snapshot: interval,
+      now: T,
+      cues: ["2000:count", "3000:count", "4000:count", "5000:change"],
+    },
     { what: "what is over is left out", snapshot: interval, now: T + 3500, cues: ["4000:count", "5000:change"] },
     { what: "a paused ride", snapshot: { ...interval, rideState: "paused" }, now: T, cues: [] },
     { what: "no remaining time", snapshot: riding({ elapsedSeconds: 3 }), now: T, cues: [] },
@@ -42,7 +47,12 @@ describe("cuePlan", () => {
       now: T,
       cues: [],
     },
-    { what: "a route ride has no intervals", snapshot: riding({ intervalRemainingSeconds: 5, routeGradePct: 2 }), now: T, cues: [] },
+    {
+      what: "a route ride has no intervals",
+      snapshot: riding({ intervalRemainingSeconds: 5, routeGradePct: 2 }),
+      now: T,
+      cues: [],
+    },
   ])("$what", ({ snapshot, now, cues }) => {
     expect(at(cuePlan(snapshot, T, noPreStart, now))).toEqual(cues);
   });

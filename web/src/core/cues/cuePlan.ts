@@ -54,5 +54,7 @@ export function cuePlan(snapshot: RideSnapshot, sampleAt: number, preStart: PreS
 
 /** Whether two plans are the same to the host: the same tones within `slackMs` of each other. */
 export function samePlan(a: readonly PlannedCue[], b: readonly PlannedCue[], slackMs = 30): boolean {
-  return a.length === b.length && a.every((cue, i) => cue.tone === b[i].tone && Math.abs(cue.atMs - b[i].atMs) <= slackMs);
+  return (
+    a.length === b.length && a.every((cue, i) => cue.tone === b[i].tone && Math.abs(cue.atMs - b[i].atMs) <= slackMs)
+  );
 }

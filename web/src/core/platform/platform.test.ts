@@ -8,8 +8,18 @@ import { onWindowFocus } from "./windowFocus";
 describe("httpFetch", () => {
   it("hands the request to the host and passes its answer through", async () => {
     const host = installFakeBridge().on("plugin:http|fetch", () => ({ status: 204, ok: true, body: null, text: "" }));
-    await expect(httpFetch({ method: "POST", url: "https://api.orvane.test/x", body: "{}" })).resolves.toEqual({ status: 204, ok: true, body: null, text: "" });
-    expect(host.calls("plugin:http|fetch")[0]).toMatchObject({ method: "POST", url: "https://api.orvane.test/x", headers: {}, body: "{}" });
+    await expect(httpFetch({ method: "POST", url: "https://api.orvane.test/x", body: "{}" })).resolves.toEqual({
+      status: 204,
+      ok: true,
+      body: null,
+      text: "",
+    });
+    expect(host.calls("plugin:http|fetch")[0]).toMatchObject({
+      method: "POST",
+      url: "https://api.orvane.test/x",
+      headers: {},
+      body: "{}",
+    });
   });
 
   it("rejects at once on abort and tells the host to drop that request", async () => {
@@ -27,7 +37,9 @@ describe("httpFetch", () => {
     const host = installFakeBridge();
     const abort = new AbortController();
     abort.abort();
-    await expect(httpFetch({ method: "GET", url: "https://api.orvane.test/", signal: abort.signal })).rejects.toSatisfy(isAbortError);
+    await expect(httpFetch({ method: "GET", url: "https://api.orvane.test/", signal: abort.signal })).rejects.toSatisfy(
+      isAbortError,
+    );
     expect(host.calls("plugin:http|fetch")).toEqual([]);
   });
 });

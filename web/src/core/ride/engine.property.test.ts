@@ -9,20 +9,33 @@ import { IDLE_POLL_INTERVAL_MS, RIDE_POLL_INTERVAL_MS } from "./constants";
 
 const T0 = Date.UTC(2026, 2, 1, 8, 0, 0);
 
-const sample = fc.record(
-  {
-    elapsedSeconds: fc.oneof(fc.integer({ min: 0, max: 4000 }), fc.double({ min: -10, max: 4000, noNaN: true }), fc.constant(undefined)),
-    power: fc.option(fc.integer({ min: 0, max: 1500 }), { nil: undefined }),
-    ftp: fc.option(fc.integer({ min: 0, max: 400 }), { nil: undefined }),
-    heartRate: fc.option(fc.integer({ min: 40, max: 200 }), { nil: undefined }),
-  },
-  { requiredKeys: [] },
-).map((s) => s as TrainerSample); // feeds may leave out what the type promises
+const sample = fc
+  .record(
+    {
+      elapsedSeconds: fc.oneof(
+        fc.integer({ min: 0, max: 4000 }),
+        fc.double({ min: -10, max: 4000, noNaN: true }),
+        fc.constant(undefined),
+      ),
+      power: fc.option(fc.integer({ min: 0, max: 1500 }), { nil: undefined }),
+      ftp: fc.option(fc.integer({ min: 0, max: 400 }), { nil: undefined }),
+      heartRate: fc.option(fc.integer({ min: 40, max: 200 }), { nil: undefined }),
+    },
+    { requiredKeys: [] },
+  )
+  .map((s) => s as TrainerSample); // feeds may leave out what the type promises
 
 const rideState = fc.constantFrom("started", "paused", "stopped", null);
 
 const plan = fc
-  .array(fc.record({ durationSeconds: fc.integer({ min: 0, max: 900 }), powerStartPct: fc.nat(150), powerEndPct: fc.nat(150) }), { maxLength: 3 })
+  .array(
+    fc.record({
+      durationSeconds: fc.integer({ min: 0, max: 900 }),
+      powerStartPct: fc.nat(150),
+      powerEndPct: fc.nat(150),
+    }),
+    { maxLength: 3 },
+  )
   .map((intervals): WorkoutPlan => ({ intervals }));
 
 const rideStreamAnswer: fc.Arbitrary<RideStreamResponse | FakeAnswer> = fc.oneof(
@@ -31,7 +44,11 @@ const rideStreamAnswer: fc.Arbitrary<RideStreamResponse | FakeAnswer> = fc.oneof
       active: fc.constant(true),
       state: fc.record({ state: rideState }),
       data: fc.option(sample, { nil: null }),
-      events: fc.oneof(fc.constant(null), fc.constant(undefined), fc.array(fc.record({ elapsedSeconds: fc.nat(4000), message: fc.string() }), { maxLength: 2 })),
+      events: fc.oneof(
+        fc.constant(null),
+        fc.constant(undefined),
+        fc.array(fc.record({ elapsedSeconds: fc.nat(4000), message: fc.string() }), { maxLength: 2 }),
+      ),
       workoutPlan: fc.option(plan, { nil: undefined }),
     },
     { requiredKeys: ["active"] },
@@ -71,11 +88,18 @@ const action: fc.Arbitrary<Action> = fc.oneof(
   { weight: 4, arbitrary: rideStreamAnswer.map((answer) => ({ kind: "poll" as const, answer })) },
   { weight: 1, arbitrary: activeRideAnswer.map((answer) => ({ kind: "activeRide" as const, answer })) },
   { weight: 4, arbitrary: lanMessage.map((payload) => ({ kind: "lan" as const, payload })) },
-  { weight: 2, arbitrary: fc.constantFrom("connecting", "open", "closed", undefined).map((state) => ({ kind: "link" as const, state })) },
+  {
+    weight: 2,
+    arbitrary: fc
+      .constantFrom("connecting", "open", "closed", undefined)
+      .map((state) => ({ kind: "link" as const, state })),
+  },
   { weight: 3, arbitrary: fc.integer({ min: 0, max: 12_000 }).map((ms) => ({ kind: "tick" as const, ms })) },
   {
     weight: 1,
-    arbitrary: fc.oneof(fc.integer({ min: -3_600_000, max: 3_600_000 }), fc.constant(700_000)).map((ms) => ({ kind: "clock" as const, ms })),
+    arbitrary: fc
+      .oneof(fc.integer({ min: -3_600_000, max: 3_600_000 }), fc.constant(700_000))
+      .map((ms) => ({ kind: "clock" as const, ms })),
   },
   { weight: 2, arbitrary: fc.constant({ kind: "start" as const }) },
   { weight: 1, arbitrary: fc.constant({ kind: "stop" as const }) },

@@ -77,8 +77,18 @@ describe("merging the cloud feed", () => {
   it("writes what is present, always writes the countdown, keeps ghosts when the holder has none", async () => {
     const plan: WorkoutPlan = { intervals: [{ durationSeconds: 600, powerStartPct: 50, powerEndPct: 50 }] };
     const ghosts = [{ startedAt: 1, expiresAt: 2, durationSeconds: 30, powerStartPct: 90, powerEndPct: 90 }];
-    await h.startRide(sample, { workoutPlan: plan, events: [{ elapsedSeconds: 5, message: "Go" }], countdown: { s: 3 }, ghostIntervals: { ghosts } });
-    h.rideStream({ active: true, data: { ...sample, elapsedSeconds: 61 }, ghostIntervals: {}, extra: "kept" } as RideStreamResponse);
+    await h.startRide(sample, {
+      workoutPlan: plan,
+      events: [{ elapsedSeconds: 5, message: "Go" }],
+      countdown: { s: 3 },
+      ghostIntervals: { ghosts },
+    });
+    h.rideStream({
+      active: true,
+      data: { ...sample, elapsedSeconds: 61 },
+      ghostIntervals: {},
+      extra: "kept",
+    } as RideStreamResponse);
     await h.poll();
     const [snap] = h.published();
     expect(snap.workoutPlan).toEqual(plan);
@@ -93,7 +103,12 @@ describe("merging the cloud feed", () => {
     await h.startRide(sample);
     const lanSample = { type: "trainer_data", elapsedSeconds: 61, power: 210, extra: 1 };
     h.host.emit("ws-message", lanSample);
-    h.rideStream({ active: true, data: { elapsedSeconds: 58 }, interval: { index: 3 }, workoutPlan: { intervals: [] } });
+    h.rideStream({
+      active: true,
+      data: { elapsedSeconds: 58 },
+      interval: { index: 3 },
+      workoutPlan: { intervals: [] },
+    });
     await h.poll();
     const last = h.published().at(-1)!;
     expect(last.trainerData).toEqual(lanSample);
@@ -113,7 +128,11 @@ describe("the hop stamps it is given", () => {
     hops.length = 0;
     h.host.emit("ws-message", { type: "trainer_data", elapsedSeconds: 61, power: 210 });
     const before = h.published().length;
-    expect(hops).toEqual([`lan-received 61 (${before - 1} sent)`, `published 61 (${before - 1} sent)`, `sent 61 (${before} sent)`]);
+    expect(hops).toEqual([
+      `lan-received 61 (${before - 1} sent)`,
+      `published 61 (${before - 1} sent)`,
+      `sent 61 (${before} sent)`,
+    ]);
   });
 });
 
@@ -174,7 +193,13 @@ describe("a quiet feed while the service reports no ride", () => {
     expect(h.engine.state().rideActive).toBe(false);
     expect(h.commands()).toEqual(["disconnect_ws", "hide_hud", "allow_sleep", "start_poll_timer 3000"]);
     expect(h.published()).toEqual([
-      { ...emptyRideSnapshot(), rideState: "stopped", sparkline: [{ elapsed: 60, powerPct: 80, heartRate: 130 }], sparklineId: expect.any(Number), sparklineFrom: 0 },
+      {
+        ...emptyRideSnapshot(),
+        rideState: "stopped",
+        sparkline: [{ elapsed: 60, powerPct: 80, heartRate: 130 }],
+        sparklineId: expect.any(Number),
+        sparklineFrom: 0,
+      },
     ]);
   });
 
@@ -238,7 +263,9 @@ describe("idle polls", () => {
   ])("publish an empty snapshot with the service's state ($rideState)", async ({ body, rideState }) => {
     h.rideStream(body);
     await h.poll();
-    expect(h.published()).toEqual([{ ...emptyRideSnapshot(), rideState, sparklineId: expect.any(Number), sparklineFrom: 0 }]);
+    expect(h.published()).toEqual([
+      { ...emptyRideSnapshot(), rideState, sparklineId: expect.any(Number), sparklineFrom: 0 },
+    ]);
     expect(h.commands()).toEqual([]);
   });
 });
@@ -248,8 +275,16 @@ describe("polls that fail", () => {
     { name: "no connection", answer: () => Promise.reject("connection refused"), logged: "connection refused" },
     { name: "error status", answer: async () => ({ status: 502 }), logged: null },
     { name: "401", answer: async () => ({ status: 401 }), logged: null },
-    { name: "a body that is not an object", answer: async () => ({ status: 200, body: null }), logged: "ride-stream body is not an object" },
-    { name: "a body that is not JSON", answer: async () => ({ status: 200, text: "<html>ok</html>" }), logged: "ride-stream answer is not JSON" },
+    {
+      name: "a body that is not an object",
+      answer: async () => ({ status: 200, body: null }),
+      logged: "ride-stream body is not an object",
+    },
+    {
+      name: "a body that is not JSON",
+      answer: async () => ({ status: 200, text: "<html>ok</html>" }),
+      logged: "ride-stream answer is not JSON",
+    },
     { name: "401 with an HTML page", answer: async () => ({ status: 401, text: "<html>401</html>" }), logged: null },
   ])("$name leaves a ride and the HUD as they were", async ({ answer, logged }) => {
     await h.startRide(sample);
@@ -299,7 +334,9 @@ describe("polls that fail", () => {
   });
 
   it("counts the token's time against the ride stream's 8000 ms", async () => {
-    h = rideHarness({ getAccessToken: () => new Promise((resolve) => setTimeout(() => resolve("access-token"), 5000)) });
+    h = rideHarness({
+      getAccessToken: () => new Promise((resolve) => setTimeout(() => resolve("access-token"), 5000)),
+    });
     h.rideStream(() => new Promise(() => {}));
     const poll = h.poll();
     await vi.advanceTimersByTimeAsync(7999);
@@ -332,7 +369,8 @@ describe("starting and stopping", () => {
     h.engine.startEngine();
     h.engine.startEngine();
     await h.flush();
-    for (const event of ["poll-tick", "ws-message", "ws-state", "resend-sparkline"]) expect(h.host.listenerCount(event)).toBe(1);
+    for (const event of ["poll-tick", "ws-message", "ws-state", "resend-sparkline"])
+      expect(h.host.listenerCount(event)).toBe(1);
     expect(h.commands()).toEqual(["start_poll_timer 3000", "start_poll_timer 3000"]);
     expect(h.host.requests(RIDE_STREAM).length).toBeGreaterThanOrEqual(1);
   });
@@ -344,7 +382,8 @@ describe("starting and stopping", () => {
     h.engine.stopEngine();
     await h.flush();
     expect(h.commands()).toEqual(["stop_poll_timer", "allow_sleep", "disconnect_ws"]);
-    for (const event of ["poll-tick", "ws-message", "ws-state", "resend-sparkline"]) expect(h.host.listenerCount(event)).toBe(0);
+    for (const event of ["poll-tick", "ws-message", "ws-state", "resend-sparkline"])
+      expect(h.host.listenerCount(event)).toBe(0);
     expect(h.published()).toEqual([]);
   });
 

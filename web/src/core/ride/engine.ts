@@ -3,7 +3,16 @@
 // discovery, logs).
 import { invoke, listen, type UnlistenFn } from "../bridge";
 import { errorText } from "../errorText";
-import { fire, HUD_WINDOW, POLL_TICK, RECHECK_UPDATE, RESEND_SPARKLINE, RIDE_DATA, SETTINGS_WINDOW, sendQuietly } from "../events";
+import {
+  fire,
+  HUD_WINDOW,
+  POLL_TICK,
+  RECHECK_UPDATE,
+  RESEND_SPARKLINE,
+  RIDE_DATA,
+  SETTINGS_WINDOW,
+  sendQuietly,
+} from "../events";
 import { deadline, isAbortError, untilAborted } from "../platform/http";
 import { readRideStream, type RidePublication, type RideStreamResponse } from "../records";
 import { apiGet, jsonBody, RIDE_STREAM_PATH } from "../session/api";

@@ -39,13 +39,41 @@ describe("discovery", () => {
   });
 
   it.each([
-    { name: "port 0", answer: { ...discovery, wsPort: 0 }, line: "[tryConnectWs] discovery incomplete, scheduling reconnect" },
-    { name: "no ride", answer: { ...discovery, active: false }, line: "[tryConnectWs] discovery incomplete, scheduling reconnect" },
-    { name: "empty host", answer: { ...discovery, wsHost: "" }, line: "[tryConnectWs] discovery incomplete, scheduling reconnect" },
-    { name: "no code", answer: { ...discovery, pairingCode: null }, line: "[tryConnectWs] discovery incomplete, scheduling reconnect" },
-    { name: "error status", answer: { status: 503 }, line: "[tryConnectWs] active-ride status 503, scheduling reconnect" },
-    { name: "body not an object", answer: { status: 200, body: "x" }, line: "[tryConnectWs] outer throw: active-ride body is not an object" },
-    { name: "body not JSON", answer: { status: 200, text: "<html/>" }, line: "[tryConnectWs] outer throw: active-ride answer is not JSON" },
+    {
+      name: "port 0",
+      answer: { ...discovery, wsPort: 0 },
+      line: "[tryConnectWs] discovery incomplete, scheduling reconnect",
+    },
+    {
+      name: "no ride",
+      answer: { ...discovery, active: false },
+      line: "[tryConnectWs] discovery incomplete, scheduling reconnect",
+    },
+    {
+      name: "empty host",
+      answer: { ...discovery, wsHost: "" },
+      line: "[tryConnectWs] discovery incomplete, scheduling reconnect",
+    },
+    {
+      name: "no code",
+      answer: { ...discovery, pairingCode: null },
+      line: "[tryConnectWs] discovery incomplete, scheduling reconnect",
+    },
+    {
+      name: "error status",
+      answer: { status: 503 },
+      line: "[tryConnectWs] active-ride status 503, scheduling reconnect",
+    },
+    {
+      name: "body not an object",
+      answer: { status: 200, body: "x" },
+      line: "[tryConnectWs] outer throw: active-ride body is not an object",
+    },
+    {
+      name: "body not JSON",
+      answer: { status: 200, text: "<html/>" },
+      line: "[tryConnectWs] outer throw: active-ride answer is not JSON",
+    },
   ])("$name: logged, retried once 3000 ms later", async ({ answer, line }) => {
     h.activeRide(answer);
     await h.startRide();
@@ -193,7 +221,11 @@ describe("LAN messages", () => {
 
 describe("a link of a ride that is over", () => {
   it.each([
-    { name: "a late trainer_data", event: "ws-message", payload: { type: "trainer_data", elapsedSeconds: 900, power: 321 } },
+    {
+      name: "a late trainer_data",
+      event: "ws-message",
+      payload: { type: "trainer_data", elapsedSeconds: 900, power: 321 },
+    },
     { name: "a late ride_state", event: "ws-message", payload: { type: "ride_state", state: "stopped" } },
     { name: "a late closed state", event: "ws-state", payload: { state: "closed" } },
   ])("$name changes nothing and publishes nothing", async ({ event, payload }) => {
@@ -229,7 +261,10 @@ describe("a link of a ride that is over", () => {
   });
 
   it.each([
-    { name: "the ride ends", end: (x: RideHarness) => x.host.emit("ws-message", { type: "ride_state", state: "stopped" }) },
+    {
+      name: "the ride ends",
+      end: (x: RideHarness) => x.host.emit("ws-message", { type: "ride_state", state: "stopped" }),
+    },
     { name: "the rider signs out", end: (x: RideHarness) => x.engine.stopEngine() },
   ])("a discovery still on its way when $name opens no link and schedules nothing", async ({ end }) => {
     let answer!: (a: { status: number; body: unknown }) => void;

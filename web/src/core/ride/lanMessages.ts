@@ -1,7 +1,17 @@
 // What a message or a state change of the LAN link does to the engine's state.
 import { readLanMessage } from "../records";
 import { takeTrainerSample } from "./poll";
-import { begin, clearStaleHold, endRide, publish, teardownLan, update, updateSnapshot, type EngineState, type Step } from "./state";
+import {
+  begin,
+  clearStaleHold,
+  endRide,
+  publish,
+  teardownLan,
+  update,
+  updateSnapshot,
+  type EngineState,
+  type Step,
+} from "./state";
 
 /**
  * Applies one "ws-message" payload; anything that is not a known message is ignored, and so is

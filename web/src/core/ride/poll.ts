@@ -21,7 +21,15 @@ import {
 import { COMMANDS } from "../contract";
 
 /** Whether a reported ride may be taken up: never before `suppressUntil`, and only with data. */
-export function shouldActivate({ now, suppressUntil, hasTrainerData }: { now: number; suppressUntil: number; hasTrainerData: boolean }): boolean {
+export function shouldActivate({
+  now,
+  suppressUntil,
+  hasTrainerData,
+}: {
+  now: number;
+  suppressUntil: number;
+  hasTrainerData: boolean;
+}): boolean {
   return now < suppressUntil ? false : hasTrainerData;
 }
 
@@ -99,7 +107,10 @@ function workoutIsOver(state: EngineState, now: number): boolean {
   const intervals = state.snapshot.workoutPlan?.intervals;
   const elapsed = state.snapshot.trainerData?.elapsedSeconds;
   if (!Array.isArray(intervals) || intervals.length === 0 || typeof elapsed !== "number") return false;
-  const planned = intervals.reduce((sum, i) => sum + (typeof i.durationSeconds === "number" ? i.durationSeconds : 0), 0);
+  const planned = intervals.reduce(
+    (sum, i) => sum + (typeof i.durationSeconds === "number" ? i.durationSeconds : 0),
+    0,
+  );
   return elapsed + (now - state.lastTrainerSampleAt) / 1000 >= planned;
 }
 

@@ -25,9 +25,24 @@ describe("addSparklineSample", () => {
 
   it.each([
     { name: "the sample's ftp", sample: { power: 250, ftp: 250 }, ftp: 250, pct: 100 },
-    { name: "target power over target percent", sample: { power: 250, targetPower: 200, targetPct: 80 }, ftp: 250, pct: 100 },
-    { name: "ftp 0 falls back to the target", sample: { power: 125, ftp: 0, targetPower: 200, targetPct: 80 }, ftp: 250, pct: 50 },
-    { name: "no ftp and target percent 0", sample: { power: 250, targetPower: 200, targetPct: 0 }, ftp: null, pct: null },
+    {
+      name: "target power over target percent",
+      sample: { power: 250, targetPower: 200, targetPct: 80 },
+      ftp: 250,
+      pct: 100,
+    },
+    {
+      name: "ftp 0 falls back to the target",
+      sample: { power: 125, ftp: 0, targetPower: 200, targetPct: 80 },
+      ftp: 250,
+      pct: 50,
+    },
+    {
+      name: "no ftp and target percent 0",
+      sample: { power: 250, targetPower: 200, targetPct: 0 },
+      ftp: null,
+      pct: null,
+    },
     { name: "no power", sample: { ftp: 250, heartRate: 140 }, ftp: 250, pct: null },
     { name: "null power", sample: { power: null, ftp: 250 }, ftp: 250, pct: null },
   ])("reference FTP from $name", ({ sample, ftp, pct }) => {

@@ -64,7 +64,10 @@ function hudModel(h: RideHarness) {
      * the engine's.
      */
     deliver(newestOnly: boolean) {
-      const fresh = h.host.emitted.map((e, i) => ({ ...e, i })).slice(seen).filter((e) => e.event === "ride-data");
+      const fresh = h.host.emitted
+        .map((e, i) => ({ ...e, i }))
+        .slice(seen)
+        .filter((e) => e.event === "ride-data");
       seen = h.host.emitted.length;
       if (fresh.length === 0) return;
       const answer = answerFrom === null ? undefined : fresh.find((e) => e.i >= answerFrom!);
@@ -96,10 +99,15 @@ describe("the HUD's sparkline", () => {
         const h = rideHarness();
         h.activeRide({ active: false });
         let elapsed = 60;
-        const sample = (elapsedSeconds: number) => h.host.emit("ws-message", { type: "trainer_data", elapsedSeconds, power: 200, ftp: 250 });
+        const sample = (elapsedSeconds: number) =>
+          h.host.emit("ws-message", { type: "trainer_data", elapsedSeconds, power: 200, ftp: 250 });
         const takeUp = async () => {
           vi.setSystemTime(Date.now() + END_SUPPRESS_MS + 1000);
-          h.rideStream({ active: true, state: { state: "started" }, data: { elapsedSeconds: ++elapsed, power: 200, ftp: 250 } });
+          h.rideStream({
+            active: true,
+            state: { state: "started" },
+            data: { elapsedSeconds: ++elapsed, power: 200, ftp: 250 },
+          });
           await h.poll();
         };
         await h.startRide({ elapsedSeconds: elapsed, power: 200, ftp: 250 });

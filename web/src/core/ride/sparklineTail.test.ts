@@ -4,7 +4,11 @@ import { nothingSent, sparklineTail, type SentSparkline } from "./sparklineTail"
 
 const point = (elapsed: number): SparklinePoint => ({ elapsed, powerPct: 80, heartRate: 130 });
 const [p1, p2, p3, p4] = [1, 2, 3, 4].map(point);
-const sentOf = (points: SparklinePoint[], id = 7): SentSparkline => ({ id, count: points.length, last: points.at(-1) ?? null });
+const sentOf = (points: SparklinePoint[], id = 7): SentSparkline => ({
+  id,
+  count: points.length,
+  last: points.at(-1) ?? null,
+});
 
 describe("sparklineTail", () => {
   it.each<{ name: string; sent: SentSparkline; points: SparklinePoint[]; from: number }>([
@@ -18,7 +22,12 @@ describe("sparklineTail", () => {
     { name: "started over, as long", sent: sentOf([p3]), points: [point(1)], from: 0 },
     { name: "started over, longer", sent: sentOf([p1, p2]), points: [point(0), point(1), point(2)], from: 0 },
     { name: "emptied", sent: sentOf([p1, p2]), points: [], from: 0 },
-    { name: "equal points that are not the ones sent", sent: sentOf([p1, p2]), points: [point(1), point(2), p3], from: 0 },
+    {
+      name: "equal points that are not the ones sent",
+      sent: sentOf([p1, p2]),
+      points: [point(1), point(2), p3],
+      from: 0,
+    },
     { name: "to be sent whole again", sent: nothingSent(7), points: [p1, p2], from: 0 },
   ])("$name", ({ sent, points, from }) => {
     const next = sparklineTail(points, sent);

@@ -27,7 +27,10 @@ export function nothingSent(lastId: number): SentSparkline {
  * publication exactly when the last point sent is still in its place; otherwise the points start
  * at 0, the publication carries the whole list, and the list takes a new id.
  */
-export function sparklineTail(points: readonly SparklinePoint[], sent: SentSparkline): { from: number; sent: SentSparkline } {
+export function sparklineTail(
+  points: readonly SparklinePoint[],
+  sent: SentSparkline,
+): { from: number; sent: SentSparkline } {
   const grown = sent.count > 0 && sent.count <= points.length && points[sent.count - 1] === sent.last;
   const from = grown ? sent.count : 0;
   return { from, sent: { id: grown ? sent.id : sent.id + 1, count: points.length, last: points.at(-1) ?? null } };

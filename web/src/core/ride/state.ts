@@ -97,7 +97,12 @@ export function publish(step: Step): void {
   updateSnapshot(step, { sparkline: sparkline.points, transport, feedStale });
   const { from, sent } = sparklineTail(sparkline.points, sentSparkline);
   update(step, { sentSparkline: sent });
-  const publication = { ...step.state.snapshot, sparkline: sparkline.points.slice(from), sparklineId: sent.id, sparklineFrom: from };
+  const publication = {
+    ...step.state.snapshot,
+    sparkline: sparkline.points.slice(from),
+    sparklineId: sent.id,
+    sparklineFrom: from,
+  };
   step.effects.push({ kind: "publish", publication });
 }
 

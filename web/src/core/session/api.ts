@@ -30,14 +30,22 @@ export function jsonBody<T>(res: ApiResponse<T>, what: string): T | null {
 }
 
 /** GET with the bearer token when one is given, and no other header. */
-export async function apiGet<T = unknown>(path: string, token?: string | null, signal?: AbortSignal): Promise<ApiResponse<T>> {
+export async function apiGet<T = unknown>(
+  path: string,
+  token?: string | null,
+  signal?: AbortSignal,
+): Promise<ApiResponse<T>> {
   const { apiBaseUrl } = await serviceUrls();
   const headers: Record<string, string> = token ? { Authorization: `Bearer ${token}` } : {};
   return httpFetch<T>({ method: "GET", url: apiBaseUrl + path, headers, signal });
 }
 
 /** POST of a JSON body (or none) with no bearer token. */
-export async function apiPostJson<T = unknown>(path: string, body?: object, signal?: AbortSignal): Promise<ApiResponse<T>> {
+export async function apiPostJson<T = unknown>(
+  path: string,
+  body?: object,
+  signal?: AbortSignal,
+): Promise<ApiResponse<T>> {
   const { apiBaseUrl } = await serviceUrls();
   return httpFetch<T>({
     method: "POST",
@@ -63,13 +71,13 @@ export async function fetchMe(accessToken: string): Promise<Me> {
 export async function getGoogleAuthUrl(): Promise<string> {
   const res = await apiGet<{ url?: unknown } | null>(GOOGLE_AUTH_PATH);
   const url = res.ok ? jsonBody(res, "sign-in address")?.url : undefined;
-  if (!res.ok || typeof url !== "string" || url === "") throw new Error(`Sign-in address unavailable (status ${res.status})`);
+  if (!res.ok || typeof url !== "string" || url === "")
+    throw new Error(`Sign-in address unavailable (status ${res.status})`);
   return url;
 }
 
 export type RefreshOutcome =
-  | { ok: true; accessToken: string; refreshToken: string }
-  | { ok: false; unauthorized: boolean };
+  { ok: true; accessToken: string; refreshToken: string } | { ok: false; unauthorized: boolean };
 
 /**
  * Exchanges a refresh token for a new pair. 401 and 403 mean the refresh token is no longer

@@ -39,7 +39,11 @@ describe("getValidAccessToken", () => {
   it.each([
     { name: "61 s before expiry: sent unchanged", token: () => tokenExpiringIn(61, NOW), refreshed: false },
     { name: "59 s before expiry: refreshed", token: () => tokenExpiringIn(59, NOW), refreshed: true },
-    { name: "base64url payload, far from expiry", token: () => tokenWithUrlAlphabet(NOW / 1000 + 3600), refreshed: false },
+    {
+      name: "base64url payload, far from expiry",
+      token: () => tokenWithUrlAlphabet(NOW / 1000 + 3600),
+      refreshed: false,
+    },
     { name: "base64url payload, expired", token: () => tokenWithUrlAlphabet(NOW / 1000 - 10), refreshed: true },
     { name: "payload that does not decode", token: () => "head.%%%.sig", refreshed: true },
     { name: "payload without exp", token: () => makeJwt({ sub: "rider" }), refreshed: true },
@@ -104,7 +108,10 @@ describe("getValidAccessToken", () => {
     // The caller's first read predates the save of the new pair.
     const stale: Record<string, unknown> = { accessToken: tokenExpiringIn(0, NOW), refreshToken: "r1", email: "" };
     let staleReads = 3;
-    host.on("plugin:store|get", (a) => (staleReads-- > 0 ? stale[String(a.key)] : host.files.get(AUTH_FILE)?.[String(a.key)]) ?? null);
+    host.on(
+      "plugin:store|get",
+      (a) => (staleReads-- > 0 ? stale[String(a.key)] : host.files.get(AUTH_FILE)?.[String(a.key)]) ?? null,
+    );
     answerRefresh(200);
     await expect(getValidAccessToken()).resolves.toBe(fresh);
     expect(host.requests(REFRESH)).toHaveLength(0);
@@ -160,12 +167,24 @@ describe("getValidAccessToken", () => {
     const token = getValidAccessToken();
     await vi.advanceTimersByTimeAsync(8000);
     await expect(token).resolves.toBe("new-access");
-    expect(host.files.get(AUTH_FILE)).toEqual({ accessToken: "new-access", refreshToken: "new-refresh", email: "old@example.com" });
+    expect(host.files.get(AUTH_FILE)).toEqual({
+      accessToken: "new-access",
+      refreshToken: "new-refresh",
+      email: "old@example.com",
+    });
   });
 
   it.each([
-    { name: "carries no tokens", answer: { status: 200, body: { unexpected: true } }, message: "refresh answer without tokens" },
-    { name: "is an HTML page", answer: { status: 200, text: "<html>maintenance</html>" }, message: "refresh answer is not JSON" },
+    {
+      name: "carries no tokens",
+      answer: { status: 200, body: { unexpected: true } },
+      message: "refresh answer without tokens",
+    },
+    {
+      name: "is an HTML page",
+      answer: { status: 200, text: "<html>maintenance</html>" },
+      message: "refresh answer is not JSON",
+    },
     { name: "is empty", answer: { status: 200, text: "" }, message: "refresh answer without tokens" },
   ])("fails the token request, keeping the session, when a success $name", async ({ answer, message }) => {
     const before = { accessToken: tokenExpiringIn(0, NOW), refreshToken: "r", email: "" };
@@ -186,7 +205,11 @@ describe("getValidAccessToken", () => {
 });
 
 describe("a refresh that answers after the session changed", () => {
-  const expiring = () => ({ accessToken: tokenExpiringIn(0, NOW), refreshToken: "old-refresh", email: "old@example.com" });
+  const expiring = () => ({
+    accessToken: tokenExpiringIn(0, NOW),
+    refreshToken: "old-refresh",
+    email: "old@example.com",
+  });
   const newSession = { accessToken: "a2", refreshToken: "r2", email: "second@example.com" };
 
   /** Starts a refresh whose answer the returned function gives. */
@@ -201,7 +224,11 @@ describe("a refresh that answers after the session changed", () => {
 
   it.each([
     { name: "a sign-out", change: () => clearSession(), stored: {} },
-    { name: "a sign-out and a new sign-in", change: async () => (await clearSession(), await saveSession("a2", "r2", "second@example.com")), stored: newSession },
+    {
+      name: "a sign-out and a new sign-in",
+      change: async () => (await clearSession(), await saveSession("a2", "r2", "second@example.com")),
+      stored: newSession,
+    },
     { name: "a new sign-in", change: () => saveSession("a2", "r2", "second@example.com"), stored: newSession },
   ])("stores nothing after $name", async ({ change, stored }) => {
     const { token, answer } = await refreshOnItsWay();

@@ -142,9 +142,11 @@ export async function getValidAccessToken(): Promise<string | null> {
   if (!session.refreshToken) return null;
   if (inFlightRefresh?.epoch !== epoch) {
     const refresh = { epoch, outcome: refreshLatest() };
-    refresh.outcome.finally(() => {
-      if (inFlightRefresh === refresh) inFlightRefresh = null;
-    }).catch(() => {});
+    refresh.outcome
+      .finally(() => {
+        if (inFlightRefresh === refresh) inFlightRefresh = null;
+      })
+      .catch(() => {});
     inFlightRefresh = refresh;
   }
   return inFlightRefresh.outcome;

@@ -25,7 +25,9 @@ const flush = async () => {
 };
 
 beforeEach(() => {
-  host = installFakeBridge().on("plugin:opener|open_url", () => null).on("plugin:http|cancel", () => null);
+  host = installFakeBridge()
+    .on("plugin:opener|open_url", () => null)
+    .on("plugin:http|cancel", () => null);
   host.route(ME, () => ({ status: 200, body: { email: "me@example.com" } }));
   onSignedIn = vi.fn<() => void>();
   flow = createSignInFlow({ onSignedIn });
@@ -51,7 +53,9 @@ describe("startSignIn", () => {
   it("opens the web sign-in page with the loopback port and the sign-in's state, and waits without the paste field", async () => {
     const state = await startedSignIn();
     expect(state).toMatch(/^[A-Za-z0-9_-]{22}$/);
-    expect(host.calls("plugin:opener|open_url")).toEqual([{ url: `https://orvane.test/login?desktop=51234&state=${state}` }]);
+    expect(host.calls("plugin:opener|open_url")).toEqual([
+      { url: `https://orvane.test/login?desktop=51234&state=${state}` },
+    ]);
     expect(flow.state()).toMatchObject({ waiting: true, pasteOffered: false, error: null });
     expect(host.requests(GOOGLE)).toEqual([]);
   });
@@ -67,13 +71,23 @@ describe("startSignIn", () => {
     await flow.startSignIn();
     const state = String(host.calls("start_oauth_loopback")[0].state);
     expect(host.requests(GOOGLE)[0].headers).toEqual({});
-    expect(host.calls("plugin:opener|open_url")).toEqual([{ url: `https://accounts.example/auth?x=a%20b&state=${state}#top` }]);
+    expect(host.calls("plugin:opener|open_url")).toEqual([
+      { url: `https://accounts.example/auth?x=a%20b&state=${state}#top` },
+    ]);
     expect(flow.state()).toMatchObject({ waiting: true, pasteOffered: true });
   });
 
   it.each([
-    { name: "the browser cannot be opened", setup: () => host.on("start_oauth_loopback", () => 1).fail("plugin:opener|open_url", "no browser"), error: "no browser" },
-    { name: "the sign-in address cannot be fetched", setup: () => host.fail("start_oauth_loopback", "x"), error: "connection refused" },
+    {
+      name: "the browser cannot be opened",
+      setup: () => host.on("start_oauth_loopback", () => 1).fail("plugin:opener|open_url", "no browser"),
+      error: "no browser",
+    },
+    {
+      name: "the sign-in address cannot be fetched",
+      setup: () => host.fail("start_oauth_loopback", "x"),
+      error: "connection refused",
+    },
   ])("shows the failure when $name", async ({ setup, error }) => {
     setup();
     await flow.startSignIn();
@@ -228,7 +242,7 @@ describe("an answer is taken only for the sign-in that waits for it", () => {
     expect(host.files.get(AUTH_FILE)?.accessToken).toBe("a9");
   });
 
-  it("a link with no sign-in waiting asks \"Sign in as …?\" with the account the service names; Cancel drops it", async () => {
+  it('a link with no sign-in waiting asks "Sign in as …?" with the account the service names; Cancel drops it', async () => {
     await flow.handleCallbackUrl(tokens());
     await flush();
     expect(flow.state().question).toEqual({ email: "me@example.com" });
@@ -239,7 +253,7 @@ describe("an answer is taken only for the sign-in that waits for it", () => {
     expect(onSignedIn).not.toHaveBeenCalled();
   });
 
-  it("the rider's \"Sign in\" stores the session asked about", async () => {
+  it('the rider\'s "Sign in" stores the session asked about', async () => {
     host.route(ME, () => ({ status: 500 }));
     await flow.handleCallbackUrl(tokens("&state=whatever"));
     await flush();

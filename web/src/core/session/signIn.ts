@@ -95,7 +95,8 @@ export function createSignInFlow(deps: SignInDeps): SignInFlow {
     pending = { state, startedAt: Date.now() };
     const port = await loopbackPort(state);
     try {
-      const url = port !== null ? `${(await serviceUrls()).webBaseUrl}/login?desktop=${port}` : await getGoogleAuthUrl();
+      const url =
+        port !== null ? `${(await serviceUrls()).webBaseUrl}/login?desktop=${port}` : await getGoogleAuthUrl();
       await openUrl(withState(url, state));
       update({ waiting: true, pasteOffered: port === null });
     } catch (error) {
@@ -222,7 +223,10 @@ export function createSignInFlow(deps: SignInDeps): SignInFlow {
     attachRoads() {
       const removers = [listen(OAUTH_TOKENS, ({ payload }) => onOAuthTokens(payload)), installDeepLinkHandler(onLink)];
       // A link that started the application waited in the host until this page listened.
-      currentDeepLinks().then((urls) => urls.forEach(onLink), () => {});
+      currentDeepLinks().then(
+        (urls) => urls.forEach(onLink),
+        () => {},
+      );
       return () => removers.forEach((remove) => remove());
     },
   };

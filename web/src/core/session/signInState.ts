@@ -12,7 +12,10 @@ export interface PendingSignIn {
 /** 128 random bits, base64url without padding (22 characters). */
 export function newSignInState(): string {
   const bytes = crypto.getRandomValues(new Uint8Array(16));
-  return btoa(String.fromCharCode(...bytes)).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+  return btoa(String.fromCharCode(...bytes))
+    .replace(/\+/g, "-")
+    .replace(/\//g, "_")
+    .replace(/=+$/, "");
 }
 
 /** Whether two states are equal, comparing every character whatever the first difference. */

@@ -11,7 +11,13 @@ describe("conversions", () => {
     expect(elevationIn(units, meters)).toBeCloseTo(elevation, 1);
   });
   it("reads only the contract's units", () => {
-    expect(["metric", "imperial", "Imperial", null, 2].map(readUnits)).toEqual(["metric", "imperial", null, null, null]);
+    expect(["metric", "imperial", "Imperial", null, 2].map(readUnits)).toEqual([
+      "metric",
+      "imperial",
+      null,
+      null,
+      null,
+    ]);
   });
 });
 

@@ -45,7 +45,10 @@ function installAction(report: (r: UpdateReport) => void, updater: UpdaterDeps):
 }
 
 /** Runs one check, reporting "checking" and then what it found or why it failed. */
-export async function checkForUpdate(report: (r: UpdateReport) => void, updater: UpdaterDeps = hostUpdater): Promise<void> {
+export async function checkForUpdate(
+  report: (r: UpdateReport) => void,
+  updater: UpdaterDeps = hostUpdater,
+): Promise<void> {
   report({ from: "check", status: { state: "checking" } });
   let update: AvailableUpdate | null;
   try {
@@ -58,5 +61,8 @@ export async function checkForUpdate(report: (r: UpdateReport) => void, updater:
     report({ from: "check", status: { state: "up-to-date" } });
     return;
   }
-  report({ from: "check", status: { state: "available", version: update.version, install: installAction(report, updater) } });
+  report({
+    from: "check",
+    status: { state: "available", version: update.version, install: installAction(report, updater) },
+  });
 }

@@ -51,7 +51,7 @@ describe("update checks", () => {
     expect(flow.state().status).toMatchObject({ state: "available", version: "0.5.0" });
   });
 
-  it("runs on focus gain and on \"recheck-update\", not on focus loss nor after the triggers are removed", async () => {
+  it('runs on focus gain and on "recheck-update", not on focus loss nor after the triggers are removed', async () => {
     host.on(CHECK, () => null);
     const detach = flow.attachTriggers();
     host.emit("orvane://window-focus", true);

@@ -1,5 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { applyUpdateStatus, type InstallAction, type UpdateReport, type UpdateStatus, type UpdateView } from "./updateStatus";
+import {
+  applyUpdateStatus,
+  type InstallAction,
+  type UpdateReport,
+  type UpdateStatus,
+  type UpdateView,
+} from "./updateStatus";
 
 const install: InstallAction = async () => {};
 const olderInstall: InstallAction = async () => {};
@@ -39,7 +45,7 @@ describe("applyUpdateStatus", () => {
     expect(applyUpdateStatus(viewOf(current), report).status?.state).toBe(shown);
   });
 
-  it("remembers the install action of an applied \"available\" and keeps it through later statuses", () => {
+  it('remembers the install action of an applied "available" and keeps it through later statuses', () => {
     let view = applyUpdateStatus(viewOf("none"), { from: "check", status: statuses.available });
     expect(view.installAction).toBe(install);
     view = applyUpdateStatus(view, { from: "install", status: statuses.downloading });

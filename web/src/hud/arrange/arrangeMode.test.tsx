@@ -23,10 +23,14 @@ async function mount() {
   render(<HudView />);
   await settle();
 }
-const tellState = (on: boolean, display = "eDP-1") => act(() => bridge.emit("hud-arrange-state", { arranging: on, display }));
+const tellState = (on: boolean, display = "eDP-1") =>
+  act(() => bridge.emit("hud-arrange-state", { arranging: on, display }));
 const group = (name: string) => document.querySelector<HTMLElement>(`[data-hud-group="${name}"]`);
 const targets = () => [...document.querySelectorAll<HTMLElement>(".arrange-target")].map((g) => g.dataset.hudGroup);
-const samples = () => [...document.querySelectorAll(".sample-mark")].map((m) => m.closest<HTMLElement>("[data-hud-group]")!.dataset.hudGroup);
+const samples = () =>
+  [...document.querySelectorAll(".sample-mark")].map(
+    (m) => m.closest<HTMLElement>("[data-hud-group]")!.dataset.hudGroup,
+  );
 const stored = () => bridge.files.get(PREFS_FILE)?.hudArrangement;
 
 describe("arrange mode on the HUD page", () => {

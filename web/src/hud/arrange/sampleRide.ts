@@ -59,14 +59,28 @@ function workoutSample(): RidePublication {
 function routeSample(): RidePublication {
   const points: RoutePoint[] = Array.from({ length: 120 }, (_, i) => {
     const a = (i / 119) * Math.PI * 1.5;
-    return { lat: 46.5 + Math.sin(a) * 0.05, lon: 7.9 + (1 - Math.cos(a)) * 0.08, ele: 400 + 180 * Math.sin(i / 25), dist: i * 200 };
+    return {
+      lat: 46.5 + Math.sin(a) * 0.05,
+      lon: 7.9 + (1 - Math.cos(a)) * 0.08,
+      ele: 400 + 180 * Math.sin(i / 25),
+      dist: i * 200,
+    };
   });
   const here = points[55];
   return {
     ...workoutSample(),
     interval: null,
     workoutPlan: null,
-    trainerData: { elapsedSeconds: ELAPSED, power: 208, cadence: 88, heartRate: 141, routeDistanceMeters: here.dist, routeGradePct: 4.2, routeLat: here.lat, routeLon: here.lon },
+    trainerData: {
+      elapsedSeconds: ELAPSED,
+      power: 208,
+      cadence: 88,
+      heartRate: 141,
+      routeDistanceMeters: here.dist,
+      routeGradePct: 4.2,
+      routeLat: here.lat,
+      routeLon: here.lon,
+    },
     routePlan: {
       points,
       boundingBox: { minLat: 46.45, maxLat: 46.55, minLon: 7.9, maxLon: 8.06 },

@@ -54,7 +54,9 @@ export function useBoxReport(root: RefObject<HTMLElement | null>, arranging: boo
       sent.current = ""; // told again after the next change
     });
   };
-  const [observer] = useState(() => (typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => report())));
+  const [observer] = useState(() =>
+    typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => report()),
+  );
   useLayoutEffect(() => {
     root.current?.querySelectorAll(DRAWN).forEach((g) => observer?.observe(g));
     report();

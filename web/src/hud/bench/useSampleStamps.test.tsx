@@ -26,7 +26,9 @@ describe("useSampleStamps", () => {
     const bridge = installFakeBridge("hud");
     const hook = await loadHook("1");
     const shownWhenLogged: string[] = [];
-    const log = vi.spyOn(console, "log").mockImplementation(() => shownWhenLogged.push(screen.getByTestId("second").textContent ?? ""));
+    const log = vi
+      .spyOn(console, "log")
+      .mockImplementation(() => shownWhenLogged.push(screen.getByTestId("second").textContent ?? ""));
     const { rerender } = render(<Second second={61} hook={hook} />);
     rerender(<Second second={61} hook={hook} />);
     rerender(<Second second={null} hook={hook} />);

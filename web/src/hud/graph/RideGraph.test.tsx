@@ -54,7 +54,11 @@ describe("RideGraph", () => {
 
   it("draws the traces of a list that grew, or was started over, as it draws them afresh", () => {
     const ride = (length: number, shift = 0): SparklinePoint[] =>
-      Array.from({ length }, (_, s) => ({ elapsed: s, powerPct: s % 7 === 3 ? null : 60 + ((s + shift) % 40), heartRate: 120 + (s % 30) }));
+      Array.from({ length }, (_, s) => ({
+        elapsed: s,
+        powerPct: s % 7 === 3 ? null : 60 + ((s + shift) % 40),
+        heartRate: 120 + (s % 30),
+      }));
     const props = (sparkline: SparklinePoint[]): RideGraphProps => ({
       plan: energyPlan,
       interval: { index: 1 },

@@ -1,6 +1,15 @@
 import { useMeasuredWidth } from "../svg/useMeasuredWidth";
 import { useSvgId } from "../svg/useSvgId";
-import { BAND_HEIGHT, BAND_MEAN, BAND_SEED, BAND_SOFTNESS, BASELINE, GRAPH_HEIGHT, LABEL_BASELINE, PLOT_TOP } from "./constants";
+import {
+  BAND_HEIGHT,
+  BAND_MEAN,
+  BAND_SEED,
+  BAND_SOFTNESS,
+  BASELINE,
+  GRAPH_HEIGHT,
+  LABEL_BASELINE,
+  PLOT_TOP,
+} from "./constants";
 import { PeakMarker } from "./PeakMarker";
 import type { RideGraphInputs } from "./rideGraphModel";
 import { ShadowBand } from "./ShadowBand";
@@ -29,8 +38,19 @@ export function RideGraph(props: RideGraphProps) {
   const dashed = "strokeDasharray" in trace;
 
   return (
-    <div ref={ref} data-testid="ride-graph-band" className="absolute inset-0 pointer-events-none" style={{ height: BAND_HEIGHT }}>
-      <ShadowBand width={width} height={BAND_HEIGHT} meanFromBottom={BAND_MEAN} seed={BAND_SEED} softness={BAND_SOFTNESS} />
+    <div
+      ref={ref}
+      data-testid="ride-graph-band"
+      className="absolute inset-0 pointer-events-none"
+      style={{ height: BAND_HEIGHT }}
+    >
+      <ShadowBand
+        width={width}
+        height={BAND_HEIGHT}
+        meanFromBottom={BAND_MEAN}
+        seed={BAND_SEED}
+        softness={BAND_SOFTNESS}
+      />
       <svg
         id="ride-graph"
         width={width}
@@ -55,7 +75,14 @@ export function RideGraph(props: RideGraphProps) {
           strokeWidth={1}
           strokeDasharray="2 3"
         />
-        <text x={width - 4} y={m.ftpLineY - 3} textAnchor="end" className={AXIS_TEXT} fontSize={12} style={{ fill: AXIS_FILL }}>
+        <text
+          x={width - 4}
+          y={m.ftpLineY - 3}
+          textAnchor="end"
+          className={AXIS_TEXT}
+          fontSize={12}
+          style={{ fill: AXIS_FILL }}
+        >
           FTP
         </text>
         {m.heartRateBand && (
@@ -69,15 +96,37 @@ export function RideGraph(props: RideGraphProps) {
               fillOpacity={0.1}
             />
             {m.heartRateBand.highLine !== null && (
-              <line x1={0} x2={width} y1={m.heartRateBand.highLine} y2={m.heartRateBand.highLine} style={{ stroke: PAPER }} strokeOpacity={0.5} strokeWidth={1} />
+              <line
+                x1={0}
+                x2={width}
+                y1={m.heartRateBand.highLine}
+                y2={m.heartRateBand.highLine}
+                style={{ stroke: PAPER }}
+                strokeOpacity={0.5}
+                strokeWidth={1}
+              />
             )}
-            <line x1={0} x2={width} y1={m.heartRateBand.lowLine} y2={m.heartRateBand.lowLine} style={{ stroke: PAPER }} strokeOpacity={0.5} strokeWidth={1} />
+            <line
+              x1={0}
+              x2={width}
+              y1={m.heartRateBand.lowLine}
+              y2={m.heartRateBand.lowLine}
+              style={{ stroke: PAPER }}
+              strokeOpacity={0.5}
+              strokeWidth={1}
+            />
           </g>
         )}
         {m.planOutline && <path data-part="plan" d={m.planOutline} style={{ fill: PAPER }} />}
-        {m.current && m.current.outline && <path data-part="current" d={m.current.outline} style={{ fill: m.current.color }} />}
+        {m.current && m.current.outline && (
+          <path data-part="current" d={m.current.outline} style={{ fill: m.current.color }} />
+        )}
         {m.overlays.map((o, i) => (
-          <g key={i} data-part={`overlay-${o.kind}`} className={o.kind === "kj-live" ? pulseClass(props.rideElapsed) : undefined}>
+          <g
+            key={i}
+            data-part={`overlay-${o.kind}`}
+            className={o.kind === "kj-live" ? pulseClass(props.rideElapsed) : undefined}
+          >
             <path d={o.paths.outline} style={{ fill: o.color }} fillOpacity={0.55} />
             <path d={o.paths.topEdge} fill="none" style={{ stroke: o.color }} strokeWidth={1.5} strokeLinecap="butt" />
           </g>
@@ -89,23 +138,54 @@ export function RideGraph(props: RideGraphProps) {
           </g>
         )}
         {m.heartRateTraces.map((line, i) => (
-          <g key={`hr${i}`} data-part="heart-rate-trace" fill="none" style={{ stroke: PAPER }} strokeLinejoin="round" {...trace}>
+          <g
+            key={`hr${i}`}
+            data-part="heart-rate-trace"
+            fill="none"
+            style={{ stroke: PAPER }}
+            strokeLinejoin="round"
+            {...trace}
+          >
             {line.map((piece, k) => (
               <polyline key={k} points={piece.points} strokeDashoffset={dashed ? piece.lengthBefore : undefined} />
             ))}
           </g>
         ))}
         {m.powerTraces.map((line, i) => (
-          <g key={`p${i}`} data-part="power-trace" fill="none" style={{ stroke: PAPER }} strokeOpacity={0.6} strokeWidth={1} strokeLinejoin="round">
+          <g
+            key={`p${i}`}
+            data-part="power-trace"
+            fill="none"
+            style={{ stroke: PAPER }}
+            strokeOpacity={0.6}
+            strokeWidth={1}
+            strokeLinejoin="round"
+          >
             {line.map((piece, k) => (
               <polyline key={k} points={piece.points} />
             ))}
           </g>
         ))}
         {m.peak && <PeakMarker x={m.peak.x} baseY={m.peak.baseY} height={6} />}
-        <line data-part="now-line" x1={m.now.x} x2={m.now.x} y1={m.now.top} y2={BASELINE} style={{ stroke: PAPER }} strokeWidth={1} />
+        <line
+          data-part="now-line"
+          x1={m.now.x}
+          x2={m.now.x}
+          y1={m.now.top}
+          y2={BASELINE}
+          style={{ stroke: PAPER }}
+          strokeWidth={1}
+        />
         {m.labels.map((l) => (
-          <text key={l.text} x={l.x} y={LABEL_BASELINE} textAnchor={l.anchor} className={AXIS_TEXT} fontSize={12} style={{ fill: AXIS_FILL }}>
+          <text
+            key={l.text}
+            x={l.x}
+            y={LABEL_BASELINE}
+            textAnchor={l.anchor}
+            className={AXIS_TEXT}
+            fontSize={12}
+            style={{ fill: AXIS_FILL }}
+          >
             {l.text}
           </text>
         ))}

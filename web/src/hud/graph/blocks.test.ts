@@ -135,12 +135,47 @@ describe("mergeContinuousIntervals", () => {
   it.each([
     ["flat at one level", [steady(60, 70), steady(90, 70)], [[150, 70, 70]]],
     ["a ramp carried on at its slope", [ramp(100, 50, 60), ramp(100, 60, 70)], [[200, 50, 70]]],
-    ["a ramp whose slope changes", [ramp(100, 50, 60), ramp(100, 60, 80)], [[100, 50, 60], [100, 60, 80]]],
-    ["a step in level", [steady(60, 70), steady(60, 80)], [[60, 70, 70], [60, 80, 80]]],
-    ["other labels", [steady(60, 70, { label: "A" }), steady(60, 70, { label: "B" })], [[60, 70, 70], [60, 70, 70]]],
-    ["a free and a paced one", [steady(60, 70), steady(60, 70, { isFree: true })], [[60, 70, 70], [60, 70, 70]]],
+    [
+      "a ramp whose slope changes",
+      [ramp(100, 50, 60), ramp(100, 60, 80)],
+      [
+        [100, 50, 60],
+        [100, 60, 80],
+      ],
+    ],
+    [
+      "a step in level",
+      [steady(60, 70), steady(60, 80)],
+      [
+        [60, 70, 70],
+        [60, 80, 80],
+      ],
+    ],
+    [
+      "other labels",
+      [steady(60, 70, { label: "A" }), steady(60, 70, { label: "B" })],
+      [
+        [60, 70, 70],
+        [60, 70, 70],
+      ],
+    ],
+    [
+      "a free and a paced one",
+      [steady(60, 70), steady(60, 70, { isFree: true })],
+      [
+        [60, 70, 70],
+        [60, 70, 70],
+      ],
+    ],
     ["absent and false freedom", [steady(60, 70, { isFree: false }), steady(60, 70)], [[120, 70, 70]]],
-    ["a steady and a flat ramp", [steady(60, 70), ramp(60, 70, 70)], [[60, 70, 70], [60, 70, 70]]],
+    [
+      "a steady and a flat ramp",
+      [steady(60, 70), ramp(60, 70, 70)],
+      [
+        [60, 70, 70],
+        [60, 70, 70],
+      ],
+    ],
   ])("%s", (_, input, expected) => {
     expect(mergeContinuousIntervals(input).map((i) => [i.durationSeconds, i.powerStartPct, i.powerEndPct])).toEqual(
       expected,

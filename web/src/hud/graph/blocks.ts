@@ -67,8 +67,7 @@ function voicePlan(
   const { current: y, starts, durations } = timeline;
   const planY = intervals[y];
   const into = starts[y] + Math.max(0, intervalElapsed);
-  const planTimeNow =
-    planY.isVoice && hasEnergyTarget(planY) ? Math.max(starts[y], into - VOICE_ENERGY_LAG) : into;
+  const planTimeNow = planY.isVoice && hasEnergyTarget(planY) ? Math.max(starts[y], into - VOICE_ENERGY_LAG) : into;
 
   const merged = mergeContinuousIntervals(plan.baseIntervals ?? intervals.filter((iv) => !iv.isVoice));
   const blocks: Block[] = [];

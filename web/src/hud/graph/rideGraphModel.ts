@@ -51,7 +51,12 @@ export interface RideGraphModel {
 const overlayColor = (kind: OverlayKind) => (kind === "voice" ? VOICE_COLOR : ENERGY_COLOR);
 
 /** `previousTraces` are the previous drawing's, which these extend where the scales are the same. */
-export function rideGraphModel(inputs: RideGraphInputs, width: number, nowMs: number, previousTraces: RideTraces | null = null): RideGraphModel {
+export function rideGraphModel(
+  inputs: RideGraphInputs,
+  width: number,
+  nowMs: number,
+  previousTraces: RideTraces | null = null,
+): RideGraphModel {
   const scales = graphScales(inputs.plan, inputs.rideElapsed, width);
   const drawing: BlockScales = { x: scales.x, y: yOfPct, baseline: BASELINE, width };
   const blocks = graphBlocks({ ...inputs, scales });
@@ -84,4 +89,3 @@ export function rideGraphModel(inputs: RideGraphInputs, width: number, nowMs: nu
     labels: minuteLabels(scales),
   };
 }
-

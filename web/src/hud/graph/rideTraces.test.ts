@@ -29,11 +29,17 @@ function wholeTraces(points: SparklinePoint[], scales: GraphScales, fthr: number
   };
   return {
     power: runs((p) => p.powerPct, yOfPct),
-    heartRate: runs((p) => p.heartRate, (bpm) => yOfPct(heartRatePct(bpm, fthr))),
+    heartRate: runs(
+      (p) => p.heartRate,
+      (bpm) => yOfPct(heartRatePct(bpm, fthr)),
+    ),
   };
 }
 
-const linesOf = (t: RideTraces): Lines => ({ power: t.power.lines.map(linePoints), heartRate: t.heartRate.lines.map(linePoints) });
+const linesOf = (t: RideTraces): Lines => ({
+  power: t.power.lines.map(linePoints),
+  heartRate: t.heartRate.lines.map(linePoints),
+});
 
 /**
  * What of each line shows on a graph `width` wide (with a pixel to spare either side): its points
@@ -48,7 +54,11 @@ function shownPart(lines: Lines, width: number): Lines {
     const beyond = xs.findIndex((x) => x > width + 1);
     return points.slice(Math.max(0, (inside < 0 ? xs.length : inside) - 1), beyond < 0 ? xs.length : beyond + 1);
   };
-  const each = (ls: string[]) => ls.map(shown).filter((p) => p.length >= 2).map((p) => p.join(" "));
+  const each = (ls: string[]) =>
+    ls
+      .map(shown)
+      .filter((p) => p.length >= 2)
+      .map((p) => p.join(" "));
   return { power: each(lines.power), heartRate: each(lines.heartRate) };
 }
 
@@ -63,7 +73,7 @@ function random(seed: number) {
   };
 }
 
-const pick = <T,>(next: () => number, values: readonly T[]) => values[Math.floor(next() * values.length)];
+const pick = <T>(next: () => number, values: readonly T[]) => values[Math.floor(next() * values.length)];
 
 /**
  * Points after `after`: mostly a second or three apart, now and then minutes (a dropped feed);
@@ -113,9 +123,40 @@ describe("ride traces", () => {
   it.each<[string, [number, number | null][], string[]]>([
     ["nothing from no points", [], []],
     ["nothing from a single point", [[0, 50]], []],
-    ["a line through points a column apart", [[0, 50], [5, 60], [10, 70]], ["0,50 1,60 2,70"]],
-    ["a break at each gap, dropping runs of one point", [[0, 50], [5, 60], [6, null], [7, 70], [8, null], [10, 80], [15, 90]], ["0,50 1,60", "2,80 3,90"]],
-    ["a column's first, lowest, highest and last point", [[0, 50], [1, 20], [2, 90], [3, 40], [4, 45], [5, 60]], ["0,50 0.2,20 0.4,90 0.8,45 1,60"]],
+    [
+      "a line through points a column apart",
+      [
+        [0, 50],
+        [5, 60],
+        [10, 70],
+      ],
+      ["0,50 1,60 2,70"],
+    ],
+    [
+      "a break at each gap, dropping runs of one point",
+      [
+        [0, 50],
+        [5, 60],
+        [6, null],
+        [7, 70],
+        [8, null],
+        [10, 80],
+        [15, 90],
+      ],
+      ["0,50 1,60", "2,80 3,90"],
+    ],
+    [
+      "a column's first, lowest, highest and last point",
+      [
+        [0, 50],
+        [1, 20],
+        [2, 90],
+        [3, 40],
+        [4, 45],
+        [5, 60],
+      ],
+      ["0,50 0.2,20 0.4,90 0.8,45 1,60"],
+    ],
   ])("draws %s", (_, values, lines) => {
     const points = values.map(([elapsed, powerPct]) => ({ elapsed, powerPct, heartRate: null }));
     const mapping = { value: (p: SparklinePoint) => p.powerPct, x: (t: number) => t / 5, y: (v: number) => v };
@@ -124,28 +165,34 @@ describe("ride traces", () => {
 
   it("taken on render by render, draws what the whole list draws, where it shows on the graph", () => {
     fc.assert(
-      fc.property(fc.integer(), fc.integer({ min: 0, max: 1500 }), view, fc.array(render, { maxLength: 15 }), (seed, initial, first, renders) => {
-        const next = random(seed);
-        let points = morePoints(next, -1, initial);
-        let shape = first;
-        let previous: RideTraces | null = null;
-        for (const r of [{ view: {}, added: 0, restart: false, clockLag: 0 }, ...renders]) {
-          shape = { ...shape, ...r.view };
-          if (r.restart) points = morePoints(next, -1, Math.floor(next() * 40));
-          points = [...points, ...morePoints(next, points.at(-1)?.elapsed ?? -1, r.added)];
-          const scales = graphScales(plans[shape.plan], (points.at(-1)?.elapsed ?? 0) - r.clockLag, shape.width);
+      fc.property(
+        fc.integer(),
+        fc.integer({ min: 0, max: 1500 }),
+        view,
+        fc.array(render, { maxLength: 15 }),
+        (seed, initial, first, renders) => {
+          const next = random(seed);
+          let points = morePoints(next, -1, initial);
+          let shape = first;
+          let previous: RideTraces | null = null;
+          for (const r of [{ view: {}, added: 0, restart: false, clockLag: 0 }, ...renders]) {
+            shape = { ...shape, ...r.view };
+            if (r.restart) points = morePoints(next, -1, Math.floor(next() * 40));
+            points = [...points, ...morePoints(next, points.at(-1)?.elapsed ?? -1, r.added)];
+            const scales = graphScales(plans[shape.plan], (points.at(-1)?.elapsed ?? 0) - r.clockLag, shape.width);
 
-          const traces = rideTraces(previous, points, scales, shape.fthr);
-          const fresh = rideTraces(null, points, scales, shape.fthr);
-          // Piece by piece, so that the pieces the DOM keeps are the ones a fresh drawing makes.
-          expect([traces.power.lines, traces.heartRate.lines]).toEqual([fresh.power.lines, fresh.heartRate.lines]);
-          const whole = wholeTraces(points, scales, shape.fthr);
-          const onGraph = points.every((p) => scales.x(p.elapsed) >= 0 && scales.x(p.elapsed) <= shape.width);
-          if (onGraph) expect(linesOf(traces)).toEqual(whole);
-          else expect(shownPart(linesOf(traces), shape.width)).toEqual(shownPart(whole, shape.width));
-          previous = traces;
-        }
-      }),
+            const traces = rideTraces(previous, points, scales, shape.fthr);
+            const fresh = rideTraces(null, points, scales, shape.fthr);
+            // Piece by piece, so that the pieces the DOM keeps are the ones a fresh drawing makes.
+            expect([traces.power.lines, traces.heartRate.lines]).toEqual([fresh.power.lines, fresh.heartRate.lines]);
+            const whole = wholeTraces(points, scales, shape.fthr);
+            const onGraph = points.every((p) => scales.x(p.elapsed) >= 0 && scales.x(p.elapsed) <= shape.width);
+            if (onGraph) expect(linesOf(traces)).toEqual(whole);
+            else expect(shownPart(linesOf(traces), shape.width)).toEqual(shownPart(whole, shape.width));
+            previous = traces;
+          }
+        },
+      ),
     );
   });
 
@@ -166,7 +213,11 @@ describe("ride traces", () => {
   it("keeps a long run in pieces that join, and a new point changes its last piece only", () => {
     const mapping = { value: (p: SparklinePoint) => p.powerPct, x: (t: number) => t, y: (v: number) => v };
     // One point a column, three units up and four along: each step is five long.
-    const points = Array.from({ length: PIECE_POINTS * 2 + 10 }, (_, i) => ({ elapsed: i * 4, powerPct: (i % 2) * 3, heartRate: null }));
+    const points = Array.from({ length: PIECE_POINTS * 2 + 10 }, (_, i) => ({
+      elapsed: i * 4,
+      powerPct: (i % 2) * 3,
+      heartRate: null,
+    }));
     const before = extendTrace(emptyTrace(0), points, points.length - 1, mapping);
     const after = extendTrace(before, points, points.length, mapping);
     const [line] = after.lines;
@@ -182,7 +233,12 @@ describe("ride traces", () => {
     const points = morePoints(random(3), -1, 600);
     const scales = graphScales(plans.long, 600, 800);
     const before = rideTraces(null, points, scales, null);
-    const after = rideTraces(before, [...points, { elapsed: points.at(-1)!.elapsed + 1, powerPct: 80, heartRate: 140 }], scales, null);
+    const after = rideTraces(
+      before,
+      [...points, { elapsed: points.at(-1)!.elapsed + 1, powerPct: 80, heartRate: 140 }],
+      scales,
+      null,
+    );
     expect(before.power.ended.length).toBeGreaterThan(0);
     expect(after.power.ended).toBe(before.power.ended);
     expect(rideTraces(before, morePoints(random(5), -1, 601), scales, null).power.ended).not.toBe(before.power.ended);

@@ -21,7 +21,14 @@ export interface RideTraces {
 }
 
 /** Whether `previous` was drawn with these scales from a list that `sparkline` extends. */
-function extendable(previous: RideTraces, sparkline: readonly SparklinePoint[], scales: GraphScales, fthr: number | null, from: number, to: number): boolean {
+function extendable(
+  previous: RideTraces,
+  sparkline: readonly SparklinePoint[],
+  scales: GraphScales,
+  fthr: number | null,
+  from: number,
+  to: number,
+): boolean {
   const { w0, span, width } = scales;
   if (previous.w0 !== w0 || previous.span !== span || previous.width !== width || previous.fthr !== fthr) return false;
   if (previous.from !== from || previous.to > to) return false;
@@ -31,11 +38,20 @@ function extendable(previous: RideTraces, sparkline: readonly SparklinePoint[], 
 }
 
 /** The traces of `sparkline` at these scales, taken on from `previous` where it allows. */
-export function rideTraces(previous: RideTraces | null, sparkline: readonly SparklinePoint[], scales: GraphScales, fthr: number | null): RideTraces {
+export function rideTraces(
+  previous: RideTraces | null,
+  sparkline: readonly SparklinePoint[],
+  scales: GraphScales,
+  fthr: number | null,
+): RideTraces {
   const { from, to } = visibleSlice(sparkline, scales.x, scales.width);
   const start = previous !== null && extendable(previous, sparkline, scales, fthr, from, to) ? previous : null;
   const power: TraceMapping = { value: (p) => p.powerPct, x: scales.x, y: yOfPct };
-  const heartRate: TraceMapping = { value: (p) => p.heartRate, x: scales.x, y: (bpm) => yOfPct(heartRatePct(bpm, fthr)) };
+  const heartRate: TraceMapping = {
+    value: (p) => p.heartRate,
+    x: scales.x,
+    y: (bpm) => yOfPct(heartRatePct(bpm, fthr)),
+  };
   return {
     power: extendTrace(start?.power ?? emptyTrace(from), sparkline, to, power),
     heartRate: extendTrace(start?.heartRate ?? emptyTrace(from), sparkline, to, heartRate),

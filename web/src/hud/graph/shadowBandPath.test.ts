@@ -29,7 +29,10 @@ describe("shadow band", () => {
   });
 
   it("waves around its mean line within the depth", () => {
-    const ys = [...band(1280).path.matchAll(/C[-\d.]+ ([-\d.]+) [-\d.]+ ([-\d.]+)/g)].flatMap((m) => [Number(m[1]), Number(m[2])]);
+    const ys = [...band(1280).path.matchAll(/C[-\d.]+ ([-\d.]+) [-\d.]+ ([-\d.]+)/g)].flatMap((m) => [
+      Number(m[1]),
+      Number(m[2]),
+    ]);
     expect(Math.min(...ys)).toBeGreaterThanOrEqual(90 - 16);
     expect(Math.max(...ys)).toBeLessThanOrEqual(90 + 16);
   });

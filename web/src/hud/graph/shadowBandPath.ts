@@ -29,7 +29,14 @@ export interface ShadowBandInputs {
 }
 
 /** The band's outline; the same inputs always give the same path. */
-export function shadowBandPath({ width, height, meanFromBottom, depth, softness, seed }: ShadowBandInputs): ShadowBandShape {
+export function shadowBandPath({
+  width,
+  height,
+  meanFromBottom,
+  depth,
+  softness,
+  seed,
+}: ShadowBandInputs): ShadowBandShape {
   const draw = mulberry32(seed);
   const w = Math.max(width, 1);
   const margin = 4 * softness;

@@ -3,13 +3,33 @@ import { thinToPixels, type TracePoint } from "./thinToPixels";
 
 describe("thinToPixels", () => {
   it("keeps a line with one point per column as it is", () => {
-    const run: TracePoint[] = [[0, 5], [1.5, 3], [2.2, 9], [3, 1]];
+    const run: TracePoint[] = [
+      [0, 5],
+      [1.5, 3],
+      [2.2, 9],
+      [3, 1],
+    ];
     expect(thinToPixels(run)).toEqual(run);
   });
 
   it("keeps the first, lowest, highest and last point of each column, in order", () => {
-    const run: TracePoint[] = [[10.0, 50], [10.2, 20], [10.4, 35], [10.6, 80], [10.8, 40], [11.1, 60], [11.5, 61]];
-    expect(thinToPixels(run)).toEqual([[10.0, 50], [10.2, 20], [10.6, 80], [10.8, 40], [11.1, 60], [11.5, 61]]);
+    const run: TracePoint[] = [
+      [10.0, 50],
+      [10.2, 20],
+      [10.4, 35],
+      [10.6, 80],
+      [10.8, 40],
+      [11.1, 60],
+      [11.5, 61],
+    ];
+    expect(thinToPixels(run)).toEqual([
+      [10.0, 50],
+      [10.2, 20],
+      [10.6, 80],
+      [10.8, 40],
+      [11.1, 60],
+      [11.5, 61],
+    ]);
   });
 
   it("draws eight hours of seconds across 1900 columns with at most four points a column", () => {

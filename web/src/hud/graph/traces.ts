@@ -52,7 +52,18 @@ export interface Trace {
 
 /** Nothing drawn yet; drawing starts at point `from`. */
 export function emptyTrace(from: number): Trace {
-  return { lines: [], ended: [], pieces: [], settled: "", settledPoints: 0, settledFrom: 0, settledCount: 0, lastSettled: null, length: 0, resume: from };
+  return {
+    lines: [],
+    ended: [],
+    pieces: [],
+    settled: "",
+    settledPoints: 0,
+    settledFrom: 0,
+    settledCount: 0,
+    lastSettled: null,
+    length: 0,
+    resume: from,
+  };
 }
 
 const joined = (a: string, b: string) => (a && b ? `${a} ${b}` : a || b);
@@ -63,7 +74,12 @@ export function linePoints(line: TraceLine): string {
 }
 
 /** The trace taken on to point `to` (exclusive) of `points`, which extend the ones it was drawn from. */
-export function extendTrace(trace: Trace, points: readonly SparklinePoint[], to: number, { value, x, y }: TraceMapping): Trace {
+export function extendTrace(
+  trace: Trace,
+  points: readonly SparklinePoint[],
+  to: number,
+  { value, x, y }: TraceMapping,
+): Trace {
   let { ended, pieces, settled, settledPoints, settledFrom, settledCount, lastSettled, length } = trace;
   let column: TracePoint[] = [];
   let columnStart = trace.resume;

@@ -26,7 +26,11 @@ function firstAtOrAfter(points: readonly SparklinePoint[], x: (elapsed: number) 
  * inside them as it would be from the whole list. Edges fall on column bounds, so every column is
  * thinned from all its points.
  */
-export function visibleSlice(points: readonly SparklinePoint[], x: (elapsed: number) => number, width: number): { from: number; to: number } {
+export function visibleSlice(
+  points: readonly SparklinePoint[],
+  x: (elapsed: number) => number,
+  width: number,
+): { from: number; to: number } {
   const from = Math.max(0, firstAtOrAfter(points, x, -EDGE_COLUMNS) - 1);
   const to = Math.min(points.length, firstAtOrAfter(points, x, Math.ceil(width) + EDGE_COLUMNS) + 1);
   return { from, to };

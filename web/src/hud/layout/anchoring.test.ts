@@ -22,14 +22,34 @@ describe("a group's stored place", () => {
 
   it.each<[string, Place, Frame, Box]>([
     // The margin stays 32 px at every size; the rest of a gap grows with the HUD.
-    ["at the margin, at 200 %", { anchor: "top-right", x: 32, y: 32 }, frame(fullHd, 2), box(1920 - 32 - 400, 32, 400, 200)],
-    ["100 px from the edges, at 200 %", { anchor: "bottom-left", x: 100, y: 100 }, frame(fullHd, 2), box(168, 1080 - 168 - 200, 400, 200)],
-    ["off the middle, at 150 %", { anchor: "center", x: 100, y: -40 }, frame(fullHd, 1.5), box(960 + 150 - 150, 540 - 60 - 75, 300, 150)],
+    [
+      "at the margin, at 200 %",
+      { anchor: "top-right", x: 32, y: 32 },
+      frame(fullHd, 2),
+      box(1920 - 32 - 400, 32, 400, 200),
+    ],
+    [
+      "100 px from the edges, at 200 %",
+      { anchor: "bottom-left", x: 100, y: 100 },
+      frame(fullHd, 2),
+      box(168, 1080 - 168 - 200, 400, 200),
+    ],
+    [
+      "off the middle, at 150 %",
+      { anchor: "center", x: 100, y: -40 },
+      frame(fullHd, 1.5),
+      box(960 + 150 - 150, 540 - 60 - 75, 300, 150),
+    ],
     // On another screen a group keeps its gaps to its corner, or its offset from the middle.
     ["the bottom-right corner on a laptop", { anchor: "bottom-right", x: 120, y: 80 }, frame(laptop), box(960, 620)],
     ["the middle on a laptop", { anchor: "top", x: 40, y: 40 }, frame(laptop), box(580, 40)],
     // The graph band keeps no margin: its gap scales whole.
-    ["the band 100 px above the bottom at 200 %", { anchor: "bottom", x: 0, y: 100 }, frame(fullHd, 2, 0), box(0, 1080 - 200 - 320, 1920, 320)],
+    [
+      "the band 100 px above the bottom at 200 %",
+      { anchor: "bottom", x: 0, y: 100 },
+      frame(fullHd, 2, 0),
+      box(0, 1080 - 200 - 320, 1920, 320),
+    ],
   ])("reads a place %s", (_, place, f, expected) => {
     const placed = boxAt(place, { width: expected.width, height: expected.height }, f);
     expect(placed.x).toBeCloseTo(expected.x, 6);

@@ -11,15 +11,7 @@
 import type { Box, Size } from "./box";
 
 export type Anchor =
-  | "top-left"
-  | "top"
-  | "top-right"
-  | "left"
-  | "center"
-  | "right"
-  | "bottom-left"
-  | "bottom"
-  | "bottom-right";
+  "top-left" | "top" | "top-right" | "left" | "center" | "right" | "bottom-left" | "bottom" | "bottom-right";
 
 export const ANCHORS: readonly Anchor[] = [
   "top-left",

@@ -16,7 +16,8 @@ const workout: ShownGroup[] = [
   { group: "time", size: { width: 136, height: 64 } },
   { group: "graph", size: { width: 1920, height: 200 } },
 ];
-const boxOf = (placements: ReturnType<typeof arrangeGroups>, group: string) => placements!.find((p) => p.group === group)!.box;
+const boxOf = (placements: ReturnType<typeof arrangeGroups>, group: string) =>
+  placements!.find((p) => p.group === group)!.box;
 
 describe("the HUD's groups", () => {
   it("are the contract's, and every panel is drawn in one of them", () => {

@@ -37,7 +37,12 @@ export const frameOf = (group: HudGroup, screen: Size, fit: Fit): Frame => ({
   margin: marginOf(group),
 });
 
-export function arrangeGroups(shown: readonly ShownGroup[], places: Places, screen: Size, fit: Fit): GroupPlacement[] | null {
+export function arrangeGroups(
+  shown: readonly ShownGroup[],
+  places: Places,
+  screen: Size,
+  fit: Fit,
+): GroupPlacement[] | null {
   if (!shown.some(({ group }) => places[group])) return null;
   const items: Placed[] = shown.map(({ group, size }) => ({
     box: desiredBox(group, size, places, screen, fit),

@@ -7,7 +7,11 @@ const place: Place = { anchor: "bottom-right", x: 32, y: 400 };
 describe("reading the stored arrangement", () => {
   it.each<[string, unknown, unknown]>([
     ["a place", place, place],
-    ["fractions and offsets from the middle", { anchor: "center", x: -12.5, y: 0 }, { anchor: "center", x: -12.5, y: 0 }],
+    [
+      "fractions and offsets from the middle",
+      { anchor: "center", x: -12.5, y: 0 },
+      { anchor: "center", x: -12.5, y: 0 },
+    ],
     ["an unknown anchor", { ...place, anchor: "middle" }, null],
     ["an offset that is text", { ...place, x: "32" }, null],
     ["a missing offset", { anchor: "top", x: 3 }, null],
@@ -54,7 +58,9 @@ describe("changing the stored arrangement", () => {
   });
 
   it("resets one display only", () => {
-    expect(withoutDisplay({ screen: { power: place }, other: { time: place } }, "screen")).toEqual({ other: { time: place } });
+    expect(withoutDisplay({ screen: { power: place }, other: { time: place } }, "screen")).toEqual({
+      other: { time: place },
+    });
     expect(withoutDisplay(null, "screen")).toEqual({});
   });
 });

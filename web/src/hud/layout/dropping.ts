@@ -41,8 +41,24 @@ function edgeStarts(length: number, extent: number, margin: number, others: read
 export function snapBox({ box, others, screen, margin, fullWidth }: Drop): Box {
   const x = fullWidth
     ? 0
-    : snapped(box.x, edgeStarts(box.width, screen.width, margin, others.map((o) => [o.x, rightOf(o)])));
-  const y = snapped(box.y, edgeStarts(box.height, screen.height, margin, others.map((o) => [o.y, bottomOf(o)])));
+    : snapped(
+        box.x,
+        edgeStarts(
+          box.width,
+          screen.width,
+          margin,
+          others.map((o) => [o.x, rightOf(o)]),
+        ),
+      );
+  const y = snapped(
+    box.y,
+    edgeStarts(
+      box.height,
+      screen.height,
+      margin,
+      others.map((o) => [o.y, bottomOf(o)]),
+    ),
+  );
   return movedTo(box, x, y);
 }
 
@@ -67,15 +83,23 @@ export function freePlace({ box, from, others, screen, margin, fullWidth }: Drop
   if (clear(box, others)) return box;
   const inside = (start: number, length: number, extent: number) =>
     start >= margin - 1e-6 && start + length <= extent - margin + 1e-6;
-  const xs = fullWidth ? [box.x] : [box.x, margin, screen.width - margin - box.width, ...others.flatMap((o) => [o.x - box.width, rightOf(o)])];
-  const ys = [box.y, margin, screen.height - margin - box.height, ...others.flatMap((o) => [o.y - box.height, bottomOf(o)])];
+  const xs = fullWidth
+    ? [box.x]
+    : [box.x, margin, screen.width - margin - box.width, ...others.flatMap((o) => [o.x - box.width, rightOf(o)])];
+  const ys = [
+    box.y,
+    margin,
+    screen.height - margin - box.height,
+    ...others.flatMap((o) => [o.y - box.height, bottomOf(o)]),
+  ];
   let best: Box | null = null;
   for (const x of xs) {
     if (!fullWidth && !inside(x, box.width, screen.width)) continue;
     for (const y of ys) {
       if (!inside(y, box.height, screen.height)) continue;
       const candidate = movedTo(box, x, y);
-      if (clear(candidate, others) && (best === null || distance(candidate, box) < distance(best, box))) best = candidate;
+      if (clear(candidate, others) && (best === null || distance(candidate, box) < distance(best, box)))
+        best = candidate;
     }
   }
   return best ?? from;

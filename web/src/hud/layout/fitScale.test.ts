@@ -3,7 +3,11 @@ import { fitHudScale, steadyFit, type Fit, type GroupSizes } from "./fitScale";
 
 describe("fitting the size to the screen", () => {
   // A workout ride's groups at 100 %, as the page draws them.
-  const workout: GroupSizes = { topLeft: { width: 242, height: 122 }, topRight: { height: 58 }, bottomLeft: { height: 245 } };
+  const workout: GroupSizes = {
+    topLeft: { width: 242, height: 122 },
+    topRight: { height: 58 },
+    bottomLeft: { height: 245 },
+  };
   const fullHd = { width: 1920, height: 1080 };
   const laptop = { width: 1280, height: 800 };
 
@@ -23,7 +27,11 @@ describe("fitting the size to the screen", () => {
     expect(fitHudScale(2, laptop, noColumn).scale).toBe(2);
   });
 
-  const route: GroupSizes = { topLeft: { width: 234, height: 205 }, topRight: { height: 58 }, bottomLeft: { height: 245 } };
+  const route: GroupSizes = {
+    topLeft: { width: 234, height: 205 },
+    topRight: { height: 58 },
+    bottomLeft: { height: 245 },
+  };
 
   it("shrinks the route map to the room between the power tiles and the band, and beside the route column", () => {
     const { scale, mapScale } = fitHudScale(2, fullHd, route);

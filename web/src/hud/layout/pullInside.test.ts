@@ -4,13 +4,21 @@ import { pullInside, type Placed } from "./pullInside";
 
 const laptop = { width: 1280, height: 800 };
 const box = (x: number, y: number, width = 200, height = 100): Box => ({ x, y, width, height });
-const placed = (b: Box, design: Box = b, margin = 32, arranged = true): Placed => ({ box: b, design, margin, arranged });
+const placed = (b: Box, design: Box = b, margin = 32, arranged = true): Placed => ({
+  box: b,
+  design,
+  margin,
+  arranged,
+});
 const at = (b: Box) => [b.x, b.y];
 
 describe("pulling groups inside a screen they no longer fit", () => {
   it("leaves groups that fit where they are", () => {
     const items = [placed(box(32, 32)), placed(box(600, 400))];
-    expect(pullInside(items, laptop).map(at)).toEqual([[32, 32], [600, 400]]);
+    expect(pullInside(items, laptop).map(at)).toEqual([
+      [32, 32],
+      [600, 400],
+    ]);
   });
 
   it("pulls a group inside the margins", () => {
@@ -49,7 +57,10 @@ describe("pulling groups inside a screen they no longer fit", () => {
     // The designed count-down over the messages at 200 %: both where the layout puts them.
     const countdown = { ...designed(box(560, 340, 800, 500), box(760, 440, 400, 248)), passing: true };
     const messages = designed(box(630, 600, 660, 160), box(790, 838, 340, 82));
-    expect(pullInside([countdown, messages], laptop).map(at)).toEqual([[448, 268], [588, 600]]);
+    expect(pullInside([countdown, messages], laptop).map(at)).toEqual([
+      [448, 268],
+      [588, 600],
+    ]);
     // An arranged group and the designed one it runs into keep their order; the count-down stays.
     const arranged = placed(box(600, 520, 300, 100), box(600, 520, 150, 50));
     const [a, m, c] = pullInside([arranged, messages, { ...countdown, arranged: true }], laptop);

@@ -53,7 +53,13 @@ type Order = [number, number];
 const gapAlong = (axis: Axis, a: Box, b: Box) => Math.max(axis.start(b) - axis.end(a), axis.start(a) - axis.end(b));
 
 /** The starts along one axis: inside the margins, and in the given order where there is room. */
-function pullAlong(axis: Axis, items: readonly Placed[], boxes: readonly Box[], orders: readonly Order[], screen: Size): number[] {
+function pullAlong(
+  axis: Axis,
+  items: readonly Placed[],
+  boxes: readonly Box[],
+  orders: readonly Order[],
+  screen: Size,
+): number[] {
   const extent = axis.extent(screen);
   const starts = boxes.map(axis.start);
   const lengths = boxes.map(axis.length);
@@ -103,7 +109,8 @@ function orderOf(a: Box, b: Box, i: number, j: number): { axis: "x" | "y"; order
 }
 
 /** Whether two boxes are in line: they overlap across one axis (and so keep their order along the other). */
-const inLine = (a: Box, b: Box) => spansOverlap(a.x, a.width, b.x, b.width) || spansOverlap(a.y, a.height, b.y, b.height);
+const inLine = (a: Box, b: Box) =>
+  spansOverlap(a.x, a.width, b.x, b.width) || spansOverlap(a.y, a.height, b.y, b.height);
 
 const ROUNDS = 8;
 

@@ -71,7 +71,14 @@ export function ElevationProfile({ routePlan, trainerData, units }: ElevationPro
           </defs>
           <g data-part="hatching" clipPath={`url(#${clipId})`}>
             {layers.map((d, i) => (
-              <path key={i} d={d} fill="none" style={{ stroke: PAPER }} strokeOpacity={HATCH_OPACITIES[i]} strokeWidth={1} />
+              <path
+                key={i}
+                d={d}
+                fill="none"
+                style={{ stroke: PAPER }}
+                strokeOpacity={HATCH_OPACITIES[i]}
+                strokeWidth={1}
+              />
             ))}
           </g>
           <polyline

@@ -40,7 +40,12 @@ export function MarqueeText({ text, maxWidth, gap = 24, speed = 30, className = 
       className={`relative inline-block whitespace-nowrap ${overflows ? "overflow-hidden" : ""}`}
       style={{ verticalAlign: "baseline", width: overflows ? maxWidth : textWidth || undefined }}
     >
-      <span ref={measure} aria-hidden="true" className={`absolute ${copy}`} style={{ visibility: "hidden", left: 0, top: 0 }}>
+      <span
+        ref={measure}
+        aria-hidden="true"
+        className={`absolute ${copy}`}
+        style={{ visibility: "hidden", left: 0, top: 0 }}
+      >
         {text}
       </span>
       {overflows ? (

@@ -36,7 +36,13 @@ export function RouteMap({ routePlan, trainerData, units }: RouteMapProps) {
     >
       <defs>
         <filter id={shadowId} x="-10%" y="-10%" width="120%" height="120%">
-          <feDropShadow dx={0} dy={0} stdDeviation={1.5} style={{ floodColor: "var(--color-night)" }} floodOpacity={0.55} />
+          <feDropShadow
+            dx={0}
+            dy={0}
+            stdDeviation={1.5}
+            style={{ floodColor: "var(--color-night)" }}
+            floodOpacity={0.55}
+          />
         </filter>
       </defs>
       <g filter={`url(#${shadowId})`}>
@@ -90,7 +96,15 @@ export function RouteMap({ routePlan, trainerData, units }: RouteMapProps) {
               </text>
             </g>
           ) : (
-            <text key={i} data-part="landmark" x={l.x} y={l.y} fontSize={10} className={LABEL} style={{ fill: "var(--color-paper-33)" }}>
+            <text
+              key={i}
+              data-part="landmark"
+              x={l.x}
+              y={l.y}
+              fontSize={10}
+              className={LABEL}
+              style={{ fill: "var(--color-paper-33)" }}
+            >
               {l.name}
             </text>
           ),
@@ -104,7 +118,13 @@ export function RouteMap({ routePlan, trainerData, units }: RouteMapProps) {
               strokeOpacity={0.6}
               strokeWidth={1}
             />
-            <text x={MAP_MARGIN} y={scaleY - 7} fontSize={10} className={LABEL} style={{ fill: "var(--color-paper-60)" }}>
+            <text
+              x={MAP_MARGIN}
+              y={scaleY - 7}
+              fontSize={10}
+              className={LABEL}
+              style={{ fill: "var(--color-paper-60)" }}
+            >
               {scale.text}
             </text>
           </g>

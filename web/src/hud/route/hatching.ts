@@ -52,7 +52,7 @@ export function hatchLayers(points: RoutePoint[], total: number, width: number, 
   const steep = steepness(sampleElevations(points, total, width), total, width);
   const ratio = Math.max(pixelRatio, 1);
   const layers = ["", "", ""];
-  for (let cursor = 0.5; cursor < width; ) {
+  for (let cursor = 0.5; cursor < width;) {
     const s = steep[Math.min(Math.floor(cursor), steep.length - 1)];
     const x = Math.round((cursor - 0.5) * ratio) / ratio + 0.5;
     layers[Math.min(Math.floor(s * 3), 2)] += `M${n(x)} 0V${PROFILE_BASELINE}`;

@@ -11,13 +11,21 @@ const lineXs = (d: string) => [...d.matchAll(/M([\d.]+) 0V104/g)].map((m) => Num
 
 describe("elevation scales", () => {
   it("scales a route rising 4 m as if it rose 10 m", () => {
-    const s = profileScales(points(5, 100, (i) => 200 + i), 400, 1000)!;
+    const s = profileScales(
+      points(5, 100, (i) => 200 + i),
+      400,
+      1000,
+    )!;
     expect(s.y(200)).toBeCloseTo(100.52, 2);
     expect(s.y(204)).toBeGreaterThan(60);
   });
 
   it("spreads a real climb over the plot with room above and below", () => {
-    const s = profileScales(points(3, 500, (i) => [100, 300, 200][i]), 1000, 500)!;
+    const s = profileScales(
+      points(3, 500, (i) => [100, 300, 200][i]),
+      1000,
+      500,
+    )!;
     expect(s.summit.dist).toBe(500);
     expect(s.y(100)).toBeCloseTo(104 - (0.05 / 1.15) * 80, 6);
     expect(s.y(300)).toBeCloseTo(104 - (1.05 / 1.15) * 80, 6);
@@ -54,7 +62,12 @@ describe("hatching", () => {
   });
 
   it("crowds and brightens the lines on a 10% climb", () => {
-    const [pale, middle, bright] = hatchLayers(points(11, 100, (i) => i * 10), 1000, 40, 1);
+    const [pale, middle, bright] = hatchLayers(
+      points(11, 100, (i) => i * 10),
+      1000,
+      40,
+      1,
+    );
     expect(pale + middle).toBe("");
     const xs = lineXs(bright);
     expect(xs[1] - xs[0]).toBeCloseTo(2, 0);
@@ -65,7 +78,12 @@ describe("hatching", () => {
     [3, 1],
     [6, 2],
   ])("puts a %d%% climb in layer %d", (pct, layer) => {
-    const layers = hatchLayers(points(101, 100, (i) => i * pct), 10000, 200, 1);
+    const layers = hatchLayers(
+      points(101, 100, (i) => i * pct),
+      10000,
+      200,
+      1,
+    );
     expect(layers.findIndex((d) => d !== "")).toBe(layer);
   });
 

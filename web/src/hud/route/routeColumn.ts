@@ -19,7 +19,11 @@ export function routeTotal(plan: RoutePlan | null, td: TrainerSample | null): nu
 }
 
 /** Ridden and total kilometres (or miles), as in 12.3/42.0; null when either is missing. */
-export function distanceText(meters: number | null | undefined, total: number | null, units: Units = "metric"): string | null {
+export function distanceText(
+  meters: number | null | undefined,
+  total: number | null,
+  units: Units = "metric",
+): string | null {
   if (meters == null || total == null || !(total > 0)) return null;
   return `${oneDecimal(distanceIn(units, meters))}/${oneDecimal(distanceIn(units, total))}`;
 }

@@ -46,12 +46,15 @@ describe("direction arrows", () => {
 });
 
 describe("route map", () => {
-  const plan = route(points(3, 100, (i) => [100, 140, 140][i]), {
-    landmarks: [
-      { lat: 46, lon: 7.001, name: "Bridge", onRoute: true },
-      { lat: 46, lon: 8, name: "Far town", onRoute: false },
-    ],
-  });
+  const plan = route(
+    points(3, 100, (i) => [100, 140, 140][i]),
+    {
+      landmarks: [
+        { lat: 46, lon: 7.001, name: "Bridge", onRoute: true },
+        { lat: 46, lon: 8, name: "Far town", onRoute: false },
+      ],
+    },
+  );
 
   it("marks the start, the first summit, landmarks inside the box and the rider", () => {
     const m = routeMapModel(plan, 46, 7.002)!;

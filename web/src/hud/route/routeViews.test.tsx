@@ -29,9 +29,17 @@ describe("route column tiles", () => {
 
   it("shows the distance only with a distance and a length", () => {
     const plan = route(points(2, 42000));
-    const { rerender, container } = render(<DistanceTile routePlan={plan} trainerData={{ elapsedSeconds: 0, routeDistanceMeters: 12345 }} units="metric" />);
+    const { rerender, container } = render(
+      <DistanceTile routePlan={plan} trainerData={{ elapsedSeconds: 0, routeDistanceMeters: 12345 }} units="metric" />,
+    );
     expect(container).toHaveTextContent("Distance12.3/42.0KM");
-    rerender(<DistanceTile routePlan={plan} trainerData={{ elapsedSeconds: 0, routeDistanceMeters: 12345 }} units="imperial" />);
+    rerender(
+      <DistanceTile
+        routePlan={plan}
+        trainerData={{ elapsedSeconds: 0, routeDistanceMeters: 12345 }}
+        units="imperial"
+      />,
+    );
     expect(container).toHaveTextContent("Distance7.7/26.1MI");
     rerender(<DistanceTile routePlan={plan} trainerData={{ elapsedSeconds: 0 }} units="metric" />);
     expect(container).toBeEmptyDOMElement();
@@ -59,7 +67,8 @@ describe("segment panel", () => {
 });
 
 describe("MarqueeText", () => {
-  const fakeTime = () => vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "performance"] });
+  const fakeTime = () =>
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "performance"] });
   const strip = (c: HTMLElement) => c.querySelector<HTMLElement>('[data-marquee="scrolling"] > span:last-child')!;
 
   it("scrolls a text wider than its box at 30 px a second in one step a second, wrapping after its width and the gap", () => {
@@ -102,15 +111,22 @@ describe("MarqueeText", () => {
 });
 
 describe("bottom and map views", () => {
-  const plan = route(points(100, 50, (i) => 100 + Math.sin(i / 10) * 40), {
-    segments: [{ id: 1, name: "Summit", startDistanceMeters: 500, endDistanceMeters: 2000, climbCategory: 3 }],
-    landmarks: [{ lat: 46, lon: 7.05, name: "Chapel", onRoute: true }],
-  });
+  const plan = route(
+    points(100, 50, (i) => 100 + Math.sin(i / 10) * 40),
+    {
+      segments: [{ id: 1, name: "Summit", startDistanceMeters: 500, endDistanceMeters: 2000, climbCategory: 3 }],
+      landmarks: [{ lat: 46, lon: 7.05, name: "Chapel", onRoute: true }],
+    },
+  );
 
   it("draws the profile with its three hatch layers, boxes, summit and position", () => {
     measureAs(1000);
     const { container } = render(
-      <ElevationProfile routePlan={plan} trainerData={{ elapsedSeconds: 0, routeDistanceMeters: 2475 }} units="metric" />,
+      <ElevationProfile
+        routePlan={plan}
+        trainerData={{ elapsedSeconds: 0, routeDistanceMeters: 2475 }}
+        units="metric"
+      />,
     );
     expect(container.querySelectorAll('[data-part="hatching"] path')).toHaveLength(3);
     expect(container.querySelector('[data-part="segment-box"] text')).toHaveTextContent("SUMMIT");
@@ -119,12 +135,16 @@ describe("bottom and map views", () => {
   });
 
   it("draws no profile for a route of one point", () => {
-    const { container } = render(<ElevationProfile routePlan={route(points(1, 0))} trainerData={null} units="metric" />);
+    const { container } = render(
+      <ElevationProfile routePlan={route(points(1, 0))} trainerData={null} units="metric" />,
+    );
     expect(container).toBeEmptyDOMElement();
   });
 
   it("draws the map with two arrows, the start, a landmark and the rider", () => {
-    const { container } = render(<RouteMap routePlan={plan} trainerData={{ elapsedSeconds: 0, routeLat: 46, routeLon: 7.03 }} units="metric" />);
+    const { container } = render(
+      <RouteMap routePlan={plan} trainerData={{ elapsedSeconds: 0, routeLat: 46, routeLon: 7.03 }} units="metric" />,
+    );
     expect(container.querySelectorAll('[data-part="arrow"]')).toHaveLength(2);
     expect(container.querySelector('[data-part="landmark"]')).toHaveTextContent("Chapel");
     expect(container.querySelector('[data-part="rider"]')).toHaveAttribute("r", "5");
@@ -134,19 +154,30 @@ describe("bottom and map views", () => {
   it.each([
     { units: "metric" as const, labels: ["1", "2", "3", "4"], summit: "140 M", scale: "1 KM", scalePx: 47.8 },
     { units: "imperial" as const, labels: ["1", "2", "3"], summit: "459 FT", scale: "1 MI", scalePx: 76.9 },
-  ])("draws the profile's axis, its summit and the map's scale in $units", ({ units, labels, summit, scale, scalePx }) => {
-    measureAs(1000);
-    const { container } = render(
-      <>
-        <ElevationProfile routePlan={plan} trainerData={{ elapsedSeconds: 0, routeDistanceMeters: 2475 }} units={units} />
-        <RouteMap routePlan={plan} trainerData={{ elapsedSeconds: 0, routeLat: 46, routeLon: 7.03 }} units={units} />
-      </>,
-    );
-    expect([...container.querySelectorAll('[data-part="distance-label"]')].map((l) => l.textContent)).toEqual(labels);
-    expect(container.querySelector('[data-part="summit-elevation"]')).toHaveTextContent(summit);
-    const bar = container.querySelector('[data-part="scale-bar"]');
-    expect(bar).toHaveTextContent(scale);
-    const xs = bar!.querySelector("polyline")!.getAttribute("points")!.split(" ").map((p) => Number(p.split(",")[0]));
-    expect(Math.max(...xs) - Math.min(...xs)).toBeCloseTo(scalePx, 0);
-  });
+  ])(
+    "draws the profile's axis, its summit and the map's scale in $units",
+    ({ units, labels, summit, scale, scalePx }) => {
+      measureAs(1000);
+      const { container } = render(
+        <>
+          <ElevationProfile
+            routePlan={plan}
+            trainerData={{ elapsedSeconds: 0, routeDistanceMeters: 2475 }}
+            units={units}
+          />
+          <RouteMap routePlan={plan} trainerData={{ elapsedSeconds: 0, routeLat: 46, routeLon: 7.03 }} units={units} />
+        </>,
+      );
+      expect([...container.querySelectorAll('[data-part="distance-label"]')].map((l) => l.textContent)).toEqual(labels);
+      expect(container.querySelector('[data-part="summit-elevation"]')).toHaveTextContent(summit);
+      const bar = container.querySelector('[data-part="scale-bar"]');
+      expect(bar).toHaveTextContent(scale);
+      const xs = bar!
+        .querySelector("polyline")!
+        .getAttribute("points")!
+        .split(" ")
+        .map((p) => Number(p.split(",")[0]));
+      expect(Math.max(...xs) - Math.min(...xs)).toBeCloseTo(scalePx, 0);
+    },
+  );
 });

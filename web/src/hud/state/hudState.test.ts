@@ -11,11 +11,15 @@ describe("latched FTP", () => {
   it("stays at the first value while the page lives, across rides", () => {
     const s = run([data(emptyRideSnapshot()), data(rideSnapshot({ ftp: 250 })), data(rideSnapshot({ ftp: 300 }))]);
     expect(s.ftp).toBe(250);
-    expect(run([data({ ...emptyRideSnapshot(), rideState: "stopped" }), data(rideSnapshot({ ftp: 280 }))], s).ftp).toBe(250);
+    expect(run([data({ ...emptyRideSnapshot(), rideState: "stopped" }), data(rideSnapshot({ ftp: 280 }))], s).ftp).toBe(
+      250,
+    );
   });
 
   it("FTHR latches its first value above 0", () => {
-    expect(run([data(rideSnapshot({ fthr: 0 })), data(rideSnapshot({ fthr: 165 })), data(rideSnapshot({ fthr: 170 }))]).fthr).toBe(165);
+    expect(
+      run([data(rideSnapshot({ fthr: 0 })), data(rideSnapshot({ fthr: 165 })), data(rideSnapshot({ fthr: 170 }))]).fthr,
+    ).toBe(165);
   });
 });
 
@@ -53,20 +57,104 @@ describe("the sparkline put together from publications", () => {
 
   it.each<{ name: string; actions: HudAction[]; shown: number[]; end: number | null; asks: number }>([
     { name: "a whole list is taken", actions: [tail(0, [1, 2])], shown: [1, 2], end: 2, asks: 0 },
-    { name: "points that follow on are appended", actions: [tail(0, [1, 2]), tail(2, [3]), tail(3, [4, 5])], shown: [1, 2, 3, 4, 5], end: 5, asks: 0 },
-    { name: "a publication without new points keeps the list", actions: [tail(0, [1, 2]), tail(2, [])], shown: [1, 2], end: 2, asks: 0 },
-    { name: "a whole list replaces the one held (a new ride)", actions: [tail(0, [1, 2, 3]), tail(0, [7], 2)], shown: [7], end: 1, asks: 0 },
-    { name: "points of another list are not taken, even where positions agree", actions: [tail(0, [60, 61]), tail(2, [2], 2)], shown: [60, 61], end: null, asks: 1 },
-    { name: "points of the new list follow it", actions: [tail(0, [60, 61]), tail(0, [1], 2), tail(1, [2], 2)], shown: [1, 2], end: 2, asks: 0 },
-    { name: "a gap keeps the list and asks", actions: [tail(0, [1, 2]), tail(3, [4])], shown: [1, 2], end: null, asks: 1 },
-    { name: "a position behind the end keeps the list and asks", actions: [tail(0, [1, 2, 3]), tail(1, [9])], shown: [1, 2, 3], end: null, asks: 1 },
-    { name: "after a gap, each publication that does not fit asks again", actions: [tail(0, [1, 2]), tail(3, [4]), tail(4, [5])], shown: [1, 2], end: null, asks: 2 },
-    { name: "after a gap, a whole list brings it back in step", actions: [tail(0, [1, 2]), tail(3, [4]), tail(0, [1, 2, 3, 4, 5], 2), tail(5, [6], 2)], shown: [1, 2, 3, 4, 5, 6], end: 6, asks: 1 },
-    { name: "a just-loaded HUD takes no points out of the middle", actions: [tail(40, [41])], shown: [], end: null, asks: 1 },
-    { name: "after a sign-out, points that would fit are not taken", actions: [tail(0, [1, 2]), { type: "signed-out" }, tail(2, [3])], shown: [1, 2], end: null, asks: 1 },
-    { name: "after a sign-out, a whole list is taken", actions: [tail(0, [1, 2]), { type: "signed-out" }, tail(0, [5], 2)], shown: [5], end: 1, asks: 0 },
-    { name: "a payload without a position carries the whole list", actions: [tail(0, [1, 2]), data({ ...rideSnapshot(), sparkline: [point(8)] })], shown: [8], end: 1, asks: 0 },
-    { name: "a null position is an absent one", actions: [tail(0, [1, 2]), tail(null, [8])], shown: [8], end: 1, asks: 0 },
+    {
+      name: "points that follow on are appended",
+      actions: [tail(0, [1, 2]), tail(2, [3]), tail(3, [4, 5])],
+      shown: [1, 2, 3, 4, 5],
+      end: 5,
+      asks: 0,
+    },
+    {
+      name: "a publication without new points keeps the list",
+      actions: [tail(0, [1, 2]), tail(2, [])],
+      shown: [1, 2],
+      end: 2,
+      asks: 0,
+    },
+    {
+      name: "a whole list replaces the one held (a new ride)",
+      actions: [tail(0, [1, 2, 3]), tail(0, [7], 2)],
+      shown: [7],
+      end: 1,
+      asks: 0,
+    },
+    {
+      name: "points of another list are not taken, even where positions agree",
+      actions: [tail(0, [60, 61]), tail(2, [2], 2)],
+      shown: [60, 61],
+      end: null,
+      asks: 1,
+    },
+    {
+      name: "points of the new list follow it",
+      actions: [tail(0, [60, 61]), tail(0, [1], 2), tail(1, [2], 2)],
+      shown: [1, 2],
+      end: 2,
+      asks: 0,
+    },
+    {
+      name: "a gap keeps the list and asks",
+      actions: [tail(0, [1, 2]), tail(3, [4])],
+      shown: [1, 2],
+      end: null,
+      asks: 1,
+    },
+    {
+      name: "a position behind the end keeps the list and asks",
+      actions: [tail(0, [1, 2, 3]), tail(1, [9])],
+      shown: [1, 2, 3],
+      end: null,
+      asks: 1,
+    },
+    {
+      name: "after a gap, each publication that does not fit asks again",
+      actions: [tail(0, [1, 2]), tail(3, [4]), tail(4, [5])],
+      shown: [1, 2],
+      end: null,
+      asks: 2,
+    },
+    {
+      name: "after a gap, a whole list brings it back in step",
+      actions: [tail(0, [1, 2]), tail(3, [4]), tail(0, [1, 2, 3, 4, 5], 2), tail(5, [6], 2)],
+      shown: [1, 2, 3, 4, 5, 6],
+      end: 6,
+      asks: 1,
+    },
+    {
+      name: "a just-loaded HUD takes no points out of the middle",
+      actions: [tail(40, [41])],
+      shown: [],
+      end: null,
+      asks: 1,
+    },
+    {
+      name: "after a sign-out, points that would fit are not taken",
+      actions: [tail(0, [1, 2]), { type: "signed-out" }, tail(2, [3])],
+      shown: [1, 2],
+      end: null,
+      asks: 1,
+    },
+    {
+      name: "after a sign-out, a whole list is taken",
+      actions: [tail(0, [1, 2]), { type: "signed-out" }, tail(0, [5], 2)],
+      shown: [5],
+      end: 1,
+      asks: 0,
+    },
+    {
+      name: "a payload without a position carries the whole list",
+      actions: [tail(0, [1, 2]), data({ ...rideSnapshot(), sparkline: [point(8)] })],
+      shown: [8],
+      end: 1,
+      asks: 0,
+    },
+    {
+      name: "a null position is an absent one",
+      actions: [tail(0, [1, 2]), tail(null, [8])],
+      shown: [8],
+      end: 1,
+      asks: 0,
+    },
   ])("$name", ({ actions, shown, end, asks }) => {
     const s = run(actions);
     expect(seconds(s)).toEqual(shown);
@@ -98,7 +186,12 @@ describe("the sparkline put together from publications", () => {
   });
 
   it("drops unusable points but keeps the engine's positions", () => {
-    const hostile = data({ ...rideSnapshot(), sparklineId: 1, sparklineFrom: 2, sparkline: [point(3), { powerPct: 5 }, "x", null, point(4)] });
+    const hostile = data({
+      ...rideSnapshot(),
+      sparklineId: 1,
+      sparklineFrom: 2,
+      sparkline: [point(3), { powerPct: 5 }, "x", null, point(4)],
+    });
     const s = run([tail(0, [1, 2]), hostile, tail(7, [5])]);
     expect(seconds(s)).toEqual([1, 2, 3, 4, 5]);
     expect(s.sparklineEnd).toBe(8);
@@ -106,7 +199,11 @@ describe("the sparkline put together from publications", () => {
   });
 
   it("takes a sparkline that is not a list as no points", () => {
-    const s = run([tail(0, [1, 2]), data({ ...rideSnapshot(), sparklineId: 1, sparklineFrom: 2, sparkline: { 0: point(3) } }), tail(2, [3])]);
+    const s = run([
+      tail(0, [1, 2]),
+      data({ ...rideSnapshot(), sparklineId: 1, sparklineFrom: 2, sparkline: { 0: point(3) } }),
+      tail(2, [3]),
+    ]);
     expect(seconds(s)).toEqual([1, 2, 3]);
     expect(s.sparklineAsks).toBe(0);
   });

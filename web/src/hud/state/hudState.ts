@@ -51,7 +51,9 @@ function fthrOf(snapshot: RideSnapshot): number | null {
   return fthr != null && fthr > 0 ? fthr : null;
 }
 
-type SparklineIntake = Pick<HudState, "sparklineEnd" | "sparklineId" | "sparklineAsks"> & { sparkline: SparklinePoint[] };
+type SparklineIntake = Pick<HudState, "sparklineEnd" | "sparklineId" | "sparklineAsks"> & {
+  sparkline: SparklinePoint[];
+};
 
 /**
  * The whole sparkline once a publication's points are taken in: a list from position 0 replaces
@@ -62,7 +64,8 @@ type SparklineIntake = Pick<HudState, "sparklineEnd" | "sparklineId" | "sparklin
 function takeInSparkline(state: HudState, place: SparklinePlace | null, points: SparklinePoint[]): SparklineIntake {
   const held = state.snapshot.sparkline;
   const asks = state.sparklineAsks;
-  if (place?.from === 0) return { sparkline: points, sparklineEnd: place.end, sparklineId: place.id, sparklineAsks: asks };
+  if (place?.from === 0)
+    return { sparkline: points, sparklineEnd: place.end, sparklineId: place.id, sparklineAsks: asks };
   if (place !== null && place.from === state.sparklineEnd && place.id === state.sparklineId) {
     // concat copies hours of points as one block, many times faster than a spread.
     const sparkline = points.length > 0 ? held.concat(points) : held;

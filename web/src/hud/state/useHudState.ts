@@ -1,6 +1,13 @@
 import { useEffect, useReducer } from "react";
 import { listen } from "../../core/bridge";
-import { AUTH_RESTORED, AUTH_SIGNED_OUT, RESEND_SPARKLINE, RIDE_DATA, SETTINGS_WINDOW, sendQuietly } from "../../core/events";
+import {
+  AUTH_RESTORED,
+  AUTH_SIGNED_OUT,
+  RESEND_SPARKLINE,
+  RIDE_DATA,
+  SETTINGS_WINDOW,
+  sendQuietly,
+} from "../../core/events";
 import { hudReducer, initialHudState, type HudState } from "./hudState";
 
 /**

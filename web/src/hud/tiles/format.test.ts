@@ -29,7 +29,10 @@ describe("formatClock", () => {
 });
 
 describe("durationParts", () => {
-  const text = (s: number) => durationParts(s).map((p) => `${p.value}${p.unit}`).join(" ");
+  const text = (s: number) =>
+    durationParts(s)
+      .map((p) => `${p.value}${p.unit}`)
+      .join(" ");
   it.each([
     [0, "0s"],
     [59, "59s"],

@@ -2,9 +2,21 @@ import { describe, expect, it } from "vitest";
 import type { PlanInterval, WorkoutPlan } from "../../core/records";
 import { formatIntervalDuration, hidesNextDuration, nextIntervalText } from "./nextIntervalText";
 
-const build: PlanInterval = { label: "Build", durationSeconds: 510, powerStartPct: 50, powerEndPct: 75, intervalType: "ramp" };
+const build: PlanInterval = {
+  label: "Build",
+  durationSeconds: 510,
+  powerStartPct: 50,
+  powerEndPct: 75,
+  intervalType: "ramp",
+};
 const short: PlanInterval = { durationSeconds: 45, powerStartPct: 110, powerEndPct: 110 };
-const hr: PlanInterval = { label: "Zone 2", durationSeconds: 600, powerStartPct: 60, powerEndPct: 60, hrTargetLowBpm: 140 };
+const hr: PlanInterval = {
+  label: "Zone 2",
+  durationSeconds: 600,
+  powerStartPct: 60,
+  powerEndPct: 60,
+  hrTargetLowBpm: 140,
+};
 
 describe("nextIntervalText", () => {
   it.each<[string, PlanInterval, number | null, boolean, string]>([

@@ -21,7 +21,13 @@ describe("tile layer", () => {
 
   it("passes a workout ride through, without a route plan", () => {
     const layer = tileLayer({ ...initialHudState(), snapshot: workout });
-    expect(layer).toMatchObject({ routeRide: false, targetPower: 200, interval: { index: 0 }, workoutPlan: plan, routePlan: null });
+    expect(layer).toMatchObject({
+      routeRide: false,
+      targetPower: 200,
+      interval: { index: 0 },
+      workoutPlan: plan,
+      routePlan: null,
+    });
     expect(layer.events).toHaveLength(1);
   });
 
@@ -33,7 +39,11 @@ describe("tile layer", () => {
 
   it("remembers the last interval only while running", () => {
     const last: CurrentInterval = { index: 2 };
-    const state = (rideState: string) => ({ ...initialHudState(), lastInterval: last, snapshot: rideSnapshot({}, { rideState }) });
+    const state = (rideState: string) => ({
+      ...initialHudState(),
+      lastInterval: last,
+      snapshot: rideSnapshot({}, { rideState }),
+    });
     expect(rememberedInterval(state("resumed"))).toBe(last);
     expect(rememberedInterval(state("paused"))).toBeNull();
   });

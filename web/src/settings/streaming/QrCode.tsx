@@ -7,7 +7,13 @@ export function QrCode({ text, label }: { text: string; label: string }) {
   const quiet = 4; // the light margin readers need around the code
   const side = size + 2 * quiet;
   return (
-    <svg className="qr-code" viewBox={`${-quiet} ${-quiet} ${side} ${side}`} role="img" aria-label={label} shapeRendering="crispEdges">
+    <svg
+      className="qr-code"
+      viewBox={`${-quiet} ${-quiet} ${side} ${side}`}
+      role="img"
+      aria-label={label}
+      shapeRendering="crispEdges"
+    >
       <rect x={-quiet} y={-quiet} width={side} height={side} fill="#ffffff" />
       <path d={path} fill="#000000" />
     </svg>

@@ -23,7 +23,9 @@ function installHost(busyPort: number | null = null) {
         port: port as number,
         lan: lan as boolean,
         listening: enabled === true && !busy,
-        error: busy ? `Port ${busyPort} cannot be used: could not listen on 127.0.0.1:${busyPort}: Address already in use` : null,
+        error: busy
+          ? `Port ${busyPort} cannot be used: could not listen on 127.0.0.1:${busyPort}: Address already in use`
+          : null,
         localUrl: `http://127.0.0.1:${port}`,
         lanUrl: lan ? `http://192.168.1.23:${port}` : null,
         token: lan ? token : null,
@@ -70,7 +72,9 @@ describe("the settings window's Streaming section", () => {
     installHost(8740);
     await mount();
     await toggle("Show the HUD in a browser");
-    expect(screen.getByRole("alert")).toHaveTextContent("Port 8740 cannot be used: could not listen on 127.0.0.1:8740: Address already in use");
+    expect(screen.getByRole("alert")).toHaveTextContent(
+      "Port 8740 cannot be used: could not listen on 127.0.0.1:8740: Address already in use",
+    );
     expect(screen.queryByLabelText("Whole HUD link")).toBeNull();
 
     const field = screen.getByLabelText("Port");
@@ -93,7 +97,9 @@ describe("the settings window's Streaming section", () => {
     expect(calls("choose_browser_source").at(-1)).toEqual({ enabled: true, port: 8740, lan: true });
     expect(linkOf("Other devices")).toBe(`http://192.168.1.23:8740/overlay?token=${token}`);
     expect(linkOf("Whole HUD")).toBe(`http://127.0.0.1:8740/overlay?token=${token}`);
-    expect(screen.getByRole("img", { name: "QR code of the link for other devices" }).querySelector("path")).not.toBeNull();
+    expect(
+      screen.getByRole("img", { name: "QR code of the link for other devices" }).querySelector("path"),
+    ).not.toBeNull();
 
     await act(async () => void fireEvent.click(screen.getByRole("button", { name: "New link" })));
     expect(linkOf("Other devices")).toBe("http://192.168.1.23:8740/overlay?token=AAAAAAAAAAAAAAAAAAAAAA");

@@ -27,7 +27,11 @@ export function StreamingSection({ state, onChoose, onNewLink }: Props) {
         <p id={showId} className="row-text">
           Show the HUD in a browser
         </p>
-        <Switch on={state.enabled} labelledBy={showId} onToggle={() => onChoose({ ...choice, enabled: !state.enabled })} />
+        <Switch
+          on={state.enabled}
+          labelledBy={showId}
+          onToggle={() => onChoose({ ...choice, enabled: !state.enabled })}
+        />
       </div>
       {state.enabled && (
         <>

@@ -41,10 +41,14 @@ export function useBrowserSource(): {
   }, []);
   const choose = (choice: BrowserSourceChoice) => {
     setState((current) => ({ ...current, ...choice }));
-    invoke(CHOOSE_BROWSER_SOURCE_COMMAND, choice).then(take).catch(() => {});
+    invoke(CHOOSE_BROWSER_SOURCE_COMMAND, choice)
+      .then(take)
+      .catch(() => {});
   };
   const newLink = () => {
-    invoke(NEW_BROWSER_SOURCE_LINK_COMMAND).then(take).catch(() => {});
+    invoke(NEW_BROWSER_SOURCE_LINK_COMMAND)
+      .then(take)
+      .catch(() => {});
   };
   return { state, choose, newLink };
 }

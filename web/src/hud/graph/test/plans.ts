@@ -5,7 +5,12 @@ export function steady(durationSeconds: number, pct: number, more: Partial<PlanI
   return { intervalType: "steady", durationSeconds, powerStartPct: pct, powerEndPct: pct, ...more };
 }
 
-export function ramp(durationSeconds: number, from: number, to: number, more: Partial<PlanInterval> = {}): PlanInterval {
+export function ramp(
+  durationSeconds: number,
+  from: number,
+  to: number,
+  more: Partial<PlanInterval> = {},
+): PlanInterval {
   return { intervalType: "ramp", durationSeconds, powerStartPct: from, powerEndPct: to, ...more };
 }
 

@@ -156,7 +156,11 @@ async function transparencyAndClicks(engine, replay) {
     execFileSync("import", ["-window", "root", file]);
     return file;
   };
-  execFileSync("xsetroot", ["-mod", "16", "16", "-fg", "#c83c1e", "-bg", "#1e50c8"]);
+  // A checkerboard on the root window, as the compositing manager draws it (it reads _XROOTPMAP_ID).
+  const tile = join(artifacts, "engines-root-tile.png");
+  execFileSync("convert", ["(", "xc:#c83c1e", "xc:#1e50c8", "+append", ")", "(", "xc:#1e50c8", "xc:#c83c1e", "+append", ")",
+    "-append", "-scale", "1600%", "+repage", tile]);
+  execFileSync("hsetroot", ["-tile", tile]);
   const recorder = launch("/usr/bin/python3", [join(root, "bench/qt-webengine/click_recorder.py"),
     ...[RECORDER.x, RECORDER.y, RECORDER.width, RECORDER.height].map(String)], process.env, "click recorder");
   try {
@@ -179,7 +183,7 @@ async function transparencyAndClicks(engine, replay) {
     }
   } finally {
     await stop(recorder);
-    execFileSync("xsetroot", ["-def"]);
+    execFileSync("hsetroot", ["-solid", "#7f7f7f"]);
   }
 }
 

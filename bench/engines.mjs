@@ -90,6 +90,16 @@ const ENGINES = {
     missing: "python3-pyqt5.qtwebengine is not installed",
     start: async (url) => ({ ...startQtView(url), window: () => titledWindow("Qt HUD view") }),
   },
+  qtSoftware: {
+    label: "Qt WebEngine prototype on Qt Quick's software renderer",
+    desktopCheck: true,
+    available: qtWebEngineInstalled,
+    missing: "python3-pyqt5.qtwebengine is not installed",
+    start: async (url) => ({
+      ...startQtView(url, { QT_QUICK_BACKEND: "software", QTWEBENGINE_CHROMIUM_FLAGS: "--disable-gpu" }),
+      window: () => titledWindow("Qt HUD view"),
+    }),
+  },
 };
 
 /**

@@ -232,9 +232,16 @@ for (const ride of rideNames) {
         continue;
       }
       const runs = [];
-      for (let i = 0; i < runsFor(ride); i++) runs.push(await measure(engine, replay));
-      engines[name] = { label: engine.label, ...summary(runs) };
-      if (engine.desktopCheck && ride === rideNames[0]) engines[name].desktop = await transparencyAndClicks({ ...engine, key: name }, replay);
+      try {
+        for (let i = 0; i < runsFor(ride); i++) runs.push(await measure(engine, replay));
+        engines[name] = { label: engine.label, ...summary(runs) };
+        if (engine.desktopCheck && ride === rideNames[0]) engines[name].desktop = await transparencyAndClicks({ ...engine, key: name }, replay);
+      } catch (error) {
+        // One engine that cannot run leaves the others' rows.
+        engines[name] = { label: engine.label, skipped: `failed: ${error.message}` };
+        console.log(`engines: ${ride}: ${engine.label}: failed: ${error.message}`);
+        continue;
+      }
       const e = engines[name];
       console.log(`engines: ${ride}: ${e.label}: tree ${fixed(e.tree, 2)} + display ${fixed(e.display, 2)} = ${fixed(e.whole, 2)} s/min, `
         + `${fixed(e.frames, 2)} frames/s (${fixed(e.fullFrames, 2)} whole), PSS ${fixed(e.pssMiB)} MiB, first frame ${fixed(e.startupMs, 0)} ms, `

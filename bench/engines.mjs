@@ -6,7 +6,7 @@
 // (bench/qt-webengine) when Debian's package for it is installed. For each: CPU seconds a minute of
 // its process tree and of the display server (Xvfb + the compositing manager), frames and
 // whole-window frames a second, memory (PSS of the tree) and start-up to the first frame drawn
-// from the feed.
+// from the feed; for the prototype also how it meets a patterned desktop and a click over it.
 //
 //   ENGINES_RIDES=steady,energy ENGINES=webkit,chromium ENGINES_RUNS=1 node bench/engines.mjs
 // (in a headless session; by default every ride, every engine on the steady ride and the two
@@ -89,16 +89,6 @@ const ENGINES = {
     available: qtWebEngineInstalled,
     missing: "python3-pyqt5.qtwebengine is not installed",
     start: async (url) => ({ ...startQtView(url), window: () => titledWindow("Qt HUD view") }),
-  },
-  qtSoftware: {
-    label: "Qt WebEngine prototype on Qt Quick's software renderer",
-    desktopCheck: true,
-    available: qtWebEngineInstalled,
-    missing: "python3-pyqt5.qtwebengine is not installed",
-    start: async (url) => ({
-      ...startQtView(url, { QT_QUICK_BACKEND: "software", QTWEBENGINE_CHROMIUM_FLAGS: "--disable-gpu" }),
-      window: () => titledWindow("Qt HUD view"),
-    }),
   },
 };
 

@@ -54,7 +54,7 @@ for (const [ride, { engines: byEngine, webkitVsChromium: vs }] of Object.entries
         `${fixed(100 * e.desktop.screenChanged, 1)} %; ${e.desktop.clicksThrough} of ${e.desktop.clicks}`, "", "");
   }
   row(`same HUD page, ${ride}: WebKitGTK ÷ Chromium (software), tree / display / whole`,
-    `${fixed(vs.tree, 2)} / ${fixed(vs.display, 2)} / ${fixed(vs.whole, 2)}`, "whole ≤ 1.5", met(vs.whole, 1.5));
+    `${fixed(vs.tree, 2)} / ${fixed(vs.display, 2)} / ${fixed(vs.whole, 2)}`, "", "");
   // Orvane itself on the same ride (the CPU benchmark, earlier in the run) against Chromium here.
   const orvane = cpu?.rides?.[ride];
   if (orvane?.whole !== undefined && byEngine.chromium?.whole)

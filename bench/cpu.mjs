@@ -2,9 +2,9 @@
 // three rides (1 s polling, LAN at 1 Hz, clocks ticking), next to the bare two-view program and
 // Chromium app windows, each showing two pages that tick once a second, and one clear view in a
 // screen-sized transparent window with a tile ticking in its corner (the HUD's shape). While riding, the
-// display server's and the compositing manager's CPU is taken over the same window (the whole
-// machine's cost of the HUD is the tree's and theirs together), and the HUD's frames are counted from the X server's damage reports, and once more with every panel
-// hidden through the tray, when nothing on the HUD changes. The steady ride is ridden once more with
+// X server's and the compositing manager's CPU is taken over the same window as the tree's (the
+// whole machine's cost of the HUD is theirs together), and the HUD's frames are counted from the X
+// server's damage reports, and once more with every panel hidden through the tray, when nothing on the HUD changes. The steady ride is ridden once more with
 // the HUD's groups arranged by a rider (stored before the start), to compare with the designed layout.
 import { readFileSync } from "node:fs";
 import { activate } from "../e2e/tray.mjs";
@@ -53,13 +53,12 @@ async function ride(scenario, { idle = false, still = false, hudPrefs = null } =
     await sleep(RIDE_SETTLE_MS);
     const hud = windowId("Orvane HUD");
     const display = displayServerPids();
-    const load1 = load();
     const [cpu, frames] = await Promise.all([
       cpuPerMinuteOf({ tree: () => processTree(app.pid), display: () => display }, WINDOW_SECONDS),
       framesPerSecond(hud, WINDOW_SECONDS),
     ]);
     Object.assign(figures, { cpu: cpu.tree, display: cpu.display, whole: cpu.tree + cpu.display, frames: frames.perSecond,
-      fullFrames: frames.full, load: load1 });
+      fullFrames: frames.full, load: load() });
     if (still) {
       for (const panel of RIDE_PANELS) activate(panel, app.env);
       await sleep(2000);

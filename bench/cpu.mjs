@@ -4,8 +4,9 @@
 // screen-sized transparent window with a tile ticking in its corner (the HUD's shape). While riding, the
 // X server's and the compositing manager's CPU is taken over the same window as the tree's (the
 // whole machine's cost of the HUD is theirs together), and the HUD's frames are counted from the X
-// server's damage reports, and once more with every panel hidden through the tray, when nothing on the HUD changes. The steady ride is ridden once more with
-// the HUD's groups arranged by a rider (stored before the start), to compare with the designed layout.
+// server's damage reports, and once more with every panel hidden through the tray, when nothing on
+// the HUD changes. The steady ride is ridden once more with the HUD's groups arranged by a rider
+// (stored before the start), to compare with the designed layout.
 import { readFileSync } from "node:fs";
 import { activate } from "../e2e/tray.mjs";
 import { framesPerSecond, windowId } from "./lib/frames.mjs";

@@ -73,7 +73,8 @@ const titledWindow = (title) => (mapped(title) ? windowId(title) : null);
 const ENGINES = {
   webkit: {
     label: "WebKitGTK, screen-sized transparent view (the HUD's set-up)",
-    start: async (url) => ({ ...startOverlayView(url), window: () => titledWindow("Overlay view") }),
+    // Pages painted on the CPU, the compositor on GL, as Orvane sets its HUD up.
+    start: async (url) => ({ ...startOverlayView(url, { WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1" }), window: () => titledWindow("Overlay view") }),
   },
   chromium: {
     label: "Chromium app window, software compositing",

@@ -52,9 +52,9 @@ export function startTwoView(uriA, uriB) {
 
 export const twoViewReady = () => mapped("Two view A") && mapped("Two view B");
 
-/** One clear view in one screen-sized transparent window: the HUD's shape with nothing of its own. */
-export function startOverlayView(uri) {
-  const child = launch(overlayViewBinary, [uri], process.env, "overlay-view");
+/** One clear view in one screen-sized transparent window: the HUD's shape with nothing of its own; `env` is added to its environment. */
+export function startOverlayView(uri, env = {}) {
+  const child = launch(overlayViewBinary, [uri], { ...process.env, ...env }, "overlay-view");
   return { pid: child.pid, child, stop: () => stop(child) };
 }
 

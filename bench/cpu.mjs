@@ -2,13 +2,15 @@
 // three rides (1 s polling, LAN at 1 Hz, clocks ticking), next to the bare two-view program and
 // Chromium app windows, each showing two pages that tick once a second, and one clear view in a
 // screen-sized transparent window with a tile ticking in its corner (the HUD's shape). While riding, the
-// HUD's frames are counted from the X server's damage reports, and once more with every panel
-// hidden through the tray, when nothing on the HUD changes. The steady ride is ridden once more with
-// the HUD's groups arranged by a rider (stored before the start), to compare with the designed layout.
+// X server's and the compositing manager's CPU is taken over the same window as the tree's (the
+// whole machine's cost of the HUD is theirs together), and the HUD's frames are counted from the X
+// server's damage reports, and once more with every panel hidden through the tray, when nothing on
+// the HUD changes. The steady ride is ridden once more with the HUD's groups arranged by a rider
+// (stored before the start), to compare with the designed layout.
 import { readFileSync } from "node:fs";
 import { activate } from "../e2e/tray.mjs";
 import { framesPerSecond, windowId } from "./lib/frames.mjs";
-import { cpuPerMinute } from "./lib/procs.mjs";
+import { cpuPerMinute, cpuPerMinuteOf, displayServerPids, processTree } from "./lib/procs.mjs";
 import { fixed, ratio, save } from "./lib/results.mjs";
 import { writeRides } from "./lib/rides.mjs";
 import { serveUi } from "./lib/static-server.mjs";
@@ -51,8 +53,13 @@ async function ride(scenario, { idle = false, still = false, hudPrefs = null } =
     await app.startRide();
     await sleep(RIDE_SETTLE_MS);
     const hud = windowId("Orvane HUD");
-    const [cpu, frames] = await Promise.all([cpuPerMinute(app.pid, WINDOW_SECONDS), framesPerSecond(hud, WINDOW_SECONDS)]);
-    Object.assign(figures, { cpu, frames: frames.perSecond, fullFrames: frames.full, load: load() });
+    const display = displayServerPids();
+    const [cpu, frames] = await Promise.all([
+      cpuPerMinuteOf({ tree: () => processTree(app.pid), display: () => display }, WINDOW_SECONDS),
+      framesPerSecond(hud, WINDOW_SECONDS),
+    ]);
+    Object.assign(figures, { cpu: cpu.tree, display: cpu.display, whole: cpu.tree + cpu.display, frames: frames.perSecond,
+      fullFrames: frames.full, load: load() });
     if (still) {
       for (const panel of RIDE_PANELS) activate(panel, app.env);
       await sleep(2000);
@@ -96,7 +103,7 @@ save("cpu", figures);
 console.log(`CPU s/min: Orvane idle ${fixed(steady.idle, 2)}; bare ticking ${fixed(bare, 2)} (load ${bareLoad}); `
   + `one clear screen-sized view ticking ${fixed(overlay, 2)} (load ${overlayLoad}); Chromium ticking ${fixed(chromium, 2)}`);
 for (const [name, r] of Object.entries(rides))
-  console.log(`cpu: riding ${name} ${fixed(r.cpu, 2)} s/min = ${fixed(r.vsBare, 2)} × bare, ${fixed(r.vsOverlay, 2)} × the clear view, ${fixed(r.frames, 2)} frames/s `
+  console.log(`cpu: riding ${name} ${fixed(r.cpu, 2)} s/min (with the display server ${fixed(r.whole, 2)}) = ${fixed(r.vsBare, 2)} × bare, ${fixed(r.vsOverlay, 2)} × the clear view, ${fixed(r.frames, 2)} frames/s `
     + `(${fixed(r.fullFrames, 2)} whole-window), load ${r.load}`);
 console.log(`frames with every panel hidden: ${fixed(steady.stillFrames, 2)}/s`);
 console.log(`cpu: the steady ride arranged ${fixed(arranged.cpu, 2)} s/min = ${fixed(ratio(arranged.cpu, steady.cpu), 2)} × as designed`);

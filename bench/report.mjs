@@ -3,7 +3,7 @@
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { root } from "../e2e/harness.mjs";
-import { fixed, load } from "./lib/results.mjs";
+import { fixed, load, ratio } from "./lib/results.mjs";
 
 const met = (value, limit) => (value === null || value === undefined ? "not measured" : value <= limit ? "met" : "missed");
 const rows = [];
@@ -28,6 +28,8 @@ if (cpu) {
   for (const [name, r] of Object.entries(cpu.rides ?? {})) {
     row(`riding ${name}: CPU s/min (load), ÷ ticking bare two-view`, `${fixed(r.cpu, 2)} (${r.load}), ${fixed(r.vsBare, 2)}`, "≤ 1.5 ×",
       met(r.vsBare, 1.5));
+    if (r.whole !== undefined)
+      row(`riding ${name}: whole machine, tree + X server + compositor s/min`, `${fixed(r.cpu, 2)} + ${fixed(r.display, 2)} = ${fixed(r.whole, 2)}`, "", "");
     row(`riding ${name}: ÷ the clear screen-sized view`, fixed(r.vsOverlay, 2), "", "");
     row(`riding ${name}: HUD frames a second`, fixed(r.frames, 2), "≤ 2", met(r.frames, 2));
   }
@@ -35,6 +37,29 @@ if (cpu) {
   row("riding (steady) CPU ÷ ticking Chromium", fixed(cpu.ridingVsChromium, 2), "", "");
   if (cpu.arrangedVsDesigned !== undefined)
     row("riding (steady) with the groups arranged ÷ as designed", fixed(cpu.arrangedVsDesigned, 2), "", "");
+}
+const engines = load("engines");
+for (const [ride, { engines: byEngine, webkitVsChromium: vs }] of Object.entries(engines?.rides ?? {})) {
+  for (const e of Object.values(byEngine)) {
+    if (e.skipped) {
+      row(`same HUD page, ${ride}: ${e.label}`, `skipped: ${e.skipped}`, "", "");
+      continue;
+    }
+    row(`same HUD page, ${ride}: ${e.label}: CPU tree + display = whole s/min (load)`,
+      `${fixed(e.tree, 2)} + ${fixed(e.display, 2)} = ${fixed(e.whole, 2)} (${e.runs.map((r) => r.load).join(" / ")})`, "", "");
+    row(`… frames / whole-window frames a second; PSS; first frame`,
+      `${fixed(e.frames, 2)} / ${fixed(e.fullFrames, 2)}; ${fixed(e.pssMiB)} MiB; ${fixed(e.startupMs, 0)} ms`, "", "");
+    if (e.desktop)
+      row(`… over a patterned desktop: screen changed; clicks that reached the window below`,
+        `${fixed(100 * e.desktop.screenChanged, 1)} %; ${e.desktop.clicksThrough} of ${e.desktop.clicks}`, "", "");
+  }
+  row(`same HUD page, ${ride}: WebKitGTK ÷ Chromium (software), tree / display / whole`,
+    `${fixed(vs.tree, 2)} / ${fixed(vs.display, 2)} / ${fixed(vs.whole, 2)}`, "", "");
+  // Orvane itself on the same ride (the CPU benchmark, earlier in the run) against Chromium here.
+  const orvane = cpu?.rides?.[ride];
+  if (orvane?.whole !== undefined && byEngine.chromium?.whole)
+    row(`riding ${ride}: Orvane ÷ Chromium (software) on the same page, whole machine`, fixed(ratio(orvane.whole, byEngine.chromium.whole), 2),
+      "≤ 1.5", met(ratio(orvane.whole, byEngine.chromium.whole), 1.5));
 }
 const browserSource = load("browser-source");
 if (browserSource) {

@@ -2,7 +2,7 @@
 # Runs the benchmarks (all, or those named) in a private headless session and prints the table.
 # Not a test: nothing here fails the build on a figure.
 #
-#   bench/run.sh [footprint cpu startup long-ride latency browser-source]
+#   bench/run.sh [footprint cpu engines startup long-ride latency browser-source]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$root/build/bench"
@@ -16,7 +16,7 @@ gcc -O2 -o "$root/build/bench/frame-count" "$root/bench/frame-count/frame_count.
   $(pkg-config --cflags --libs x11 xdamage)
 
 names=("$@")
-[[ ${#names[@]} -gt 0 ]] || names=(footprint cpu startup long-ride latency browser-source)
+[[ ${#names[@]} -gt 0 ]] || names=(footprint cpu engines startup long-ride latency browser-source)
 if [[ " ${names[*]} " == *" latency "* || " ${names[*]} " == *" long-ride "* ]]; then
   # The latency and long-ride benchmarks' own builds: the UI with its stamps and scenarios, and
   # a host that loads the UI from the development server's address, where they serve that build.

@@ -1,6 +1,6 @@
 // Frames an X window shows over a window of time, counted from the X server's damage reports
 // by build/bench/frame-count (bench/frame-count/frame_count.c).
-import { execFile, execFileSync } from "node:child_process";
+import { execFile, execFileSync, spawn } from "node:child_process";
 import { join } from "node:path";
 import { root } from "../../e2e/harness.mjs";
 
@@ -20,4 +20,32 @@ export function framesPerSecond(window, seconds) {
       resolve({ perSecond: frames / wall, full: full / wall });
     }),
   );
+}
+
+/**
+ * Watches a window's damage from now on and resolves with the monotonic time (ms) of the first
+ * damage at or after `sinceMs()` (asked as each report arrives: the moment may not be known yet),
+ * or null after `seconds`.
+ */
+export function firstFrameAfter(window, sinceMs, seconds = 30) {
+  return new Promise((resolve) => {
+    const child = spawn(counter, [window, String(seconds)], { env: { ...process.env, FRAME_COUNT_RECTANGLES: "1" },
+      stdio: ["ignore", "ignore", "pipe"] });
+    let rest = "";
+    let found = null;
+    child.stderr.setEncoding("utf8");
+    child.stderr.on("data", (text) => {
+      const lines = (rest + text).split("\n");
+      rest = lines.pop();
+      for (const line of lines) {
+        const atMs = Number(line.split(" ")[0]) * 1000;
+        const since = sinceMs();
+        if (found === null && since !== null && atMs >= since) {
+          found = atMs;
+          child.kill();
+        }
+      }
+    });
+    child.on("exit", () => resolve(found));
+  });
 }

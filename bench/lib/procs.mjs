@@ -104,3 +104,41 @@ export const percentile = (values, p) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 };
+
+/** A process's parent pid and command name, or null once it has ended. */
+function parentAndName(pid) {
+  const text = readProcFile(`/proc/${pid}/stat`);
+  return text ? { parent: Number(statFields(pid)?.[1]), name: text.slice(text.indexOf("(") + 1, text.lastIndexOf(")")) } : null;
+}
+
+/**
+ * The pids of this session's display server and compositor (Xvfb and xcompmgr, started by
+ * scripts/headless-session.sh beside the command it runs): the nearest ancestor of this process
+ * that has them as children.
+ */
+export function displayServerPids(names = ["Xvfb", "xcompmgr"]) {
+  const children = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    const info = parentAndName(entry);
+    if (info) children.set(info.parent, [...(children.get(info.parent) ?? []), { pid: Number(entry), name: info.name }]);
+  }
+  for (let pid = process.pid; pid > 1; pid = parentAndName(pid)?.parent ?? 1) {
+    const found = (children.get(pid) ?? []).filter((c) => names.includes(c.name));
+    if (found.length) return found.map((c) => c.pid);
+  }
+  return [];
+}
+
+/**
+ * CPU seconds per minute of several groups of processes over one window of `seconds`:
+ * `groups` maps a name to a function that lists the group's pids (asked again at the end, so
+ * that processes started meanwhile count).
+ */
+export async function cpuPerMinuteOf(groups, seconds) {
+  const before = Object.fromEntries(Object.entries(groups).map(([name, pids]) => [name, cpuSeconds(pids())]));
+  const start = process.hrtime.bigint();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const wall = Number(process.hrtime.bigint() - start) / 1e9;
+  return Object.fromEntries(Object.entries(groups).map(([name, pids]) => [name, ((cpuSeconds(pids()) - before[name]) / wall) * 60]));
+}

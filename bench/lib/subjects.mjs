@@ -52,9 +52,9 @@ export function startTwoView(uriA, uriB) {
 
 export const twoViewReady = () => mapped("Two view A") && mapped("Two view B");
 
-/** One clear view in one screen-sized transparent window: the HUD's shape with nothing of its own. */
-export function startOverlayView(uri) {
-  const child = launch(overlayViewBinary, [uri], process.env, "overlay-view");
+/** One clear view in one screen-sized transparent window: the HUD's shape with nothing of its own; `env` is added to its environment. */
+export function startOverlayView(uri, env = {}) {
+  const child = launch(overlayViewBinary, [uri], { ...process.env, ...env }, "overlay-view");
   return { pid: child.pid, child, stop: () => stop(child) };
 }
 
@@ -63,10 +63,10 @@ export const overlayViewReady = () => mapped("Overlay view");
 const CHROMIUM_FLAGS = ["--no-sandbox", "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
   "--disable-component-update", "--disable-sync", "--password-store=basic"];
 
-/** Chromium with one app window per URL, all in one browser. */
-export async function startChromium(urls) {
+/** Chromium with one app window per URL, all in one browser; `flags` are added to its command line. */
+export async function startChromium(urls, flags = []) {
   const profile = mkdtempSync(join(tmpdir(), "bench-chromium-"));
-  const args = (url) => [...CHROMIUM_FLAGS, `--user-data-dir=${profile}`, `--app=${url}`];
+  const args = (url) => [...CHROMIUM_FLAGS, ...flags, `--user-data-dir=${profile}`, `--app=${url}`];
   const child = launch("/usr/bin/chromium", args(urls[0]), process.env, "chromium");
   await until("Chromium's first window", () => windowCount(child.pid) > 0, 60000, 200);
   for (const url of urls.slice(1)) {
@@ -78,6 +78,7 @@ export async function startChromium(urls) {
   return {
     pid: child.pid,
     child,
+    profile,
     stop: async () => {
       await stop(child);
       rmSync(profile, { recursive: true, force: true });
@@ -85,15 +86,35 @@ export async function startChromium(urls) {
   };
 }
 
-/** Mapped top-level windows owned by a process. */
-function windowCount(pid) {
+export const qtViewProgram = join(root, "bench/qt-webengine/hud_window.py");
+
+/** Whether Debian's Qt WebEngine for Python is installed (python3-pyqt5.qtwebengine). */
+export function qtWebEngineInstalled() {
   try {
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid), "--name", "."], { encoding: "utf8" })
-      .split("\n").filter(Boolean).length;
+    execFileSync("/usr/bin/python3", ["-c", "import PyQt5.QtWebEngineWidgets"], { stdio: "ignore" });
+    return true;
   } catch {
-    return 0;
+    return false;
   }
 }
+
+/** The HUD window's prototype on Qt WebEngine (bench/qt-webengine), loading `url`; `env` is added to its environment. */
+export function startQtView(url, env = {}) {
+  const child = launch("/usr/bin/python3", [qtViewProgram, url], { ...process.env, ...env }, "qt-webengine view");
+  return { pid: child.pid, child, stop: () => stop(child) };
+}
+
+/** The ids of the mapped top-level windows owned by a process. */
+export function windowsOf(pid) {
+  try {
+    return execFileSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid), "--name", "."], { encoding: "utf8" })
+      .split("\n").filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+const windowCount = (pid) => windowsOf(pid).length;
 
 /**
  * Orvane in a private home against the simulator (one long steady ride, started on demand),

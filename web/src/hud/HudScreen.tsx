@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, type CSSProperties, type RefObject } from "react";
+import { useCallback, useEffect, useMemo, useRef, type CSSProperties } from "react";
 import type { Units } from "../core/units/units";
 import { ArrangeToolbar } from "./arrange/ArrangeToolbar";
 import type { ArrangeTarget } from "./arrange/GroupFrame";
@@ -14,7 +14,6 @@ import type { Places } from "./layout/arrangement";
 import type { Box } from "./layout/box";
 import { groupStyle } from "./layout/groupStyle";
 import type { HudGroup } from "./layout/hudGroups";
-import { keepLayersDrawn } from "./layout/keepLayersDrawn";
 import { hudScale, type HudSize } from "./layout/hudSize";
 import { useFittedScale, useScreenSize } from "./layout/useFittedScale";
 import { useGroupSizes } from "./layout/useGroupSizes";
@@ -85,7 +84,6 @@ export function HudScreen({
   );
   const startDrag = useGroupDrag(root, screen, fit, onDrop);
   useBoxReport(root, arranging, arrangement !== undefined);
-  useKeptLayers(root, arrangement !== undefined);
   useEscapeKey(arranging, arrangement?.done);
 
   const styleOf = (group: HudGroup): CSSProperties | undefined => groupStyle(group, placements, places, screen, fit);
@@ -142,11 +140,6 @@ export function HudScreen({
 }
 
 const NO_PLACES: Places = {};
-
-/** In the HUD window, whose engine composites only what changed, every layer in each frame. */
-function useKeptLayers(root: RefObject<HTMLElement | null>, inWindow: boolean) {
-  useEffect(() => (inWindow && root.current ? keepLayersDrawn(root.current) : undefined), [root, inWindow]);
-}
 
 /** Escape leaves arrange mode, wherever the desktop lets the HUD have the keyboard. */
 function useEscapeKey(arranging: boolean, done: (() => void) | undefined) {

@@ -3,7 +3,6 @@
 #include "bridge_contract.h"
 #include "config/host_resources.h"
 #include "platform/external_link.h"
-#include "platform/gtk/damage_compositing.h"
 #include "platform/gtk/page_confinement.h"
 #include "platform/gtk/page_crash_recovery.h"
 #include "platform/gtk/x11_bounding_shape.h"
@@ -131,23 +130,17 @@ GtkWebWindow::GtkWebWindow(GtkApplication* app, const WindowOptions& options, co
     gtk_window_set_keep_above(window, options_.always_on_top);
 
     // A related view takes its web context and process from the view it names; the page keeps
-    // its own scripts and bridge (its own user content manager) and its own settings: the HUD's
-    // compositing is the HUD's alone.
-    WebKitSettings* settings = webkit_settings_new();
-    if (options_.overlay)
-        composite_damage_only(settings);
-    view_ = related_view
-                ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related_view,
-                                               "user-content-manager", content_.get(), "settings", settings,
-                                               nullptr))
-                : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                               webkit_web_context_get_default(), "user-content-manager",
-                                               content_.get(), "settings", settings, nullptr));
+    // its own scripts and bridge (its own user content manager).
+    view_ = related_view ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related_view,
+                                                        "user-content-manager", content_.get(), nullptr))
+                         : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                                        webkit_web_context_get_default(),
+                                                        "user-content-manager", content_.get(), nullptr));
     if (debugging_pages()) {
+        WebKitSettings* settings = webkit_web_view_get_settings(view_);
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
         webkit_settings_set_enable_developer_extras(settings, TRUE);
     }
-    g_object_unref(settings); // the view holds it
     if (options_.transparent) {
         if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window_.get())))
             gtk_widget_set_visual(window_.get(), rgba);

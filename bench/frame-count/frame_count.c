@@ -44,7 +44,13 @@ int main(int argc, char** argv)
         return 1;
     }
     XDamageCreate(display, window, XDamageReportRawRectangles);
+    // The server reports the whole window as damaged when the damage object is made; that report
+    // is no frame of the window's, and it has arrived once the round trip is over.
     XSync(display, False);
+    while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
 
     const int rectangles = getenv("FRAME_COUNT_RECTANGLES") != NULL;
     const int burst_gap_ms = 5;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace orvane {
 namespace {
@@ -157,7 +158,10 @@ void HttpClient::run()
         int running = 0;
         curl_multi_perform(multi_.get(), &running);
         finish_completed();
-        curl_multi_poll(multi_.get(), nullptr, 0, 1000, nullptr);
+        // libcurl shortens the wait to its own next deadline; with no transfer running the worker
+        // sleeps until `post` or the destructor wakes it, so an idle client costs no wake-ups.
+        const int wait_ms = running > 0 ? 1000 : std::numeric_limits<int>::max();
+        curl_multi_poll(multi_.get(), nullptr, 0, wait_ms, nullptr);
     }
 }
 

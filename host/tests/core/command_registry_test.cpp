@@ -210,6 +210,8 @@ TEST(CommandRegistry, APageCallsOnlyTheCommandsItsWindowMay)
         {windows::settings, c::show_hud, true},
         {windows::settings, c::http_fetch, true},
         {windows::settings, c::store_delete, true},
+        {windows::settings, c::store_entries, true},
+        {windows::hud, c::store_entries, false},
         {windows::settings, c::process_relaunch, true},
         {windows::settings, c::show_settings, false},
         {windows::settings, c::store_has, false},

@@ -1,6 +1,7 @@
 import { act, render, screen, within } from "@testing-library/react";
+import { Profiler } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { RideSnapshot, TrainerSample } from "../core/records";
+import { emptyRideSnapshot, type RideSnapshot, type TrainerSample } from "../core/records";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
 import { HudView } from "./HudView";
 import { rideSnapshot } from "./test/rideFixtures";
@@ -345,5 +346,43 @@ describe("HudView panels and sign-in", () => {
     act(() => bridge.emit("auth-signed-out", {}));
     send(rideSnapshot());
     expect(notice()).toBeNull();
+  });
+});
+
+describe("HudView drawing", () => {
+  /** Mounts the view and counts the commits React makes of it. */
+  async function mountCounted() {
+    let commits = 0;
+    render(
+      <Profiler id="hud" onRender={() => commits++}>
+        <HudView />
+      </Profiler>,
+    );
+    await act(async () => {});
+    return () => commits;
+  }
+  // An idle poll's publication as the engine sends it: empty ride fields, an empty sparkline.
+  const idle = (rideState: string | null = null) => ({
+    ...emptyRideSnapshot(),
+    rideState,
+    sparklineId: 4,
+    sparklineFrom: 0,
+  });
+
+  it("draws nothing again for a publication that changes nothing, and draws one that does", async () => {
+    const commits = await mountCounted();
+    // React may call the view once more before it skips a state it already holds.
+    send(idle() as RideSnapshot);
+    send(idle() as RideSnapshot);
+    const settled = commits();
+    for (let i = 0; i < 5; i++) send(idle() as RideSnapshot);
+    expect(commits()).toBe(settled);
+    send(idle("stopped") as RideSnapshot);
+    expect(commits()).toBeGreaterThan(settled);
+    send(rideSnapshot({ elapsedSeconds: 10, power: 200 }));
+    const riding = commits();
+    send(rideSnapshot({ elapsedSeconds: 11, power: 210 }));
+    expect(commits()).toBeGreaterThan(riding);
+    expect(bolt()!.parentElement).toHaveTextContent("210W");
   });
 });

@@ -80,13 +80,13 @@ describe("start", () => {
   });
 
   it('offers "Sign in" while the account loads and no session is known yet', async () => {
-    const storeLoad = deferred<null>();
-    host.on("plugin:store|load", () => storeLoad.promise);
+    const storeLoad = deferred<[]>();
+    host.on("plugin:store|entries", () => storeLoad.promise);
     render(<SettingsView />);
     await settle();
     expect(largeSignIn()).toBeInTheDocument();
     expect(versionLine()).toHaveTextContent(/^$/);
-    storeLoad.resolve(null);
+    storeLoad.resolve([]);
     await settle();
     expect(largeSignIn()).toBeInTheDocument();
   });

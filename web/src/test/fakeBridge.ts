@@ -74,6 +74,7 @@ export class FakeBridge implements BridgeTransport {
       return had;
     });
     this.on("plugin:store|keys", (a) => Object.keys(file(a)));
+    this.on("plugin:store|entries", (a) => Object.entries(file(a)));
     this.on("plugin:app|service_urls", () => ({ ...FAKE_SERVICE_URLS }));
     this.on("plugin:http|fetch", async (a) => {
       const req = a as unknown as FetchArgs;

@@ -22,3 +22,8 @@ export async function openStore(name: string): Promise<StoreFile> {
     save: async () => void (await invoke(COMMANDS.storeSave, { name })),
   };
 }
+
+/** Every key of a store file with its value, in one call (loading the file if need be). */
+export async function readStore(name: string): Promise<Record<string, unknown>> {
+  return Object.fromEntries(await invoke(COMMANDS.storeEntries, { name }));
+}

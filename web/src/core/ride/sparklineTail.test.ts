@@ -32,8 +32,8 @@ describe("sparklineTail", () => {
   ])("$name", ({ sent, points, from }) => {
     const next = sparklineTail(points, sent);
     expect(next.from).toBe(from);
-    // A whole list takes the next id; points that follow keep it.
-    expect(next.sent).toEqual(sentOf(points, from === 0 ? 8 : 7));
+    // A whole list takes the next id, unless it is empty; points that follow keep it.
+    expect(next.sent).toEqual(sentOf(points, from === 0 && points.length > 0 ? 8 : 7));
     expect(next.sent.last).toBe(points.at(-1) ?? null);
   });
 });

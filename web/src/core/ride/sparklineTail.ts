@@ -5,6 +5,8 @@
 // Each whole list sent takes a new id, and the points that follow it carry the same id: a HUD that
 // missed the whole list (the host keeps only the newest publication while one is on its way) then
 // cannot take points of the new list for points of the one it holds, even where positions agree.
+// An empty list keeps the id: no points follow it under that id (the first point goes out in a
+// whole list of its own), so the idle publications between rides stay alike.
 import type { SparklinePoint } from "../records";
 
 /** What the HUD was last sent of the list. */
@@ -33,5 +35,6 @@ export function sparklineTail(
 ): { from: number; sent: SentSparkline } {
   const grown = sent.count > 0 && sent.count <= points.length && points[sent.count - 1] === sent.last;
   const from = grown ? sent.count : 0;
-  return { from, sent: { id: grown ? sent.id : sent.id + 1, count: points.length, last: points.at(-1) ?? null } };
+  const id = grown || points.length === 0 ? sent.id : sent.id + 1;
+  return { from, sent: { id, count: points.length, last: points.at(-1) ?? null } };
 }

@@ -107,11 +107,8 @@ describe("getValidAccessToken", () => {
     storeSession({ accessToken: fresh, refreshToken: "r2", email: "" });
     // The caller's first read predates the save of the new pair.
     const stale: Record<string, unknown> = { accessToken: tokenExpiringIn(0, NOW), refreshToken: "r1", email: "" };
-    let staleReads = 3;
-    host.on(
-      "plugin:store|get",
-      (a) => (staleReads-- > 0 ? stale[String(a.key)] : host.files.get(AUTH_FILE)?.[String(a.key)]) ?? null,
-    );
+    let staleReads = 1;
+    host.on("plugin:store|entries", () => Object.entries(staleReads-- > 0 ? stale : host.files.get(AUTH_FILE)!));
     answerRefresh(200);
     await expect(getValidAccessToken()).resolves.toBe(fresh);
     expect(host.requests(REFRESH)).toHaveLength(0);

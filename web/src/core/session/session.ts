@@ -1,7 +1,7 @@
 // The signed-in session kept in "auth.json", and the one way UI code obtains an access token.
 import { AUTH_SIGNED_OUT, HUD_WINDOW, sendQuietly } from "../events";
 import { isAbortError } from "../platform/http";
-import { openStore } from "../platform/store";
+import { openStore, readStore } from "../platform/store";
 import { fetchMe, refreshTokens } from "./api";
 import { isTokenFresh } from "./token";
 
@@ -20,9 +20,9 @@ function asString(value: unknown): string | null {
   return typeof value === "string" ? value : null;
 }
 
+/** The stored session, read in one call: every poll asks for it. */
 export async function loadSession(): Promise<StoredSession> {
-  const store = await openStore(AUTH_FILE);
-  const [accessToken, refreshToken, email] = await Promise.all(KEYS.map((k) => store.get<unknown>(k)));
+  const { accessToken, refreshToken, email } = await readStore(AUTH_FILE);
   return { accessToken: asString(accessToken), refreshToken: asString(refreshToken), email: asString(email) };
 }
 

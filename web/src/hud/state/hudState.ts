@@ -1,5 +1,6 @@
 // What the HUD view keeps between snapshots: the latest snapshot with the ride's whole sparkline,
 // the signed-out flag, the last interval seen and the latched FTP and FTHR.
+import { dequal } from "dequal/lite";
 import {
   emptyRideSnapshot,
   readSnapshot,
@@ -74,20 +75,27 @@ function takeInSparkline(state: HudState, place: SparklinePlace | null, points: 
   return { sparkline: held, sparklineEnd: null, sparklineId: state.sparklineId, sparklineAsks: asks + 1 };
 }
 
+function takeInRideData(state: HudState, payload: unknown): HudState {
+  const received = readSnapshot(payload);
+  const { sparkline, ...intake } = takeInSparkline(state, readSparklinePlace(payload), received.sparkline);
+  const snapshot = { ...received, sparkline };
+  return {
+    snapshot,
+    signedOut: snapshot.trainerData ? false : state.signedOut,
+    lastInterval: snapshot.interval ?? state.lastInterval,
+    ftp: state.ftp ?? ftpOf(snapshot.trainerData),
+    fthr: state.fthr ?? fthrOf(snapshot),
+    ...intake,
+  };
+}
+
 export function hudReducer(state: HudState, action: HudAction): HudState {
   switch (action.type) {
     case "ride-data": {
-      const received = readSnapshot(action.payload);
-      const { sparkline, ...intake } = takeInSparkline(state, readSparklinePlace(action.payload), received.sparkline);
-      const snapshot = { ...received, sparkline };
-      return {
-        snapshot,
-        signedOut: snapshot.trainerData ? false : state.signedOut,
-        lastInterval: snapshot.interval ?? state.lastInterval,
-        ftp: state.ftp ?? ftpOf(snapshot.trainerData),
-        fthr: state.fthr ?? fthrOf(snapshot),
-        ...intake,
-      };
+      // A publication that changes nothing (the idle polls between rides) keeps the state as it
+      // is, so the hidden view is not drawn again. A sample differs at once; the walk is short.
+      const next = takeInRideData(state, action.payload);
+      return dequal(next, state) ? state : next;
     }
     case "signed-out":
       // The ride the sparkline belongs to is over: only a whole list is taken after a sign-out.

@@ -1,4 +1,4 @@
-import { useEffect, useReducer } from "react";
+import { useEffect, useState } from "react";
 import { listen } from "../../core/bridge";
 import {
   AUTH_RESTORED,
@@ -8,7 +8,7 @@ import {
   SETTINGS_WINDOW,
   sendQuietly,
 } from "../../core/events";
-import { hudReducer, initialHudState, type HudState } from "./hudState";
+import { hudReducer, initialHudState, type HudAction, type HudState } from "./hudState";
 
 /**
  * The HUD's ride state, fed by "ride-data" and the two sign-in events while the view is mounted.
@@ -16,7 +16,10 @@ import { hudReducer, initialHudState, type HudState } from "./hudState";
  * the whole sparkline.
  */
 export function useHudState(): HudState {
-  const [state, dispatch] = useReducer(hudReducer, undefined, initialHudState);
+  const [state, setState] = useState(initialHudState);
+  // A state setter, unlike a reducer's dispatch, lets React skip the render at once when the
+  // reducer keeps the state: the idle polls between rides then cost the hidden view nothing.
+  const dispatch = (action: HudAction) => setState((held) => hudReducer(held, action));
   useEffect(() => {
     const unlisten = [
       listen(RIDE_DATA, ({ payload }) => dispatch({ type: "ride-data", payload })),

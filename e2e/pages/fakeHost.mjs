@@ -61,6 +61,7 @@ export function fakeHost({ label, files = {}, answers = {}, refusals = {}, servi
     .on("plugin:store|load", (a) => (file(a), null))
     .on("plugin:store|save", () => null)
     .on("plugin:store|get", (a) => file(a)[a.key] ?? null)
+    .on("plugin:store|entries", (a) => Object.entries(file(a)))
     .on("plugin:store|set", (a) => void (file(a)[a.key] = a.value))
     .on("plugin:store|delete", (a) => {
       const had = a.key in file(a);

@@ -1,6 +1,6 @@
 // A stand-in for the host's bridge so that the built pages mount in a plain browser: every
-// command answers null (a store file's entries: none), and `dispatch` delivers events to the page's listeners as the host's
-// does. The window's label comes from the path.
+// command answers null (a store file's entries: none), and `dispatch` delivers events to the
+// page's listeners as the host's does. The window's label comes from the path.
 (() => {
   const handlers = new Map();
   window.__ORVANE__ = {

@@ -25,10 +25,10 @@ static void list_features(void)
     webkit_feature_list_unref(list);
 }
 
-static void set_features(WebKitSettings* settings, const char* spec)
+static void set_features(WebKitSettings* settings, const char* choices)
 {
     WebKitFeatureList* list = webkit_settings_get_all_features();
-    gchar** items = g_strsplit(spec, ",", -1);
+    gchar** items = g_strsplit(choices, ",", -1);
     for (gchar** item = items; *item; item++) {
         gchar** pair = g_strsplit(*item, "=", 2);
         gboolean found = FALSE;

@@ -27,7 +27,7 @@ class PortalGlobalShortcut final : public GlobalShortcut {
         outcome_listener_ = std::move(listener);
     }
 
-    // The trigger as the XDG shortcuts specification writes it: "CTRL+ALT+h".
+    // The trigger in the portal's shortcut notation: "CTRL+ALT+h".
     static std::string trigger_of(const Accelerator& accelerator);
 
   private:

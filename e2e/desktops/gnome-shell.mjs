@@ -3,10 +3,11 @@
 // system bus for power and login services; an empty bus answers that none runs). Screenshots,
 // clicks and keys go through the shell's own D-Bus services (shell_input.py), so they see and
 // reach Wayland-native and X11 windows alike, as a rider's do.
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { chmodSync, existsSync, mkdirSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { spawnBusDaemon } from "../bus-daemon.mjs";
 import { launch, stop } from "../harness.mjs";
 import { waitFor } from "../x11.mjs";
 
@@ -31,17 +32,7 @@ export function missingGnome() {
 /** Starts a D-Bus daemon listening at `address`-less private socket; resolves with {daemon, address}. */
 function startBusDaemon(env, socket) {
   const args = ["--session", "--nofork", "--print-address=1", ...(socket ? [`--address=unix:path=${socket}`] : [])];
-  const daemon = spawn("dbus-daemon", args, { env, stdio: ["ignore", "pipe", "ignore"] });
-  return new Promise((resolve, reject) => {
-    let out = "";
-    daemon.stdout.on("data", (d) => {
-      out += d;
-      if (!out.includes("\n")) return;
-      daemon.stdout.destroy();
-      resolve({ daemon, address: out.trim() });
-    });
-    daemon.on("exit", (code) => reject(new Error(`dbus-daemon exited with ${code}`)));
-  });
+  return spawnBusDaemon("dbus-daemon", args, env);
 }
 
 /**

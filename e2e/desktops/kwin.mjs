@@ -8,6 +8,7 @@ import { execFileSync, spawn } from "node:child_process";
 import { chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { spawnBusDaemon } from "../bus-daemon.mjs";
 import { launch, stop } from "../harness.mjs";
 import { waitFor } from "../x11.mjs";
 import { python } from "./gnome-shell.mjs";
@@ -63,17 +64,7 @@ function processesWithHome(home) {
 }
 
 function startBus(env) {
-  const daemon = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { env, stdio: ["ignore", "pipe", "ignore"] });
-  return new Promise((resolve, reject) => {
-    let out = "";
-    daemon.stdout.on("data", (d) => {
-      out += d;
-      if (!out.includes("\n")) return;
-      daemon.stdout.destroy();
-      resolve({ daemon, address: out.trim() });
-    });
-    daemon.on("exit", (code) => reject(new Error(`dbus-daemon exited with ${code}`)));
-  });
+  return spawnBusDaemon("dbus-daemon", ["--session", "--nofork", "--print-address=1"], env);
 }
 
 /** Starts KWin in `folder` with one virtual output of `width` × `height`; resolves once it runs. */

@@ -4,6 +4,7 @@ import { execFileSync, spawn, spawnSync } from "node:child_process";
 import { chownSync, chmodSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { spawnBusDaemon } from "../bus-daemon.mjs";
 import { stop as stopProcess } from "../harness.mjs";
 
 export { removeTree } from "../harness.mjs";
@@ -75,19 +76,8 @@ export async function stop(child) {
 
 /** Starts a private session bus as the account; resolves with {daemon, address}. */
 export function startBus(account, env) {
-  // Services the bus starts inherit its output and may outlive it: keep them off our pipes.
   const [file, ...rest] = userArgv(account, "dbus-daemon", ["--session", "--nofork", "--print-address=1"]);
-  const daemon = spawn(file, rest, { env, stdio: ["ignore", "pipe", "ignore"] });
-  return new Promise((resolve, reject) => {
-    let out = "";
-    daemon.stdout.on("data", (d) => {
-      out += d;
-      if (!out.includes("\n")) return;
-      daemon.stdout.destroy();
-      resolve({ daemon, address: out.trim() });
-    });
-    daemon.on("exit", (code) => reject(new Error(`dbus-daemon exited with ${code}`)));
-  });
+  return spawnBusDaemon(file, rest, env);
 }
 
 /** The name of the first Wayland socket in `runtime`, or null. */
